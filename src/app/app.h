@@ -1,0 +1,91 @@
+// The running program: the main window's state, the store, PlayIndex and the services.
+// Event handlers elsewhere are functions of an App.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "app/services.h"
+#include "app/store.h"
+#include "app/window_model.h"
+#include "browser/file_list.h"
+
+namespace platform {
+class SoundDevices;
+}
+namespace player {
+class MediaPlayer;
+}
+
+namespace app {
+
+struct Services {
+    player::MediaPlayer& player;  // Form1's MediaPlayer1
+    platform::SoundDevices& sound;
+    Screen& screen;
+    Pointer& pointer;
+    Clock& clock;
+    Random& random;
+    MessageBox& messages;
+    Scheduler& scheduler;
+    EnlargedWindow& form3;
+};
+
+class App {
+  public:
+    // `workingFolder` is the process's working folder (absolute); the data folder
+    // lives below it.
+    App(Services services, std::filesystem::path workingFolder);
+
+    Services svc;
+    WindowModel form1;
+    Store store;
+    std::int16_t PlayIndex = 0;
+
+    // Browser lists of Form1.
+    browser::DriveList Drive1;
+    browser::DirList Dir1;
+    browser::FileList File2{"*.mpg;*.mp3;*.avi"};
+    browser::FileList File1{"*.mlt"};  // play-list files of the data folder
+
+    const std::filesystem::path& workingFolder() const { return workingFolder_; }
+    // The data folder, as File1's folder.
+    std::filesystem::path dataFolder() const { return File1.folder(); }
+
+    // State texts (the labels' captions follow these).
+    Mode mode() const { return mode_; }
+    void setMode(Mode m);                                 // Label43
+    int channelMarker() const { return channelMarker_; }  // 0 = empty
+    void setChannelMarker(int channel);                   // Label50, "ch.N"
+    void setNowPlaying(std::string_view text) { form1.setCaption(label(26), text); }
+    void setIndicator(bool shown) { form1.setVisible(label(42), shown); }
+
+    // Toolkit behaviour: setting a check box or the slider from the program raises its
+    // Click or Change only when the value changes.
+    void setChecked(int n, bool checked);
+    void setSliderValue(int value);
+    // The folder list's change notice follows every change of its folder.
+    void setDirFolder(const std::string& folder);
+
+    // Where Form1's top-left corner is on the screen (set by the window layer).
+    Point windowOrigin{-24, -26};
+
+    // Set when the program should end (End, or a close request).
+    bool quitRequested = false;
+
+    // Set when the data folder or a switch file could not be written; reported once.
+    bool dataFolderWritable = true;
+    void reportDataFolderProblem(const std::string& what);
+
+    // Pending "Play Shuffle Folder" build, 0 when none.
+    Scheduler::Id pendingShuffle = 0;
+
+  private:
+    std::filesystem::path workingFolder_;
+    Mode mode_ = Mode::None;
+    int channelMarker_ = 0;
+    bool reportedDataProblem_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,106 @@
+// The controls of the main window and their design-time layout.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace app {
+
+// Every control of Form1. Labels come first so that Label N is index N - 1.
+enum class Ctl : std::uint8_t {
+    Label1,
+    Label53 = 52,
+    Check1,
+    Check8 = Check1 + 7,
+    Text1,
+    Text2,
+    File1,
+    File2,
+    Dir1,
+    Drive1,
+    HScroll1,
+    Command1,
+    MediaPlayer1,
+    Timer1,
+    Count
+};
+
+inline constexpr int kControlCount = static_cast<int>(Ctl::Count);
+
+constexpr Ctl label(int n) { return static_cast<Ctl>(n - 1); }
+constexpr Ctl check(int n) { return static_cast<Ctl>(static_cast<int>(Ctl::Check1) + n - 1); }
+constexpr int index(Ctl c) { return static_cast<int>(c); }
+// 1..53 for a label, 0 otherwise.
+constexpr int labelNumber(Ctl c) { return c <= Ctl::Label53 ? index(c) + 1 : 0; }
+// 1..8 for a check box, 0 otherwise.
+constexpr int checkNumber(Ctl c) {
+    return c >= Ctl::Check1 && c <= Ctl::Check8 ? index(c) - index(Ctl::Check1) + 1 : 0;
+}
+// 1..20 for a channel label, 0 otherwise.
+constexpr int channelNumber(Ctl c) {
+    const int n = labelNumber(c);
+    return n >= 1 && n <= 20 ? n : 0;
+}
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    friend constexpr bool operator==(Rgb, Rgb) = default;
+};
+inline constexpr Rgb kBlack{0, 0, 0};
+inline constexpr Rgb kWhite{255, 255, 255};
+inline constexpr Rgb kYellow{255, 255, 0};
+inline constexpr Rgb kRed{255, 0, 0};
+
+struct Rect {
+    int left = 0, top = 0, width = 0, height = 0;
+    friend constexpr bool operator==(Rect, Rect) = default;
+};
+
+enum class Kind : std::uint8_t {
+    Label,
+    PictureButton,
+    CheckBox,
+    TextBox,
+    FileList,
+    DirList,
+    DriveList,
+    ScrollBar,
+    Player,
+    Timer,
+    Absent  // no control has this number (never used for Form1, kept for tables)
+};
+
+// Window font: "ＭＳ Ｐゴシック" 9 pt bold; label font: the same at 9.75 pt;
+// title font: "Impact" 20.25 pt.
+enum class Font : std::uint8_t { Window, Label, Title };
+
+struct Layout {
+    Kind kind;
+    Rect rect;
+    std::string_view caption;  // design-time caption or text
+    Font font;
+    Rgb fore = kWhite;
+    bool transparent = false;
+    bool visible = true;
+    std::string_view toolTip = {};
+};
+
+inline constexpr int kForm1Width = 1072;
+inline constexpr int kForm1Height = 820;
+inline constexpr int kForm3Width = 1024;
+inline constexpr int kForm3Height = 768;
+inline constexpr Rect kForm3PlayerRect{48, 104, 929, 545};
+inline constexpr int kNameBoxMaxLength = 15;
+
+// Design-time layout of every control, indexed by Ctl.
+const std::array<Layout, kControlCount>& form1Layout();
+inline const Layout& layoutOf(Ctl c) { return form1Layout()[static_cast<std::size_t>(c)]; }
+
+// The 41 labels that act as buttons, in the order the hover pass tests them.
+const std::array<Ctl, 41>& buttonLabels();
+
+// "Form1", "Label7", "Check3", ... for logs and tests.
+std::string_view controlName(Ctl c);
+
+}  // namespace app

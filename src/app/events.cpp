@@ -1,0 +1,133 @@
+#include "app/events.h"
+
+#include "app/app.h"
+#include "app/startup.h"
+#include "browser/browser.h"
+#include "channels/channel_board.h"
+#include "channels/playlist_files.h"
+#include "playback/play_queue.h"
+#include "playback/shuffle.h"
+#include "playback/skip_back.h"
+#include "ui/audio_level.h"
+#include "ui/hover.h"
+#include "ui/panel.h"
+#include "ui/transport.h"
+
+namespace app {
+namespace {
+
+// A user's playback action wins over a folder shuffle still waiting for its second.
+bool startsPlayback(Ctl c) {
+    if (channelNumber(c) != 0 || c == Ctl::File2) return true;
+    switch (labelNumber(c)) {
+        case 35:
+        case 38:
+        case 40:
+        case 44:
+        case 46:
+        case 47:
+        case 48:
+        case 49:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void onClick(App& a, Ctl c) {
+    if (startsPlayback(c) && labelNumber(c) != 44) playback::cancelPendingShuffle(a);
+    if (const int ch = channelNumber(c)) return channels::channelClick(a, ch);
+    switch (c) {
+        case Ctl::File1:
+            return channels::loadClick(a);
+        case Ctl::File2:
+            return browser::fileClick(a);
+        case Ctl::Command1:
+            return ui::hoverPass(a);
+        default:
+            break;
+    }
+    switch (labelNumber(c)) {
+        case 21:
+        case 22:
+        case 23:
+        case 24:
+            return ui::displaySizeClick(a, labelNumber(c));
+        case 25:
+            return ui::controlPanelClick(a);
+        case 27:
+            return endClick(a);
+        case 30:
+            return channels::saveClick(a);
+        case 31:
+            return channels::loadClick(a);
+        case 33:
+            return channels::delClick(a);
+        case 35:
+            return ui::stopClick(a);
+        case 38:
+            return playback::playAllChannels(a);
+        case 40:
+            return playback::playShuffleChannels(a);
+        case 41:
+            return ui::muteClick(a);
+        case 44:
+            return channels::resetClick(a);
+        case 45:
+            return ui::pauseClick(a);
+        case 46:
+            return playback::playAllFolder(a);
+        case 47:
+            return playback::playShuffleFolder(a);
+        case 48:
+            return playback::skipClick(a);
+        case 49:
+            return playback::backClick(a);
+        case 51:
+            return ui::levelClick(a);
+        case 53:
+            return ui::tripleSizeClick(a);
+        default:
+            return;
+    }
+}
+
+void onDblClick(App& a, Ctl c) {
+    if (const int ch = channelNumber(c)) return channels::channelDblClick(a, ch);
+    switch (labelNumber(c)) {
+        case 44:
+            playback::cancelPendingShuffle(a);
+            return channels::resetDblClick(a);
+        case 45:
+            return ui::pauseDblClick(a);
+        case 51:
+            return ui::levelDblClick(a);
+        default:
+            return;
+    }
+}
+
+void onFormClick(App& a) { ui::hidePanel(a); }
+void onFormDblClick(App& a) { ui::showPanel(a); }
+
+void onKeyDown(App& a, int keyCode) {
+    if (keyCode == kKeyEnter) ui::hidePanel(a);
+    if (keyCode == kKeyEsc) ui::showPanel(a);
+}
+
+void onTimer(App& a) { ui::hoverPass(a); }
+
+void onDriveChange(App& a, int drive) {
+    a.Drive1.setCurrent(drive);
+    browser::driveChange(a);
+}
+
+void onDirOpen(App& a, const std::string& folder) { a.setDirFolder(folder); }
+
+void onSliderChange(App& a, int value) { a.setSliderValue(value); }
+
+void onCheckToggled(App& a, int n, bool checked) { a.setChecked(n, checked); }
+
+}  // namespace app

@@ -1,0 +1,29 @@
+// Routes the window's events to their handlers.
+#pragma once
+
+#include <string>
+
+#include "app/controls.h"
+
+namespace app {
+class App;
+
+inline constexpr int kKeyEnter = 13;
+inline constexpr int kKeyEsc = 27;
+
+void onClick(
+    App& a, Ctl c);  // labels, check boxes (after the toolkit toggled them), File1, File2, Command1
+void onDblClick(App& a, Ctl c);  // labels
+void onFormClick(App& a);
+void onFormDblClick(App& a);
+void onKeyDown(App& a, int keyCode);  // Form1's key preview
+void onTimer(App& a);
+void onDriveChange(App& a, int drive);
+// The user opened a folder in the folder list.
+void onDirOpen(App& a, const std::string& folder);
+// The user moved the slider.
+void onSliderChange(App& a, int value);
+// The user toggled a check box.
+void onCheckToggled(App& a, int n, bool checked);
+
+}  // namespace app

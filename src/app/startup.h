@@ -1,0 +1,17 @@
+// Start-up and shut-down of the main window.
+#pragma once
+
+#include <string>
+
+namespace app {
+class App;
+
+extern const std::string kScreenMessage;
+extern const std::string kScreenTitle;
+
+// Form1 Load. Returns false when the screen was refused and the program must end.
+bool startup(App& a);
+// Label27 Click, and a close request from the window system.
+void endClick(App& a);
+
+}  // namespace app

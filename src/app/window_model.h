@@ -1,0 +1,64 @@
+// The live state of the main window's controls: what the widgets show.
+// The Qt layer reads the dirty set after each event and updates only those widgets.
+#pragma once
+
+#include <bitset>
+#include <string>
+
+#include "app/controls.h"
+
+namespace app {
+
+class WindowModel {
+  public:
+    using DirtySet = std::bitset<kControlCount>;
+
+    WindowModel();
+
+    const std::string& caption(Ctl c) const { return at(c).caption; }
+    void setCaption(Ctl c, std::string_view text);
+
+    bool visible(Ctl c) const { return at(c).visible; }
+    void setVisible(Ctl c, bool v);
+
+    Rgb foreColor(Ctl c) const { return at(c).fore; }
+    void setForeColor(Ctl c, Rgb colour);
+
+    const Rect& rect(Ctl c) const { return layoutOf(c).rect; }
+
+    // Raw state of check boxes and the slider; the toolkit's change events are
+    // raised by App::setChecked and App::setSliderValue, not here.
+    bool checked(Ctl c) const { return at(c).checked; }
+    void setCheckedRaw(Ctl c, bool v);
+    int value(Ctl c) const { return at(c).value; }
+    void setValueRaw(Ctl c, int v);
+
+    // Timer1's interval in milliseconds; 0 means stopped.
+    int timerInterval() const { return timerInterval_; }
+    void setTimerInterval(int ms);
+
+    const DirtySet& dirty() const { return dirty_; }
+    DirtySet takeDirty() {
+        DirtySet d = dirty_;
+        dirty_.reset();
+        return d;
+    }
+
+  private:
+    struct State {
+        std::string caption;
+        Rgb fore;
+        bool visible = true;
+        bool checked = false;
+        int value = 0;
+    };
+    const State& at(Ctl c) const { return states_[static_cast<std::size_t>(c)]; }
+    State& at(Ctl c) { return states_[static_cast<std::size_t>(c)]; }
+    void touch(Ctl c) { dirty_.set(static_cast<std::size_t>(c)); }
+
+    std::array<State, kControlCount> states_;
+    int timerInterval_ = 0;
+    DirtySet dirty_;
+};
+
+}  // namespace app

@@ -1,0 +1,98 @@
+// The toolkit-like list models of the browser: drive list, folder list and file lists.
+// File names are the names' own bytes; nothing here decodes them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace browser {
+
+// Joins a folder and a file name with "/" unless the folder already ends with "/".
+std::string fullPath(std::string_view folder, std::string_view name);
+
+// A file list (File2 for media, File1 for play-lists): the folder's own regular,
+// non-hidden files whose names match one of the ";"-separated wildcard patterns
+// (case-sensitive, "*" and "?"), each once, in natural order.
+class FileList {
+  public:
+    explicit FileList(std::string pattern = "*.*");
+
+    const std::string& folder() const { return folder_; }
+    // Sets the folder and re-reads it; a folder that cannot be read lists nothing.
+    void setFolder(std::string folder);
+    const std::string& pattern() const { return pattern_; }
+    // Sets the pattern and re-reads the folder.
+    void setPattern(std::string pattern);
+    // Re-reads the folder; the selection is kept by name when the name is still listed.
+    void refresh();
+
+    std::int16_t count() const { return static_cast<std::int16_t>(entries_.size()); }
+    // Entry i in display order; the empty text outside the list.
+    const std::string& entry(int i) const;
+    const std::vector<std::string>& entries() const { return entries_; }
+
+    // -1 when nothing is selected.
+    int selectionIndex() const { return selection_; }
+    void setSelectionIndex(int i);
+    // The selected name, the empty text when none.
+    const std::string& selectedName() const { return entry(selection_); }
+
+    // Changes whenever the entries or the selection change, so a view can tell.
+    std::uint64_t revision() const { return revision_; }
+
+  private:
+    std::string folder_;
+    std::string pattern_;
+    std::vector<std::string> entries_;
+    int selection_ = -1;
+    std::uint64_t revision_ = 0;
+};
+
+// Whether a name matches one wildcard pattern ("*" any run, "?" one byte), case-sensitive.
+bool matchesWildcard(std::string_view name, std::string_view pattern);
+
+// One line of the folder list: an ancestor of the current folder (the root first,
+// the current folder last) or one of the current folder's subfolders.
+struct DirItem {
+    std::string name;  // as shown: "/" for the root, else the folder's own name
+    std::string path;  // absolute path
+    int depth = 0;     // indentation level
+    bool current = false;
+};
+
+class DirList {
+  public:
+    const std::string& folder() const { return folder_; }
+    // Moves to a folder; returns true when the folder changed. A folder that cannot be
+    // read shows its ancestors and no subfolders.
+    bool setFolder(std::string folder);
+    void refresh();
+    const std::vector<DirItem>& items() const { return items_; }
+    std::uint64_t revision() const { return revision_; }
+
+  private:
+    std::string folder_;
+    std::vector<DirItem> items_;
+    std::uint64_t revision_ = 0;
+};
+
+// The roots a user can pick: "/", the home folder, then mounted volumes.
+class DriveList {
+  public:
+    DriveList();
+    void refresh();
+    const std::vector<std::string>& drives() const { return drives_; }
+    int current() const { return current_; }
+    // Chooses drive i (or the drive that holds `folder` via selectFor).
+    void setCurrent(int i) { current_ = i; }
+    void selectFor(std::string_view folder);
+    const std::string& currentDrive() const;
+
+  private:
+    std::vector<std::string> drives_;
+    int current_ = 0;
+};
+
+}  // namespace browser

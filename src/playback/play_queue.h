@@ -1,0 +1,25 @@
+// The play queue, its end-of-stream advance and the in-order builders.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+class App;
+}
+
+namespace playback {
+
+// Plays queue entry i and shows the player's read-back as the now-playing line.
+void startEntry(app::App& a, std::int16_t i);
+// Pass 1..3 of "Play All ch.": whether a channel text ends in mpg/MPG, mp3/MP3, avi/AVI.
+bool matchesPass(const std::string& text, int pass);
+
+void endOfStream(app::App& a);
+// A file the player cannot open: in a queue mode, treated as its end.
+void playError(app::App& a, const std::string& message);
+
+void playAllChannels(app::App& a);  // Label38
+void playAllFolder(app::App& a);    // Label46
+
+}  // namespace playback

@@ -1,0 +1,53 @@
+// What the program asks of a media player. One engine implementation, one test fake.
+#pragma once
+
+#include <string>
+
+namespace player {
+
+enum class DisplaySize : int { Default = 0, Half = 1, Double = 2, FullScreen = 3 };
+
+// The player's events, always delivered on the UI thread, one at a time, and never
+// from inside a call the listener made into the player.
+class PlayerListener {
+  public:
+    virtual ~PlayerListener() = default;
+    // The current file played to its end.
+    virtual void endOfStream() = 0;
+    // The current file cannot be played; `message` says why (shown by the player itself).
+    // No end of stream follows for that file.
+    virtual void playError(const std::string& message) = 0;
+};
+
+class MediaPlayer {
+  public:
+    virtual ~MediaPlayer() = default;
+
+    // Opens the named local file and starts it at once, replacing what played.
+    // "Stop" and the empty text halt playback quietly.
+    virtual void setFileName(const std::string& name) = 0;
+    // The text last assigned, unchanged; empty before any assignment.
+    virtual std::string fileName() const = 0;
+
+    // Position in seconds.
+    virtual double position() const = 0;
+    virtual void setPosition(double seconds) = 0;
+
+    virtual void setDisplaySize(DisplaySize size) = 0;
+
+    virtual bool mute() const = 0;
+    virtual void setMute(bool muted) = 0;
+
+    // Whether the player's own control bar is shown.
+    virtual bool controlPanel() const = 0;
+    virtual void setControlPanel(bool shown) = 0;
+
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void stop() = 0;
+
+    // The listener that receives the events; nullptr for none.
+    virtual void setListener(PlayerListener* listener) = 0;
+};
+
+}  // namespace player

@@ -1,0 +1,6 @@
+#include "ui/hover.h"
+
+namespace ui {
+// TODO(ui)
+void hoverPass(app::App&) {}
+}  // namespace ui

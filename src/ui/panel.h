@@ -1,0 +1,12 @@
+#pragma once
+
+namespace app {
+class App;
+}
+
+namespace ui {
+
+void hidePanel(app::App& a);  // Form1 Click on the background, or Enter
+void showPanel(app::App& a);  // Form1 DblClick, or Esc
+
+}  // namespace ui

@@ -1,0 +1,237 @@
+// Test doubles for the services, and a fixture that builds an App on a temporary folder.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/services.h"
+#include "platform/sound_devices.h"
+#include "player/media_player.h"
+
+namespace fakes {
+
+// Records every call as a line such as "setFileName /a.mpg", "stop", "pause".
+class FakePlayer : public player::MediaPlayer {
+  public:
+    void setFileName(const std::string& name) override {
+        name_ = name;
+        calls.push_back("setFileName " + name);
+    }
+    std::string fileName() const override { return name_; }
+    double position() const override { return position_; }
+    void setPosition(double s) override {
+        position_ = s;
+        calls.push_back("setPosition " + std::to_string(s));
+    }
+    void setDisplaySize(player::DisplaySize size) override {
+        displaySize = static_cast<int>(size);
+        calls.push_back("setDisplaySize " + std::to_string(displaySize));
+    }
+    bool mute() const override { return mute_; }
+    void setMute(bool m) override {
+        mute_ = m;
+        calls.push_back(std::string("setMute ") + (m ? "true" : "false"));
+    }
+    bool controlPanel() const override { return panel_; }
+    void setControlPanel(bool shown) override {
+        panel_ = shown;
+        calls.push_back(std::string("setControlPanel ") + (shown ? "true" : "false"));
+    }
+    void play() override {
+        playing = true;
+        calls.push_back("play");
+    }
+    void pause() override {
+        playing = false;
+        calls.push_back("pause");
+    }
+    void stop() override {
+        playing = false;
+        calls.push_back("stop");
+    }
+    void setListener(player::PlayerListener* l) override { listener = l; }
+
+    // Names handed to setFileName, in order.
+    std::vector<std::string> assigned() const {
+        std::vector<std::string> out;
+        for (const auto& c : calls)
+            if (c.rfind("setFileName ", 0) == 0) out.push_back(c.substr(12));
+        return out;
+    }
+
+    std::vector<std::string> calls;
+    int displaySize = 0;
+    bool playing = false;
+    player::PlayerListener* listener = nullptr;
+    std::string name_;
+    double position_ = 0;
+    bool mute_ = false;
+    bool panel_ = false;
+};
+
+// A table of devices; each entry says whether its capability query succeeds, whether it
+// has volume control, and its packed volume.
+class FakeSoundDevices : public platform::SoundDevices {
+  public:
+    struct Device {
+        bool queryOk = true;
+        bool volumeControl = true;
+        bool readOk = true;
+        std::uint32_t volume = 0;
+        int writes = 0;
+    };
+    std::vector<Device> devices;
+
+    int count() override { return static_cast<int>(devices.size()); }
+    std::optional<bool> hasVolumeControl(int i) override {
+        const Device& d = devices.at(static_cast<std::size_t>(i));
+        if (!d.queryOk) return std::nullopt;
+        return d.volumeControl;
+    }
+    std::optional<std::uint32_t> readVolume(int i) override {
+        const Device& d = devices.at(static_cast<std::size_t>(i));
+        if (!d.readOk) return std::nullopt;
+        return d.volume;
+    }
+    bool writeVolume(int i, std::uint32_t packed) override {
+        Device& d = devices.at(static_cast<std::size_t>(i));
+        d.volume = packed;
+        ++d.writes;
+        return true;
+    }
+};
+
+class FakeScreen : public app::Screen {
+  public:
+    int w = 1024, h = 768;
+    int width() const override { return w; }
+    int height() const override { return h; }
+};
+
+class FakePointer : public app::Pointer {
+  public:
+    app::Point pos;
+    app::Point position() const override { return pos; }
+};
+
+class FakeClock : public app::Clock {
+  public:
+    std::uint32_t now = 1000;
+    std::uint32_t tickCount() const override { return now; }
+};
+
+// Returns the given values in turn, then repeats the last one (0 when none given).
+class FakeRandom : public app::Random {
+  public:
+    std::vector<float> values;
+    std::size_t next_ = 0;
+    float next() override {
+        if (values.empty()) return 0.0f;
+        const float v = values[std::min(next_, values.size() - 1)];
+        ++next_;
+        return v;
+    }
+};
+
+class FakeMessageBox : public app::MessageBox {
+  public:
+    struct Shown {
+        std::string text, title;
+    };
+    std::vector<Shown> shown;
+    void show(const std::string& text, const std::string& title) override {
+        shown.push_back({text, title});
+    }
+};
+
+// Tasks run only when the test says so.
+class FakeScheduler : public app::Scheduler {
+  public:
+    struct Task {
+        Id id;
+        int ms;
+        std::function<void()> fn;
+    };
+    std::vector<Task> pending;
+    Id nextId = 1;
+    Id singleShot(int ms, std::function<void()> task) override {
+        pending.push_back({nextId, ms, std::move(task)});
+        return nextId++;
+    }
+    void cancel(Id id) override {
+        std::erase_if(pending, [id](const Task& t) { return t.id == id; });
+    }
+    // Runs every task pending now (not ones they schedule).
+    void runAll() {
+        std::vector<Task> now;
+        now.swap(pending);
+        for (auto& t : now) t.fn();
+    }
+};
+
+class FakeEnlargedWindow : public app::EnlargedWindow {
+  public:
+    std::unique_ptr<FakePlayer> player;
+    bool shown = false;
+    int created = 0;
+    player::MediaPlayer& ensurePlayer() override {
+        if (!player) {
+            player = std::make_unique<FakePlayer>();
+            ++created;
+        }
+        return *player;
+    }
+    void show() override {
+        ensurePlayer();
+        shown = true;
+    }
+    void close() override {
+        shown = false;
+        player.reset();
+    }
+    bool isOpen() const override { return player != nullptr; }
+};
+
+// A temporary folder removed with the object.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    // Writes a file below the folder, creating its parents.
+    std::filesystem::path write(const std::string& relative, const std::string& bytes) const;
+
+  private:
+    std::filesystem::path path_;
+};
+
+// Every fake plus an App whose working folder is a fresh temporary folder.
+struct TestApp {
+    TestApp();
+    // Runs start-up; returns its result.
+    bool start();
+
+    TempDir dir;
+    FakePlayer player;
+    FakeSoundDevices sound;
+    FakeScreen screen;
+    FakePointer pointer;
+    FakeClock clock;
+    FakeRandom random;
+    FakeMessageBox messages;
+    FakeScheduler scheduler;
+    FakeEnlargedWindow form3;
+    app::App app;
+};
+
+std::string readFile(const std::filesystem::path& p);
+
+}  // namespace fakes
