@@ -1,0 +1,50 @@
+// The enlarged window: a frameless 1024x768 window with a second player.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "app/services.h"
+
+namespace player::gst {
+class GstMediaPlayer;
+class VideoWidget;
+}  // namespace player::gst
+
+namespace app::qt {
+
+class Form3Widget : public QWidget {
+  public:
+    Form3Widget();
+    ~Form3Widget() override;
+    std::function<void(int keyCode)> onKeyDown;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+};
+
+class Form3Window : public EnlargedWindow {
+  public:
+    // `audioSink` as for the main player; `onKeyDown` receives the window's keys.
+    Form3Window(std::string audioSink, std::function<void(int)> onKeyDown);
+    ~Form3Window() override;
+
+    player::MediaPlayer& ensurePlayer() override;
+    void show() override;
+    void close() override;
+    bool isOpen() const override { return window_ != nullptr; }
+
+    QWidget* window() const { return window_.get(); }
+
+  private:
+    struct Later {
+        void operator()(QObject* o) const;
+    };
+    std::string audioSink_;
+    std::function<void(int)> onKeyDown_;
+    std::unique_ptr<Form3Widget, Later> window_;
+    std::unique_ptr<player::gst::GstMediaPlayer, Later> player_;
+};
+
+}  // namespace app::qt

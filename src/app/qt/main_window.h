@@ -1,0 +1,84 @@
+// Form1 on screen: widgets made from the window model, events forwarded to the handlers,
+// and only the changed properties pushed back after each event.
+#pragma once
+
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "app/controls.h"
+
+class QCheckBox;
+class QLineEdit;
+class QScrollBar;
+class QPushButton;
+
+namespace app {
+class App;
+}
+namespace browser::qt {
+class BrowserViews;
+}
+
+namespace app::qt {
+
+// A label that reports clicks and double-clicks the way the program expects:
+// a double-click arrives as a click, then a double-click.
+class ClickLabel : public QLabel {
+  public:
+    explicit ClickLabel(QWidget* parent) : QLabel(parent) {}
+    std::function<void()> onClick;
+    std::function<void()> onDblClick;
+
+  protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+  private:
+    bool inDoubleClick_ = false;
+};
+
+class MainWindow : public QWidget {
+  public:
+    // `video` is the main player's surface; it is placed in the player's area.
+    MainWindow(App& a, QWidget* video);
+    ~MainWindow() override;
+
+    // Pushes every changed property of the model to the widgets; ends the program when asked.
+    void sync();
+    // Places the window centred on the screen, shows it, and tells the model where it is.
+    void showCentred();
+
+    QWidget* widgetFor(Ctl c) const { return widgets_[static_cast<std::size_t>(c)]; }
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    void build();
+    void applyControl(Ctl c);
+    bool overPlayer(const QPoint& p) const;
+    void afterEvent() { sync(); }
+
+    App& app_;
+    QWidget* video_;
+    std::array<QWidget*, kControlCount> widgets_{};
+    std::unique_ptr<browser::qt::BrowserViews> browserViews_;
+    QTimer timer1_;
+    bool closing_ = false;
+    bool inDoubleClick_ = false;
+};
+
+// The fonts of the window: the Japanese face and the title face with their stand-ins.
+void installFontSubstitutions();
+QFont controlFont(Font f);
+
+}  // namespace app::qt

@@ -1,0 +1,60 @@
+// The production services over Qt and the operating system.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <map>
+#include <memory>
+
+#include "app/services.h"
+
+class QWidget;
+
+namespace app::qt {
+
+class QtScreen : public Screen {
+  public:
+    int width() const override;
+    int height() const override;
+};
+
+class QtPointer : public Pointer {
+  public:
+    Point position() const override;
+};
+
+class SteadyClock : public Clock {
+  public:
+    SteadyClock() { timer_.start(); }
+    std::uint32_t tickCount() const override {
+        return static_cast<std::uint32_t>(timer_.elapsed());
+    }
+
+  private:
+    QElapsedTimer timer_;
+};
+
+class QtMessageBox : public MessageBox {
+  public:
+    explicit QtMessageBox(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+    void show(const std::string& text, const std::string& title) override;
+
+  private:
+    QWidget* parent_;
+};
+
+class QtScheduler : public QObject, public Scheduler {
+  public:
+    Id singleShot(int ms, std::function<void()> task) override;
+    void cancel(Id id) override;
+    // Runs after each task, so the window can show what the task changed.
+    std::function<void()> afterTask;
+
+  private:
+    std::map<Id, std::unique_ptr<QTimer>> timers_;
+    Id next_ = 1;
+};
+
+}  // namespace app::qt

@@ -1,0 +1,164 @@
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "fakes/fakes.h"
+
+namespace {
+
+using app::Ctl;
+using app::label;
+namespace fs = std::filesystem;
+
+TEST(Startup, RefusesAScreenThatIsNot768HighAndTouchesNothing) {
+    for (auto [w, h] : {std::pair{800, 600}, {1280, 1024}, {1024, 767}}) {
+        fakes::TestApp t;
+        t.screen.w = w;
+        t.screen.h = h;
+        EXPECT_FALSE(t.start());
+        ASSERT_EQ(t.messages.shown.size(), 1u);
+        EXPECT_EQ(t.messages.shown[0].text,
+                  "このソフトは、XGA(1024*768)モード専用です。\r\n"
+                  "お手数ですが解像度を変更してお使いください。");
+        EXPECT_EQ(t.messages.shown[0].title, " 画面解像度変更");
+        EXPECT_TRUE(t.app.quitRequested);
+        EXPECT_FALSE(fs::exists(t.dir.path() / "mpdata"));
+        EXPECT_EQ(t.app.form1.timerInterval(), 0);
+    }
+}
+
+TEST(Startup, FirstStartCreatesTheDataFolderAndEightOffFiles) {
+    fakes::TestApp t;
+    ASSERT_TRUE(t.start());
+    const fs::path data = t.dir.path() / "mpdata";
+    EXPECT_TRUE(fs::is_directory(data));
+    EXPECT_EQ(t.app.dataFolder(), data);
+    for (int n = 3; n <= 8; ++n) {
+        EXPECT_EQ(fakes::readFile(data / ("check" + std::to_string(n) + ".set")), "off\r\n") << n;
+    }
+    EXPECT_TRUE(t.messages.shown.empty());
+    EXPECT_TRUE(t.app.form1.checked(app::check(1)));
+    EXPECT_TRUE(t.app.form1.checked(app::check(2)));
+    // Nothing is left behind from the atomic writes.
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(data)) ++files;
+    EXPECT_EQ(files, 8);
+}
+
+TEST(Startup, OnlyMissingSwitchFilesAreCreated) {
+    fakes::TestApp t;
+    t.dir.write("mpdata/check3.set", "whatever\nsecond");
+    ASSERT_TRUE(t.start());
+    EXPECT_EQ(fakes::readFile(t.dir.path() / "mpdata/check3.set"), "whatever\nsecond");
+    EXPECT_EQ(fakes::readFile(t.dir.path() / "mpdata/check4.set"), "off\r\n");
+    EXPECT_EQ(t.app.store.switchTexts[2], "whatever");
+}
+
+TEST(Startup, OnlyTheExactFirstLineOnMeansOn) {
+    struct Case {
+        const char* bytes;
+        bool on;
+    };
+    const Case cases[] = {
+        {"on\r\n", true},  {"on", true},       {"on\nmore", true},
+        {"ON\r\n", false}, {"on \r\n", false}, {" on\r\n", false},
+        {"", false},       {"off\r\n", false}, {"\r\non\r\n", false},
+    };
+    for (const Case& c : cases) {
+        fakes::TestApp t;
+        t.dir.write("mpdata/check6.set", c.bytes);
+        ASSERT_TRUE(t.start());
+        EXPECT_EQ(t.app.form1.checked(app::check(6)), c.on) << '"' << c.bytes << '"';
+    }
+}
+
+TEST(Startup, AnEmptySwitchFileDoesNotInheritThePreviousText) {
+    fakes::TestApp t;
+    t.dir.write("mpdata/check3.set", "on\r\n");
+    t.dir.write("mpdata/check4.set", "");
+    ASSERT_TRUE(t.start());
+    EXPECT_TRUE(t.app.form1.checked(app::check(3)));
+    EXPECT_FALSE(t.app.form1.checked(app::check(4)));
+    EXPECT_NE(t.app.store.switchTexts[3], "on");
+}
+
+TEST(Startup, ReadsTheLeftChannelIntoTheLevelTextAndSlider) {
+    struct Case {
+        std::uint32_t packed;
+        const char* text;
+        int slider;
+        int writes;  // the slider's Change writes the device only when the value changed
+    };
+    const Case cases[] = {
+        {0xFFFF0000u, "0", -32768, 1},
+        {0x0000FFFFu, "65535", 32767, 1},
+        {0x80008000u, "32768", 0, 0},
+        {0x12347FA6u, "32678", -90, 1},
+    };
+    for (const Case& c : cases) {
+        fakes::TestApp t;
+        t.sound.devices.push_back({});
+        t.sound.devices[0].volume = c.packed;
+        ASSERT_TRUE(t.start());
+        EXPECT_EQ(t.app.form1.caption(Ctl::Text2), c.text);
+        EXPECT_EQ(t.app.form1.value(Ctl::HScroll1), c.slider);
+        EXPECT_EQ(t.sound.devices[0].writes, c.writes) << c.text;
+    }
+}
+
+TEST(Startup, NoDeviceGivesLevelZero) {
+    fakes::TestApp t;
+    ASSERT_TRUE(t.start());
+    EXPECT_EQ(t.app.form1.caption(Ctl::Text2), "0");
+    EXPECT_EQ(t.app.form1.value(Ctl::HScroll1), -32768);
+}
+
+TEST(Startup, LeavesTheWindowInItsStartState) {
+    fakes::TestApp t;
+    EXPECT_EQ(t.app.form1.caption(Ctl::Text1), "\"\"");
+    EXPECT_TRUE(t.app.form1.visible(label(42)));
+    ASSERT_TRUE(t.start());
+    EXPECT_EQ(t.app.form1.caption(Ctl::Text1), "");
+    EXPECT_FALSE(t.app.form1.visible(label(42)));
+    EXPECT_FALSE(t.app.form1.visible(Ctl::Text2));
+    EXPECT_FALSE(t.app.form1.visible(label(52)));
+    EXPECT_FALSE(t.app.form1.visible(Ctl::HScroll1));
+    EXPECT_EQ(t.app.form1.timerInterval(), 10);
+    EXPECT_EQ(t.app.mode(), app::Mode::None);
+    EXPECT_EQ(t.app.form1.caption(label(43)), "");
+    EXPECT_EQ(t.app.PlayIndex, 0);
+    for (int n = 1; n <= 20; ++n)
+        EXPECT_EQ(t.app.form1.caption(label(n)), "ch." + std::to_string(n));
+    EXPECT_TRUE(t.player.calls.empty());
+}
+
+TEST(Startup, AnUnwritableDataFolderStillStartsWithSwitchesInMemory) {
+    fakes::TestApp t;
+    // A regular file where the folder should be: nothing can be created below it.
+    t.dir.write("mpdata", "not a folder");
+    ASSERT_TRUE(t.start());
+    EXPECT_FALSE(t.app.dataFolderWritable);
+    EXPECT_TRUE(t.app.form1.checked(app::check(1)));
+    EXPECT_TRUE(t.app.form1.checked(app::check(2)));
+    EXPECT_EQ(t.app.form1.timerInterval(), 10);
+    EXPECT_EQ(fakes::readFile(t.dir.path() / "mpdata"), "not a folder");
+}
+
+TEST(Startup, ASwitchFileThatIsAFifoOrAFolderReadsAsOffWithoutBlocking) {
+    fakes::TestApp t;
+    fs::create_directories(t.dir.path() / "mpdata/check5.set");
+    ASSERT_EQ(::mkfifo((t.dir.path() / "mpdata/check6.set").c_str(), 0644), 0);
+    ASSERT_TRUE(t.start());
+    EXPECT_FALSE(t.app.form1.checked(app::check(5)));
+    EXPECT_FALSE(t.app.form1.checked(app::check(6)));
+}
+
+TEST(Startup, EndAsksTheProgramToQuit) {
+    fakes::TestApp t;
+    ASSERT_TRUE(t.start());
+    app::endClick(t.app);
+    EXPECT_TRUE(t.app.quitRequested);
+}
+
+}  // namespace
