@@ -1,9 +1,66 @@
 #include "ui/audio_level.h"
 
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
+#include "app/app.h"
+#include "platform/sound_devices.h"
+#include "player/media_player.h"
+
 namespace ui {
-// TODO(ui)
-void muteClick(app::App&) {}
-void levelClick(app::App&) {}
-void levelDblClick(app::App&) {}
-void sliderChange(app::App&) {}
+
+const std::string kLevelMessage = "0 ～ 65535 までの範囲の値を入力してよぉ (ToT)";
+// The message box carries the program's own name as its title.
+const std::string kLevelTitle = "channel-player";
+
+namespace {
+
+constexpr std::string_view kFlagOn = "on";
+constexpr std::string_view kFlagOff = "off";
+
+// The leading decimal part of a text, 0 when it has none.
+long long leadingNumber(std::string_view text) {
+    long long value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+}  // namespace
+
+void muteClick(app::App& a) {
+    player::MediaPlayer& p = a.svc.player;
+    const bool muting = !p.mute();
+    p.setMute(muting);
+    a.form1.setForeColor(app::label(41), muting ? app::kRed : app::kWhite);
+}
+
+void levelClick(app::App& a) {
+    a.form1.setVisible(app::Ctl::HScroll1, true);
+    a.form1.setCaption(app::label(52), kFlagOn);
+}
+
+void levelDblClick(app::App& a) {
+    a.form1.setVisible(app::Ctl::HScroll1, false);
+    a.form1.setCaption(app::label(52), kFlagOff);
+}
+
+void sliderChange(app::App& a) {
+    // Wide enough that a value set by the program past the slider's range cannot overflow.
+    const long long level = static_cast<long long>(a.form1.value(app::Ctl::HScroll1)) + 32768;
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, level);
+    (void)ec;  // 24 characters hold any long long
+    a.form1.setCaption(app::Ctl::Text2, std::string_view(buf, static_cast<std::size_t>(end - buf)));
+
+    const long long readBack = leadingNumber(a.form1.caption(app::Ctl::Text2));
+    if (readBack < 0 || readBack > 0xFFFF) {
+        a.svc.messages.show(kLevelMessage, kLevelTitle);
+        return;
+    }
+    // The same level on both channels: left in the low half, right in the high half.
+    const auto half = static_cast<std::uint32_t>(readBack);
+    platform::SetVolume(a.svc.sound, (half << 16) | half);
+}
+
 }  // namespace ui

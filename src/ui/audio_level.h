@@ -1,10 +1,16 @@
 #pragma once
 
+#include <string>
+
 namespace app {
 class App;
 }
 
 namespace ui {
+
+// The message shown when the level text does not read back as 0..65535, and its title.
+extern const std::string kLevelMessage;
+extern const std::string kLevelTitle;
 
 void muteClick(app::App& a);      // Label41
 void levelClick(app::App& a);     // Label51 Click

@@ -1,7 +1,48 @@
 #include "ui/panel.h"
 
+#include "app/app.h"
+#include "player/media_player.h"
+
 namespace ui {
-// TODO(ui)
-void hidePanel(app::App&) {}
-void showPanel(app::App&) {}
+namespace {
+
+using app::Ctl;
+
+void setRange(app::WindowModel& w, Ctl first, Ctl last, bool shown) {
+    for (int i = app::index(first); i <= app::index(last); ++i) {
+        w.setVisible(static_cast<Ctl>(i), shown);
+    }
+}
+
+void setLabels(app::WindowModel& w, int first, int last, bool shown) {
+    setRange(w, app::label(first), app::label(last), shown);
+}
+
+// One walk through the panel in its fixed order. MediaPlayer1, Command1, Text2 and
+// Timer1 are not part of it: the video and the level box stay as they are.
+void walkPanel(app::App& a, bool shown) {
+    app::WindowModel& w = a.form1;
+    w.setVisible(Ctl::Text1, shown);
+    w.setVisible(Ctl::File1, shown);
+    w.setVisible(Ctl::File2, shown);
+    w.setVisible(Ctl::Drive1, shown);
+    w.setVisible(Ctl::Dir1, shown);
+    setRange(w, app::check(1), app::check(8), shown);
+    // The slider comes back only if the user left it open.
+    if (!shown) {
+        w.setVisible(Ctl::HScroll1, false);
+    } else if (w.caption(app::label(52)) == "on") {
+        w.setVisible(Ctl::HScroll1, true);
+    }
+    setLabels(w, 1, 51, shown);
+    w.setVisible(app::label(52), false);  // the flag itself is never shown
+    w.setVisible(app::label(53), shown);
+    if (shown && a.svc.player.mute()) w.setForeColor(app::label(41), app::kRed);
+}
+
+}  // namespace
+
+void hidePanel(app::App& a) { walkPanel(a, false); }
+void showPanel(app::App& a) { walkPanel(a, true); }
+
 }  // namespace ui

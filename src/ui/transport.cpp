@@ -1,12 +1,99 @@
 #include "ui/transport.h"
 
+#include <string>
+#include <string_view>
+
+#include "app/app.h"
+#include "app/events.h"
+#include "player/media_player.h"
+
 namespace ui {
-// TODO(ui)
-void stopClick(app::App&) {}
-void pauseClick(app::App&) {}
-void pauseDblClick(app::App&) {}
-void displaySizeClick(app::App&, int) {}
-void controlPanelClick(app::App&) {}
-void tripleSizeClick(app::App&) {}
-void form3KeyDown(app::App&, int) {}
+namespace {
+
+constexpr std::string_view kPauseCaption = "Pause";
+constexpr std::string_view kRestartCaption = "ReStart >Double Crick!";
+
+// Anything assigned counts as loaded, the "Stop" of stop-by-name included.
+bool loaded(app::App& a) { return !a.svc.player.fileName().empty(); }
+
+// The enlarged window's player cannot take these; mp3 is caught by its last digit.
+bool refusedByEnlargedWindow(std::string_view name) {
+    if (name.empty()) return true;
+    if (name.back() == '3') return true;
+    const std::string_view tail = name.size() >= 3 ? name.substr(name.size() - 3) : name;
+    return tail == "wav" || tail == "WAV" || tail == "mid" || tail == "MID";
+}
+
+}  // namespace
+
+void stopClick(app::App& a) {
+    a.svc.player.setFileName(a.form1.caption(app::label(35)));
+    a.setMode(app::Mode::None);
+    a.setNowPlaying("");
+    a.setIndicator(false);
+}
+
+void pauseClick(app::App& a) {
+    if (!loaded(a)) return;
+    a.svc.player.pause();
+    a.form1.setCaption(app::label(45), kRestartCaption);
+}
+
+void pauseDblClick(app::App& a) {
+    if (!loaded(a)) return;
+    a.svc.player.play();
+    a.form1.setCaption(app::label(45), kPauseCaption);
+}
+
+void displaySizeClick(app::App& a, int label) {
+    using player::DisplaySize;
+    DisplaySize size;
+    switch (label) {
+        case 21:
+            size = DisplaySize::Half;
+            break;
+        case 22:
+            size = DisplaySize::Default;
+            break;
+        case 23:
+            size = DisplaySize::Double;
+            break;
+        case 24:
+            size = DisplaySize::FullScreen;
+            break;
+        default:
+            return;
+    }
+    if (!loaded(a)) return;
+    a.svc.player.setDisplaySize(size);
+}
+
+void controlPanelClick(app::App& a) {
+    player::MediaPlayer& p = a.svc.player;
+    p.setControlPanel(!p.controlPanel());
+}
+
+void tripleSizeClick(app::App& a) {
+    player::MediaPlayer& main = a.svc.player;
+    if (refusedByEnlargedWindow(main.fileName())) return;
+
+    a.svc.form3.ensurePlayer().setFileName(main.fileName());
+    a.svc.form3.show();
+    main.pause();
+    player::MediaPlayer& enlarged = a.svc.form3.ensurePlayer();
+    enlarged.setPosition(main.position());
+    enlarged.play();
+}
+
+void form3KeyDown(app::App& a, int keyCode) {
+    if (keyCode != app::kKeyEsc) return;
+    // Only an open window has a player; asking for one would create the window.
+    if (!a.svc.form3.isOpen()) return;
+    player::MediaPlayer& enlarged = a.svc.form3.ensurePlayer();
+    enlarged.pause();
+    a.svc.player.setPosition(enlarged.position());
+    a.svc.form3.close();
+    a.svc.player.play();
+}
+
 }  // namespace ui

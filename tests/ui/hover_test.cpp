@@ -1,0 +1,148 @@
+#include "ui/hover.h"
+
+#include <gtest/gtest.h>
+
+#include "app/events.h"
+#include "fakes/fakes.h"
+
+namespace {
+
+using app::Ctl;
+using app::label;
+using app::Rgb;
+
+constexpr Ctl kMute = label(41);  // window rect 808, 320, 85, 17
+
+class HoverTest : public ::testing::Test {
+  protected:
+    fakes::TestApp t;
+    app::App& a = t.app;
+    app::WindowModel& w = a.form1;
+
+    // Places the pointer at a window point, through the default window origin.
+    void pointAtWindow(int x, int y) {
+        t.pointer.pos = {x + a.windowOrigin.x, y + a.windowOrigin.y};
+    }
+};
+
+TEST_F(HoverTest, EdgesInsideAndOutside) {
+    struct Case {
+        const char* what;
+        int x, y;
+        bool muted;
+        Rgb before, after;
+    };
+    // Mute label: left 808, right 893, top 320, bottom 337.
+    const Case cases[] = {
+        {"left edge keeps yellow", 808, 328, false, app::kYellow, app::kYellow},
+        {"left edge keeps white", 808, 328, false, app::kWhite, app::kWhite},
+        {"right edge keeps", 893, 328, false, app::kYellow, app::kYellow},
+        {"top edge keeps", 850, 320, false, app::kWhite, app::kWhite},
+        {"bottom corner keeps", 893, 337, false, app::kYellow, app::kYellow},
+        {"inside", 809, 321, false, app::kWhite, app::kYellow},
+        {"left of it", 807, 328, false, app::kYellow, app::kWhite},
+        {"right of it", 894, 328, false, app::kYellow, app::kWhite},
+        {"above it", 850, 319, false, app::kYellow, app::kWhite},
+        {"below it", 850, 338, false, app::kYellow, app::kWhite},
+        {"muted inside", 850, 328, true, app::kWhite, app::kRed},
+        {"muted on the edge", 808, 328, true, app::kYellow, app::kRed},
+        {"muted outside", 850, 338, true, app::kRed, app::kWhite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.player.mute_ = c.muted;
+        w.setForeColor(kMute, c.before);
+        pointAtWindow(c.x, c.y);
+        ui::hoverPass(a);
+        EXPECT_EQ(w.foreColor(kMute), c.after);
+    }
+    EXPECT_TRUE(t.player.calls.empty());
+}
+
+TEST_F(HoverTest, PointerIsMappedIntoTheWindow) {
+    ASSERT_EQ(a.windowOrigin.x, -24);
+    ASSERT_EQ(a.windowOrigin.y, -26);
+    t.pointer.pos = {826, 302};  // window (850, 328): inside "Audio Mute"
+    ui::hoverPass(a);
+    EXPECT_EQ(w.foreColor(kMute), app::kYellow);
+    EXPECT_EQ(w.foreColor(label(25)), app::kWhite);  // window rect 808, 296, 152, 17
+    EXPECT_EQ(w.caption(Ctl::Command1), "826:302");
+
+    // Only one label is lit; every other button label is outside.
+    for (Ctl c : app::buttonLabels()) {
+        if (c != kMute) {
+            EXPECT_EQ(w.foreColor(c), app::kWhite) << app::controlName(c);
+        }
+    }
+}
+
+TEST_F(HoverTest, FollowsTheOriginTheWindowLayerSets) {
+    a.windowOrigin = {100, 50};
+    t.pointer.pos = {100 + 850, 50 + 328};
+    ui::hoverPass(a);
+    EXPECT_EQ(w.foreColor(kMute), app::kYellow);
+}
+
+TEST_F(HoverTest, CaptionShowsScreenCoordinates) {
+    struct Case {
+        app::Point p;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {{0, 0}, "0:0"},
+        {{512, 384}, "512:384"},
+        {{-5, -1200}, "-5:-1200"},
+        {{2147483647, -2147483647 - 1}, "2147483647:-2147483648"},
+    };
+    for (const Case& c : cases) {
+        t.pointer.pos = c.p;
+        app::onTimer(a);
+        EXPECT_EQ(w.caption(Ctl::Command1), c.caption);
+    }
+    t.pointer.pos = {7, 8};
+    app::onClick(a, Ctl::Command1);  // the button runs the same pass
+    EXPECT_EQ(w.caption(Ctl::Command1), "7:8");
+}
+
+TEST_F(HoverTest, LeavesUntestedLabelsAlone) {
+    for (int n : {26, 28, 29, 32, 34, 36, 37, 39, 42, 43, 50, 52})
+        w.setForeColor(label(n), app::kRed);
+    pointAtWindow(0, 0);
+    ui::hoverPass(a);
+    for (int n : {26, 28, 29, 32, 34, 36, 37, 39, 42, 43, 50, 52})
+        EXPECT_EQ(w.foreColor(label(n)), app::kRed) << n;
+}
+
+TEST_F(HoverTest, HiddenLabelsAreRecolouredToo) {
+    w.setVisible(label(45), false);
+    const app::Rect r = w.rect(label(45));
+    pointAtWindow(r.left + 1, r.top + 1);
+    ui::hoverPass(a);
+    EXPECT_EQ(w.foreColor(label(45)), app::kYellow);
+}
+
+TEST_F(HoverTest, StillPointerMarksNothingDirty) {
+    for (bool muted : {false, true}) {
+        t.player.mute_ = muted;
+        t.pointer.pos = {826, 302};
+        ui::hoverPass(a);
+        w.takeDirty();
+        ui::hoverPass(a);
+        EXPECT_TRUE(w.dirty().none()) << muted;
+    }
+}
+
+TEST_F(HoverTest, MovingMarksOnlyTheLabelsThatChange) {
+    t.pointer.pos = {826, 302};
+    ui::hoverPass(a);
+    w.takeDirty();
+    pointAtWindow(850, 304);  // onto "Control Panel Show"
+    ui::hoverPass(a);
+    app::WindowModel::DirtySet expected;
+    expected.set(app::index(kMute));
+    expected.set(app::index(label(25)));
+    expected.set(app::index(Ctl::Command1));
+    EXPECT_EQ(w.dirty(), expected);
+}
+
+}  // namespace

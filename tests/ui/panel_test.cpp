@@ -1,0 +1,135 @@
+#include "ui/panel.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/events.h"
+#include "fakes/fakes.h"
+
+namespace {
+
+using app::Ctl;
+using app::label;
+
+// Every control the panel walk touches, HScroll1 and Label52 aside (they have rules).
+std::vector<Ctl> panelControls() {
+    std::vector<Ctl> out{Ctl::Text1, Ctl::File1, Ctl::File2, Ctl::Drive1, Ctl::Dir1};
+    for (int n = 1; n <= 8; ++n) out.push_back(app::check(n));
+    for (int n = 1; n <= 53; ++n)
+        if (n != 52) out.push_back(label(n));
+    return out;
+}
+
+constexpr Ctl kUntouched[] = {Ctl::MediaPlayer1, Ctl::Command1, Ctl::Text2, Ctl::Timer1};
+
+class PanelTest : public ::testing::Test {
+  protected:
+    fakes::TestApp t;
+    app::App& a = t.app;
+    app::WindowModel& w = a.form1;
+
+    void expectPanel(bool shown) {
+        for (Ctl c : panelControls()) EXPECT_EQ(w.visible(c), shown) << app::controlName(c);
+        EXPECT_FALSE(w.visible(label(52)));
+    }
+};
+
+TEST_F(PanelTest, EnterAndClickHideEscAndDoubleClickShow) {
+    w.setVisible(Ctl::Text2, false);  // as start-up leaves it
+    w.setVisible(label(42), false);   // after Stop
+    a.setNowPlaying("");
+
+    app::onKeyDown(a, app::kKeyEnter);
+    expectPanel(false);
+    EXPECT_FALSE(w.visible(Ctl::HScroll1));
+
+    app::onKeyDown(a, app::kKeyEsc);
+    expectPanel(true);  // the indicator too, beside an empty now-playing line
+    EXPECT_FALSE(w.visible(Ctl::HScroll1));
+
+    app::onFormClick(a);
+    expectPanel(false);
+    // A double-click is a click then a double-click: the panel ends up shown.
+    app::onFormClick(a);
+    app::onFormDblClick(a);
+    expectPanel(true);
+
+    EXPECT_TRUE(w.visible(Ctl::MediaPlayer1));
+    EXPECT_TRUE(w.visible(Ctl::Command1));
+    EXPECT_FALSE(w.visible(Ctl::Text2));
+}
+
+TEST_F(PanelTest, OtherKeysDoNothing) {
+    w.takeDirty();
+    for (int key : {0, 9, 32, 65, 112}) app::onKeyDown(a, key);
+    EXPECT_TRUE(w.dirty().none());
+}
+
+TEST_F(PanelTest, NeverTouchesThePlayerButtonLevelBoxOrTimer) {
+    for (bool visible : {true, false}) {
+        for (Ctl c : kUntouched) w.setVisible(c, visible);
+        w.takeDirty();
+        ui::hidePanel(a);
+        ui::showPanel(a);
+        for (Ctl c : kUntouched) {
+            EXPECT_EQ(w.visible(c), visible) << app::controlName(c);
+            EXPECT_FALSE(w.dirty().test(app::index(c))) << app::controlName(c);
+        }
+    }
+}
+
+TEST_F(PanelTest, SliderComesBackOnlyIfLeftOpen) {
+    app::onClick(a, label(51));  // open: flag "on"
+    ui::hidePanel(a);
+    EXPECT_FALSE(w.visible(Ctl::HScroll1));
+    EXPECT_EQ(w.caption(label(52)), "on");
+    ui::showPanel(a);
+    EXPECT_TRUE(w.visible(Ctl::HScroll1));
+    EXPECT_FALSE(w.visible(label(52)));
+
+    app::onDblClick(a, label(51));  // closed: flag "off"
+    ui::hidePanel(a);
+    ui::showPanel(a);
+    EXPECT_FALSE(w.visible(Ctl::HScroll1));
+}
+
+TEST_F(PanelTest, FlagIsComparedExactly) {
+    for (const char* flag : {"On", "on ", "ON", ""}) {
+        w.setCaption(label(52), flag);
+        ui::hidePanel(a);
+        ui::showPanel(a);
+        EXPECT_FALSE(w.visible(Ctl::HScroll1)) << '"' << flag << '"';
+    }
+}
+
+TEST_F(PanelTest, ShowPaintsAudioMuteRedOnlyWhileMuted) {
+    w.setForeColor(label(41), app::kYellow);
+    ui::showPanel(a);
+    EXPECT_EQ(w.foreColor(label(41)), app::kYellow);
+    ui::hidePanel(a);
+    EXPECT_EQ(w.foreColor(label(41)), app::kYellow);
+
+    t.player.mute_ = true;
+    ui::hidePanel(a);
+    EXPECT_EQ(w.foreColor(label(41)), app::kYellow);
+    ui::showPanel(a);  // also on a panel already shown
+    ui::showPanel(a);
+    EXPECT_EQ(w.foreColor(label(41)), app::kRed);
+    EXPECT_TRUE(t.player.calls.empty());
+}
+
+TEST_F(PanelTest, CaptionsAndStateTextsSurvive) {
+    a.setMode(app::Mode::Shuffle);
+    a.setNowPlaying("/m/a.mpg");
+    a.setChannelMarker(7);
+    w.setCaption(label(3), "/m/c.avi");
+    ui::hidePanel(a);
+    ui::showPanel(a);
+    EXPECT_EQ(w.caption(label(43)), "Shuffle Playing Mode");
+    EXPECT_EQ(w.caption(label(26)), "/m/a.mpg");
+    EXPECT_EQ(w.caption(label(50)), "ch.7");
+    EXPECT_EQ(w.caption(label(3)), "/m/c.avi");
+}
+
+}  // namespace
