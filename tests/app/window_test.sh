@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The real window under Xvfb at 1024x768: it opens, creates the data folder, shows every
+# control where it belongs, and "End" closes it.
+set -euo pipefail
+source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
+
+if [ "${1:-}" != inside ]; then
+  exec bash -c "source '$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh'; with_display 1024x768 bash '$0' inside"
+fi
+
+work=$(mktemp -d)
+trap 'kill "${pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+cd "$work"
+unset QT_QPA_PLATFORM
+"$PLAYER_EXE" >"$work/out.log" 2>&1 &
+pid=$!
+wait_window '^Form1$' 20 >/dev/null || { cat "$work/out.log"; fail "the window did not open"; }
+sleep 1
+
+[ -d mpdata ] || fail "no data folder"
+[ "$(ls mpdata | wc -l)" -eq 8 ] || fail "expected eight switch files, got: $(ls mpdata)"
+[ "$(cat mpdata/check1.set)" = $'on\r' ] || fail "check1.set should hold on"
+
+shot="$work/shot.png"
+import -window root "$shot"
+cp "$shot" "${PLAYER_BINARY_DIR:-/tmp}/window-1024x768.png" 2>/dev/null || true
+# The window's origin is at (-24, -26) on this screen.
+region_lit "$shot" $((752 - 24)) $((64 - 26)) 201 34 || fail "no title"
+region_lit "$shot" $((24 - 24)) $((32 - 26)) 60 17 || fail "no ch.1 caption"
+region_lit "$shot" $((24 - 24)) $((736 - 26)) 60 17 || fail "no ch.20 caption"
+region_lit "$shot" $((808 - 24)) $((208 - 26)) 136 17 || fail "no Half Size Display"
+region_lit "$shot" $((808 - 24)) $((520 - 26)) 56 17 || fail "no End"
+region_lit "$shot" $((168 - 24)) $((344 - 26)) 49 25 || fail "no mpg switch"
+region_lit "$shot" $((811 - 24)) $((627 - 26)) 119 17 || fail "no Play List Selector"
+# The player's area is black.
+if region_lit "$shot" $((300 - 24)) $((250 - 26)) 400 300; then fail "the player area is not black"; fi
+
+# "End" closes the program.
+xdotool mousemove $((808 - 24 + 10)) $((520 - 26 + 8)) click 1
+wait_exit "$pid" 10 || fail "End did not close the program"
+echo "window test passed"
