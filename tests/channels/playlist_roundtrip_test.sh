@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The real program under Xvfb: fill two channels by double-click, save them as "demo",
+# Reset, then click "demo" in the play-list list: both channels are back. What the
+# channels hold is read back through the program's own Save.
+set -euo pipefail
+source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
+
+if [ "${1:-}" != inside ]; then
+  exec bash -c "source '$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh'; with_display 1024x768 bash '$0' inside"
+fi
+
+work=$(mktemp -d)
+trap 'kill "${pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+cd "$work"
+cp "$PLAYER_TEST_DATA/tone.mp3" "a tone.mp3"
+cp "$PLAYER_TEST_DATA/tone.mpg" "b.mpg"
+unset QT_QPA_PLATFORM
+"$PLAYER_EXE" >"$work/out.log" 2>&1 &
+pid=$!
+wait_window '^Form1$' 20 >/dev/null || { cat "$work/out.log"; fail "the window did not open"; }
+sleep 1
+
+# Screen position of a window point: the window's origin is at (-24, -26).
+at() { xdotool mousemove $(($1 - 24)) $(($2 - 26)); }
+click() { at "$1" "$2"; xdotool click 1; sleep 0.4; }
+dblclick() { at "$1" "$2"; xdotool click --repeat 2 --delay 60 1; sleep 0.6; }
+save_as() {
+  click 860 655
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 30 "$1"
+  click 965 656
+}
+
+click 40 358                 # first file in the media list
+dblclick 60 40               # channel 1
+xdotool key Down; sleep 0.4  # next file
+dblclick 60 56               # channel 2
+save_as demo
+[ -f mpdata/demo.mlt ] || { cat "$work/out.log"; fail "demo.mlt was not saved"; }
+grep -q "a tone.mp3" mpdata/demo.mlt || fail "channel 1 not saved: $(cat -A mpdata/demo.mlt)"
+grep -q "b.mpg" mpdata/demo.mlt || fail "channel 2 not saved: $(cat -A mpdata/demo.mlt)"
+[ "$(wc -l <mpdata/demo.mlt)" -eq 20 ] || fail "a play-list has twenty lines"
+
+dblclick 830 472             # Reset >Double Click!
+save_as cleared
+cmp -s mpdata/demo.mlt mpdata/cleared.mlt && fail "Reset did not clear the channels"
+grep -q '^ch.1' mpdata/cleared.mlt || fail "Reset did not restore the placeholders"
+
+# The list holds cleared.mlt and demo.mlt in that order.
+click 830 692
+save_as again
+cmp mpdata/demo.mlt mpdata/again.mlt || fail "loading demo did not bring the channels back"
+echo "play-list round trip passed"
