@@ -1,13 +1,94 @@
 #include "playback/play_queue.h"
 
-namespace playback {
+#include <array>
+#include <string_view>
 
-// TODO(playback)
-void startEntry(app::App&, std::int16_t) {}
-bool matchesPass(const std::string&, int) { return false; }
-void endOfStream(app::App&) {}
-void playError(app::App&, const std::string&) {}
-void playAllChannels(app::App&) {}
-void playAllFolder(app::App&) {}
+#include "app/app.h"
+#include "browser/file_list.h"
+#include "channels/channel_board.h"
+#include "playback/shuffle.h"
+#include "player/media_player.h"
+
+namespace playback {
+namespace {
+
+constexpr int kPassCount = 3;
+constexpr std::array<std::array<std::string_view, 2>, kPassCount> kPassEndings{{
+    {"mpg", "MPG"},
+    {"mp3", "MP3"},
+    {"avi", "AVI"},
+}};
+
+bool isQueueMode(app::Mode m) {
+    return m == app::Mode::All || m == app::Mode::Shuffle || m == app::Mode::FolderAll ||
+           m == app::Mode::FolderShuffle;
+}
+
+}  // namespace
+
+void startEntry(app::App& a, std::int16_t i) {
+    a.svc.player.setFileName(a.store.List1.entry(i));
+    a.setNowPlaying(a.svc.player.fileName());
+}
+
+bool matchesPass(const std::string& text, int pass) {
+    if (pass < 1 || pass > kPassCount || text.size() < 3) return false;
+    const std::string_view tail = std::string_view(text).substr(text.size() - 3);
+    const auto& endings = kPassEndings[static_cast<std::size_t>(pass - 1)];
+    return tail == endings[0] || tail == endings[1];
+}
+
+void endOfStream(app::App& a) {
+    a.setIndicator(false);
+    const auto last = static_cast<std::int16_t>(a.store.List1.count() - 1);
+    if (a.PlayIndex < last) {
+        ++a.PlayIndex;
+        startEntry(a, a.PlayIndex);
+        a.setIndicator(true);
+    } else {
+        a.PlayIndex = 0;
+    }
+}
+
+void playError(app::App& a, const std::string& /*message*/) {
+    // The player shows the message itself. In a queue mode a bad file must not stall
+    // continuous play, so it counts as played; the player reports each failure once and
+    // asynchronously, so a queue of bad files steps to its end one event at a time.
+    if (isQueueMode(a.mode())) endOfStream(a);
+}
+
+void playAllChannels(app::App& a) {
+    cancelPendingShuffle(a);
+    a.svc.player.stop();
+    app::ListBox& queue = a.store.List1;
+    queue.clear();
+    for (int pass = 1; pass <= kPassCount; ++pass) {
+        for (int ch = 1; ch <= channels::kChannelCount; ++ch) {
+            const std::string& text = channels::channelText(a, ch);
+            if (matchesPass(text, pass)) queue.append(text);
+        }
+    }
+    if (queue.entry(0).empty()) return;
+    a.setMode(app::Mode::All);
+    a.setIndicator(true);
+    a.PlayIndex = 0;
+    startEntry(a, 0);
+}
+
+void playAllFolder(app::App& a) {
+    cancelPendingShuffle(a);
+    a.svc.player.stop();
+    app::ListBox& queue = a.store.List1;
+    queue.clear();
+    // The queue takes at most 32767 entries; append ignores the rest.
+    for (const std::string& name : a.File2.entries()) {
+        if (queue.count() == app::ListBox::kMaxEntries) break;
+        queue.append(browser::fullPath(a.File2.folder(), name));
+    }
+    a.setMode(app::Mode::FolderAll);
+    a.PlayIndex = 0;
+    startEntry(a, 0);
+    a.setIndicator(true);
+}
 
 }  // namespace playback

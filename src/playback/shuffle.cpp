@@ -1,11 +1,163 @@
 #include "playback/shuffle.h"
 
-namespace playback {
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <numeric>
+#include <string>
+#include <vector>
 
-// TODO(playback)
-int Draw(app::Random&, int) { return 0; }
-void playShuffleChannels(app::App&) {}
-void playShuffleFolder(app::App&) {}
-void cancelPendingShuffle(app::App&) {}
+#include "app/app.h"
+#include "browser/file_list.h"
+#include "channels/channel_board.h"
+#include "playback/play_queue.h"
+#include "player/media_player.h"
+
+namespace playback {
+namespace {
+
+constexpr int kFolderCandidates = 20;
+constexpr int kFolderPauseMs = 1000;
+// A working generator fills a pool of 21 within a few hundred draws; this bound only
+// keeps a broken one (say, a constant) from hanging the window.
+constexpr int kMaxDraws = 100000;
+
+void clearShuffleLists(app::Store& s) {
+    s.List1.clear();
+    s.List2.clear();
+    s.List3.clear();
+    s.List4.clear();
+}
+
+void fillPool(app::ListBox& pool, int n) {
+    for (int i = 0; i < n; ++i) pool.append(std::to_string(i));
+}
+
+bool contains(const app::ListBox& list, const std::string& text) {
+    const auto& e = list.entries();
+    return std::find(e.begin(), e.end(), text) != e.end();
+}
+
+// The number an order entry names; -1 (no candidate) when it names none.
+int orderIndex(const std::string& text) {
+    int value = -1;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return -1;
+    return value;
+}
+
+// Reads the candidates in shuffle order into the play queue.
+void queueInOrder(app::Store& s, int positions) {
+    for (int j = 0; j < positions; ++j) {
+        const std::string& candidate = s.List2.entry(orderIndex(s.List3.entry(j)));
+        if (candidate.size() > 2) s.List1.append(candidate);
+    }
+}
+
+void startIfQueued(app::App& a) {
+    if (a.store.List1.entry(0).empty()) return;
+    a.PlayIndex = 0;
+    startEntry(a, 0);
+    a.setIndicator(true);
+}
+
+// A whole number 0 <= j < bound, each equally likely for a uniform r.
+int pick(app::Random& random, int bound) {
+    const double product = static_cast<double>(random.next()) * bound;
+    if (!(product >= 0.0)) return 0;
+    return std::min(static_cast<int>(std::floor(product)), bound - 1);
+}
+
+void buildFolderShuffle(app::App& a) {
+    app::Store& s = a.store;
+    const int n = s.List2.count();
+    fillPool(s.List4, n);
+
+    // Fisher-Yates: every order of the candidates is equally likely, each exactly once.
+    std::vector<int> order(static_cast<std::size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    for (int i = n - 1; i > 0; --i) {
+        std::swap(order[static_cast<std::size_t>(i)],
+                  order[static_cast<std::size_t>(pick(a.svc.random, i + 1))]);
+    }
+    for (const int index : order) s.List3.append(s.List4.entry(index));
+
+    queueInOrder(s, n);
+    startIfQueued(a);
+}
+
+}  // namespace
+
+int Draw(app::Random& random, int k) {
+    if (k <= 0) return 0;
+    const double product = static_cast<double>(k) * static_cast<double>(random.next());
+    if (!(product >= 0.0)) return 0;
+    if (product >= k) return k;
+    // Half to even, whatever the floating-point rounding mode happens to be.
+    double whole = std::floor(product);
+    const double fraction = product - whole;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+    return static_cast<int>(whole);
+}
+
+void playShuffleChannels(app::App& a) {
+    cancelPendingShuffle(a);
+    a.svc.player.stop();
+    a.setMode(app::Mode::Shuffle);
+    app::Store& s = a.store;
+    clearShuffleLists(s);
+
+    for (int pass = 1; pass <= 3; ++pass) {
+        for (int ch = 1; ch <= channels::kChannelCount; ++ch) {
+            const std::string& text = channels::channelText(a, ch);
+            if (matchesPass(text, pass)) s.List2.append(text);
+        }
+    }
+    const int n = s.List2.count();
+    // One more index than candidates; the extra one names nobody and is skipped below.
+    fillPool(s.List4, n + 1);
+
+    for (int draws = 0; s.List3.count() < s.List4.count(); ++draws) {
+        if (draws == kMaxDraws) {
+            for (const std::string& t : s.List4.entries())
+                if (!contains(s.List3, t)) s.List3.append(t);
+            break;
+        }
+        const std::string& t = s.List4.entry(Draw(a.svc.random, s.List4.count() - 1));
+        if (!contains(s.List3, t)) s.List3.append(t);
+    }
+
+    queueInOrder(s, n + 1);
+    startIfQueued(a);
+}
+
+void playShuffleFolder(app::App& a) {
+    // A second click replaces the build still waiting from the first.
+    cancelPendingShuffle(a);
+    const std::size_t listed = a.File2.entries().size();
+    a.PlayIndex = 0;
+    a.svc.player.stop();
+    a.setMode(app::Mode::FolderShuffle);
+    app::Store& s = a.store;
+    clearShuffleLists(s);
+
+    const std::size_t taken = std::min(listed, static_cast<std::size_t>(kFolderCandidates));
+    for (std::size_t i = 0; i < taken; ++i)
+        s.List2.append(browser::fullPath(a.File2.folder(), a.File2.entries()[i]));
+
+    // The pause runs on the scheduler, not in a loop that pumps events, so the window
+    // stays live and no handler runs inside this one.
+    a.pendingShuffle = a.svc.scheduler.singleShot(kFolderPauseMs, [&a] {
+        a.pendingShuffle = 0;
+        buildFolderShuffle(a);
+    });
+}
+
+void cancelPendingShuffle(app::App& a) {
+    if (a.pendingShuffle == 0) return;
+    a.svc.scheduler.cancel(a.pendingShuffle);
+    a.pendingShuffle = 0;
+}
 
 }  // namespace playback

@@ -1,0 +1,22 @@
+// The production random source: a fresh generator for every value, seeded from the
+// clock and a counter, so that values drawn within one clock tick still differ.
+#pragma once
+
+#include <cstdint>
+
+#include "app/services.h"
+
+namespace playback {
+
+class ClockRandom : public app::Random {
+  public:
+    explicit ClockRandom(const app::Clock& clock) : clock_(clock) {}
+    // Uniform in [0, 1); never 1.0f.
+    float next() override;
+
+  private:
+    const app::Clock& clock_;
+    std::uint64_t counter_ = 0;
+};
+
+}  // namespace playback
