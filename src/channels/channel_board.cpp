@@ -1,11 +1,18 @@
 #include "channels/channel_board.h"
 
 #include "app/app.h"
+#include "browser/file_list.h"
+#include "player/media_player.h"
 
 namespace channels {
+namespace {
+
+bool isChannel(int channel) { return channel >= 1 && channel <= kChannelCount; }
+
+}  // namespace
 
 std::string placeholder(int channel) {
-    return channel >= 1 && channel <= kChannelCount ? "ch." + std::to_string(channel) : "";
+    return isChannel(channel) ? "ch." + std::to_string(channel) : "";
 }
 
 bool isUnassigned(std::string_view text, int channel) { return text == placeholder(channel); }
@@ -18,10 +25,36 @@ void setChannelText(app::App& a, int channel, std::string_view text) {
     a.form1.setCaption(app::label(channel), text);
 }
 
-// TODO(channels): the handlers.
-void channelClick(app::App&, int) {}
-void channelDblClick(app::App&, int) {}
-void resetClick(app::App&) {}
-void resetDblClick(app::App&) {}
+void channelClick(app::App& a, int channel) {
+    if (!isChannel(channel)) return;
+    const std::string text = channelText(a, channel);
+    if (isUnassigned(text, channel)) return;
+    // The new name replaces what plays; no stop first.
+    a.svc.player.setFileName(text);
+    a.setNowPlaying(a.svc.player.fileName());
+    a.setMode(app::Mode::Channel);
+    a.setChannelMarker(channel);
+    a.setIndicator(true);
+}
+
+void channelDblClick(app::App& a, int channel) {
+    if (!isChannel(channel)) return;
+    const std::string& name = a.File2.selectedName();
+    if (name.empty()) return;
+    setChannelText(a, channel, browser::fullPath(a.File2.folder(), name));
+}
+
+void resetClick(app::App& a) { a.form1.setCaption(app::label(44), "Reset >Double Click!"); }
+
+void resetDblClick(app::App& a) {
+    // Halting by name leaves the player idle with a non-empty file name.
+    const std::string stop = a.form1.caption(app::label(35));
+    a.svc.player.setFileName(stop);
+    for (int n = 1; n <= kChannelCount; ++n) setChannelText(a, n, placeholder(n));
+    a.setNowPlaying("");
+    a.setMode(app::Mode::None);
+    a.setIndicator(false);
+    a.form1.setCaption(app::label(44), "Reset");
+}
 
 }  // namespace channels

@@ -1,13 +1,153 @@
 #include "channels/playlist_files.h"
 
-namespace channels {
+#include <unistd.h>
 
-// TODO(channels): play-list files.
-std::string formatPlaylist(const ChannelTexts&) { return {}; }
-std::array<std::string, 20> parsePlaylistLines(std::string_view) { return {}; }
-std::optional<std::string> invalidNameReason(std::string_view) { return std::nullopt; }
-void saveClick(app::App&) {}
-void loadClick(app::App&) {}
-void delClick(app::App&) {}
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <variant>
+
+#include "app/app.h"
+#include "app/controls.h"
+#include "browser/file_list.h"
+#include "channels/channel_board.h"
+#include "platform/files.h"
+
+namespace channels {
+namespace {
+
+const std::string kTitle = "Play list";
+const std::string kExtension = ".mlt";
+// Twenty file names fit many times over; anything bigger is not a play list.
+constexpr std::size_t kMaxPlaylistBytes = 1024 * 1024;
+
+void tell(app::App& a, const std::string& text) { a.svc.messages.show(text, kTitle); }
+
+// Characters, not bytes: the box limits what the user types, and names are UTF-8.
+std::size_t characterCount(std::string_view text) {
+    std::size_t n = 0;
+    for (const char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    }
+    return n;
+}
+
+// A name taken from the play-list list must stay inside the data folder.
+bool isPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+// The selected play-list file, or nullopt when nothing usable is selected.
+std::optional<std::filesystem::path> selectedFile(const app::App& a) {
+    if (a.File1.selectionIndex() < 0) return std::nullopt;
+    const std::string& name = a.File1.selectedName();
+    if (a.File1.folder().empty() || !isPlainName(name)) return std::nullopt;
+    return std::filesystem::path(browser::fullPath(a.File1.folder(), name));
+}
+
+}  // namespace
+
+std::string formatPlaylist(const ChannelTexts& channels) {
+    std::string out;
+    for (const std::string& text : channels) {
+        out += text;
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::array<std::string, 20> parsePlaylistLines(std::string_view bytes) {
+    std::array<std::string, 20> lines;
+    std::size_t line = 0;
+    std::size_t pos = 0;
+    while (pos < bytes.size() && line < lines.size()) {
+        const std::size_t end = bytes.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) {
+            lines[line] = std::string(bytes.substr(pos));
+            break;
+        }
+        lines[line++] = std::string(bytes.substr(pos, end - pos));
+        pos = end + 1;
+        if (bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n') ++pos;
+    }
+    return lines;
+}
+
+std::optional<std::string> invalidNameReason(std::string_view name) {
+    if (name.empty()) return "Enter a play-list name.";
+    if (name.find('/') != std::string_view::npos) return "A play-list name cannot contain /.";
+    if (name.find('\0') != std::string_view::npos) {
+        return "A play-list name cannot contain a NUL character.";
+    }
+    if (name.find_first_of("\r\n") != std::string_view::npos) {
+        return "A play-list name cannot contain a line break.";
+    }
+    // Also covers "." and "..": a name with a leading dot is a hidden file that the
+    // play-list list would never show.
+    if (name.front() == '.') return "A play-list name cannot begin with a dot.";
+    if (characterCount(name) > static_cast<std::size_t>(app::kNameBoxMaxLength)) {
+        return "A play-list name can have at most " + std::to_string(app::kNameBoxMaxLength) +
+               " characters.";
+    }
+    return std::nullopt;
+}
+
+void saveClick(app::App& a) {
+    const std::string name = a.form1.caption(app::Ctl::Text1);
+    if (const auto reason = invalidNameReason(name)) return tell(a, *reason);
+    if (a.File1.folder().empty()) return tell(a, "The play-list folder is not available.");
+
+    ChannelTexts texts;
+    for (int n = 1; n <= kChannelCount; ++n) {
+        const std::string& text = channelText(a, n);
+        // One line per channel: a line break inside a text would shift every later channel.
+        if (text.find_first_of("\r\n") != std::string::npos) {
+            return tell(a, "Channel " + std::to_string(n) +
+                               " holds a line break, which a play-list file cannot keep. "
+                               "Nothing was saved.");
+        }
+        texts[static_cast<std::size_t>(n - 1)] = text;
+    }
+
+    const std::filesystem::path file = browser::fullPath(a.File1.folder(), name + kExtension);
+    const std::string error = platform::writeFileAtomically(file, formatPlaylist(texts));
+    if (!error.empty()) return tell(a, "The play list could not be saved.\n" + error);
+    a.File1.refresh();
+}
+
+void loadClick(app::App& a) {
+    const auto file = selectedFile(a);
+    if (!file) return;
+    std::error_code ec;
+    if (std::filesystem::status(*file, ec).type() == std::filesystem::file_type::not_found) {
+        a.File1.refresh();  // removed since the list was read
+        return;
+    }
+    auto bytes = platform::readRegularFile(*file, kMaxPlaylistBytes);
+    if (const auto* failure = std::get_if<platform::FileError>(&bytes)) {
+        return tell(a, "The play list could not be loaded.\n" + failure->message);
+    }
+    const auto lines = parsePlaylistLines(std::get<std::string>(bytes));
+    for (int n = 1; n <= kChannelCount; ++n) {
+        const std::string& line = lines[static_cast<std::size_t>(n - 1)];
+        // An empty name is no file: the channel is unassigned.
+        setChannelText(a, n, line.empty() ? placeholder(n) : line);
+    }
+}
+
+void delClick(app::App& a) {
+    const auto file = selectedFile(a);
+    if (!file) return;
+    // unlink, not remove: a folder that took the file's place is never deleted.
+    if (::unlink(file->c_str()) != 0 && errno != ENOENT) {
+        const int err = errno;
+        a.File1.refresh();
+        return tell(a, "The play list could not be deleted.\n" + file->string() + ": " +
+                           std::strerror(err));
+    }
+    a.File1.refresh();
+}
 
 }  // namespace channels
