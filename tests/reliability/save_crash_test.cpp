@@ -1,0 +1,54 @@
+// A save killed at any moment leaves the whole old play-list or the whole new one.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "channels/playlist_files.h"
+#include "fakes/fakes.h"
+#include "platform/files.h"
+
+namespace {
+
+channels::ChannelTexts textsOf(const std::string& stem) {
+    channels::ChannelTexts t;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        t[i] = "/media/" + stem + "/" + std::string(200, 'x') + std::to_string(i) + ".mpg";
+    return t;
+}
+
+TEST(SaveCrash, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
+    fakes::TempDir dir;
+    const auto file = dir.path() / "demo.mlt";
+    const std::string oldBytes = channels::formatPlaylist(textsOf("old"));
+    const std::string newBytes = channels::formatPlaylist(textsOf("new"));
+    ASSERT_NE(oldBytes, newBytes);
+    std::mt19937 gen(7);
+    int sawOld = 0, sawNew = 0;
+    for (int round = 0; round < 150; ++round) {
+        ASSERT_EQ(platform::writeFileAtomically(file, oldBytes), "");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves the new and the old list in turn until it is killed.
+            for (int i = 0;; ++i) platform::writeFileAtomically(file, i % 2 ? oldBytes : newBytes);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(gen() % 3000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string now = fakes::readFile(file);
+        ASSERT_TRUE(now == oldBytes || now == newBytes)
+            << "round " << round << ": " << now.size() << " bytes of neither";
+        (now == oldBytes ? sawOld : sawNew)++;
+    }
+    // Both outcomes came up, so the kills really landed in the middle of saving.
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
+}
+
+}  // namespace
