@@ -1,11 +1,31 @@
 #include "browser/browser.h"
 
+#include "app/app.h"
+#include "player/media_player.h"
+
 namespace browser {
 
-// TODO(browser)
-void initBrowser(app::App&) {}
-void driveChange(app::App&) {}
-void dirChange(app::App&) {}
-void fileClick(app::App&) {}
+void initBrowser(app::App& a) {
+    const std::string folder = a.workingFolder().string();
+    a.Drive1.refresh();
+    a.Drive1.selectFor(folder);
+    a.setDirFolder(folder);
+    // The folder list may already stand there, and then raises no change notice.
+    if (a.File2.folder() != a.Dir1.folder()) a.File2.setFolder(a.Dir1.folder());
+}
+
+void driveChange(app::App& a) { a.setDirFolder(a.Drive1.currentDrive()); }
+
+void dirChange(app::App& a) { a.File2.setFolder(a.Dir1.folder()); }
+
+void fileClick(app::App& a) {
+    if (a.File2.selectionIndex() < 0) return;
+    player::MediaPlayer& p = a.svc.player;
+    p.stop();
+    p.setFileName(fullPath(a.File2.folder(), a.File2.selectedName()));
+    a.setNowPlaying(p.fileName());
+    a.setMode(app::Mode::FileList);
+    a.setIndicator(true);
+}
 
 }  // namespace browser

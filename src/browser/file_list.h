@@ -41,17 +41,28 @@ class FileList {
 
     // Changes whenever the entries or the selection change, so a view can tell.
     std::uint64_t revision() const { return revision_; }
+    // Changes only when the entries change, so a view rebuilds a long list only then.
+    std::uint64_t entriesRevision() const { return entriesRevision_; }
 
   private:
+    // Re-reads the folder; keeps the selected name when `keepSelection` and still listed.
+    void reread(bool keepSelection);
+
     std::string folder_;
     std::string pattern_;
     std::vector<std::string> entries_;
     int selection_ = -1;
     std::uint64_t revision_ = 0;
+    std::uint64_t entriesRevision_ = 0;
 };
 
 // Whether a name matches one wildcard pattern ("*" any run, "?" one byte), case-sensitive.
 bool matchesWildcard(std::string_view name, std::string_view pattern);
+
+// Natural order of names: runs of digits compare as numbers ("2" before "10"), other
+// bytes with ASCII letter case folded; names that tie are ordered byte by byte.
+// A strict weak ordering (in fact total), so it is safe for std::sort.
+bool naturalLess(std::string_view a, std::string_view b);
 
 // One line of the folder list: an ancestor of the current folder (the root first,
 // the current folder last) or one of the current folder's subfolders.
@@ -65,8 +76,9 @@ struct DirItem {
 class DirList {
   public:
     const std::string& folder() const { return folder_; }
-    // Moves to a folder; returns true when the folder changed. A folder that cannot be
-    // read shows its ancestors and no subfolders.
+    // Moves to a folder (made absolute and without a trailing "/", the root excepted);
+    // returns true when the folder changed. A folder that cannot be read shows its
+    // ancestors and no subfolders.
     bool setFolder(std::string folder);
     void refresh();
     const std::vector<DirItem>& items() const { return items_; }
@@ -78,6 +90,11 @@ class DirList {
     std::uint64_t revision_ = 0;
 };
 
+// The roots a user can pick: "/", the home folder, then the volumes under /media, /mnt
+// and /run/media/<user> (each in natural order), without duplicates. `root` is put in
+// front of the volume folders; tests point it at a folder of their own.
+std::vector<std::string> findDrives(std::string_view home, std::string_view root = "");
+
 // The roots a user can pick: "/", the home folder, then mounted volumes.
 class DriveList {
   public:
@@ -87,7 +104,9 @@ class DriveList {
     int current() const { return current_; }
     // Chooses drive i (or the drive that holds `folder` via selectFor).
     void setCurrent(int i) { current_ = i; }
+    // Picks the longest drive that holds the folder ("/" at least).
     void selectFor(std::string_view folder);
+    // The chosen drive; "/" when the choice is out of range.
     const std::string& currentDrive() const;
 
   private:

@@ -1,5 +1,8 @@
 #include "browser/type_switches.h"
 
+#include "app/app.h"
+#include "platform/files.h"
+
 namespace browser {
 
 const std::array<SwitchRow, 8>& switchTable() {
@@ -23,7 +26,54 @@ std::string firstLine(std::string_view bytes) {
 
 bool isOn(std::string_view text) { return text == "on"; }
 
-// TODO(browser): the switch handler.
-void checkClick(app::App&, int) {}
+namespace {
+
+// The switch file follows the box; when it cannot be written the switch still works for
+// this session and the problem is reported once.
+void writeSwitchFile(app::App& a, std::string_view file, bool on) {
+    const std::filesystem::path folder = a.dataFolder();
+    if (folder.empty()) return a.reportDataFolderProblem("no data folder");
+    const std::string error =
+        platform::writeFileAtomically(folder / file, on ? "on\r\n" : "off\r\n");
+    if (!error.empty()) a.reportDataFolderProblem(error);
+}
+
+}  // namespace
+
+void checkClick(app::App& a, int n) {
+    if (n < 1 || n > static_cast<int>(switchTable().size())) return;
+    const SwitchRow& row = switchTable()[static_cast<std::size_t>(n - 1)];
+    app::ListBox& set = a.store.List5;
+    std::string& buffer = a.store.Text1;
+
+    buffer.clear();
+    const bool on = a.form1.checked(app::check(n));
+    if (on) {
+        for (std::string_view pattern : {row.lower, row.upper}) {
+            bool present = false;
+            for (int i = 0; i < set.count() && !present; ++i) present = set.entry(i) == pattern;
+            if (!present) set.append(std::string(pattern));
+        }
+    } else {
+        // The search ignores letter case, so the first removal takes whichever of the two
+        // stands first and the second the other.
+        for (std::string_view pattern : {row.lower, row.upper}) {
+            set.setSelection(set.findPrefix(pattern));
+            if (set.selection() >= 0) set.remove(set.selection());
+        }
+    }
+    writeSwitchFile(a, row.file, on);
+
+    for (int i = 0; i < set.count(); ++i) {
+        buffer += ';';
+        buffer += set.entry(i);
+    }
+    if (buffer.empty()) {
+        a.File2.setPattern("*.zzzz");
+    } else {
+        buffer.erase(0, 1);
+        a.File2.setPattern(buffer);
+    }
+}
 
 }  // namespace browser
