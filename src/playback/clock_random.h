@@ -11,12 +11,13 @@ namespace playback {
 class ClockRandom : public app::Random {
   public:
     explicit ClockRandom(const app::Clock& clock) : clock_(clock) {}
-    // Uniform in [0, 1); never 1.0f.
+    // Uniform in [0, 1); never 1.0f, and never the value just returned.
     float next() override;
 
   private:
     const app::Clock& clock_;
     std::uint64_t counter_ = 0;
+    float last_ = -1.0f;
 };
 
 }  // namespace playback
