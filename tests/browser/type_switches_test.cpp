@@ -1,0 +1,196 @@
+#include "browser/type_switches.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/events.h"
+#include "app/startup.h"
+#include "fakes/fakes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+const std::string kOn = "on\r\n";
+const std::string kOff = "off\r\n";
+
+std::string switchFile(const fakes::TestApp& t, int n) {
+    return fakes::readFile(t.dir.path() / "mpdata" / ("check" + std::to_string(n) + ".set"));
+}
+
+// Puts the pattern set and the boxes into a given state without running any handler.
+void arrange(fakes::TestApp& t, const Names& set) {
+    t.app.store.List5.clear();
+    for (int n = 1; n <= 8; ++n) t.app.form1.setCheckedRaw(app::check(n), false);
+    for (const auto& p : set) {
+        t.app.store.List5.append(p);
+        for (int n = 1; n <= 8; ++n) {
+            const auto& row = browser::switchTable()[static_cast<std::size_t>(n - 1)];
+            if (row.lower == p || row.upper == p) t.app.form1.setCheckedRaw(app::check(n), true);
+        }
+    }
+}
+
+TEST(TypeSwitches, ClickUpdatesThePatternSetTheListPatternAndTheSwitchFile) {
+    struct Action {
+        int n;
+        bool on;
+    };
+    struct Case {
+        const char* what;
+        Names before;
+        std::vector<Action> clicks;
+        Names after;
+        std::string pattern;
+        std::map<int, std::string> files;
+    };
+    const Names mpgMp3 = {"*.mpg", "*.MPG", "*.mp3", "*.MP3"};
+    const Case cases[] = {
+        {"Check3 on an empty set", {}, {{3, true}}, {"*.avi", "*.AVI"}, "*.avi;*.AVI", {{3, kOn}}},
+        {"Check1 off", mpgMp3, {{1, false}}, {"*.mp3", "*.MP3"}, "*.mp3;*.MP3", {{1, kOff}}},
+        {"on while already on adds nothing",
+         {"*.mpg", "*.MPG"},
+         {{1, true}, {1, true}},
+         {"*.mpg", "*.MPG"},
+         "*.mpg;*.MPG",
+         {{1, kOn}}},
+        {"off takes both patterns whatever their order",
+         {"*.MPG", "*.mp3", "*.mpg"},
+         {{1, false}},
+         {"*.mp3"},
+         "*.mp3",
+         {{1, kOff}}},
+        {"order of switching, not of the table",
+         {"*.mpg", "*.MPG"},
+         {{5, true}, {8, true}},
+         {"*.mpg", "*.MPG", "*.mid", "*.MID", "*.au", "*.AU"},
+         "*.mpg;*.MPG;*.mid;*.MID;*.au;*.AU",
+         {{5, kOn}, {8, kOn}}},
+        {"all off",
+         {"*.mpg", "*.MPG", "*.avi", "*.AVI", "*.mp3", "*.MP3"},
+         {{1, false},
+          {2, false},
+          {3, false},
+          {4, false},
+          {5, false},
+          {6, false},
+          {7, false},
+          {8, false}},
+         {},
+         "*.zzzz",
+         {{1, kOff}, {2, kOff}, {3, kOff}, {4, kOff}, {5, kOff}, {6, kOff}, {7, kOff}, {8, kOff}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakes::TestApp t;
+        ASSERT_TRUE(t.start());
+        for (int n = 1; n <= 8; ++n)
+            t.dir.write("mpdata/check" + std::to_string(n) + ".set", "untouched");
+        arrange(t, c.before);
+        for (const Action& a : c.clicks) {
+            t.app.form1.setCheckedRaw(app::check(a.n), a.on);
+            browser::checkClick(t.app, a.n);
+        }
+        EXPECT_EQ(t.app.store.List5.entries(), c.after);
+        EXPECT_EQ(t.app.File2.pattern(), c.pattern);
+        EXPECT_EQ(t.app.store.Text1, c.after.empty() ? "" : c.pattern);
+        for (int n = 1; n <= 8; ++n) {
+            const auto it = c.files.find(n);
+            EXPECT_EQ(switchFile(t, n), it == c.files.end() ? "untouched" : it->second) << n;
+        }
+        EXPECT_TRUE(t.app.dataFolderWritable);
+    }
+}
+
+TEST(TypeSwitches, TheMediaListFollowsTheSwitches) {
+    fakes::TestApp t;
+    for (const char* n : {"a.mpg", "b.avi", "c.AU", "d.txt"}) t.dir.write(n, "");
+    ASSERT_TRUE(t.start());
+    EXPECT_EQ(t.app.File2.entries(), Names{"a.mpg"});
+    app::onCheckToggled(t.app, 3, true);
+    app::onCheckToggled(t.app, 8, true);
+    EXPECT_EQ(t.app.File2.entries(), (Names{"a.mpg", "b.avi", "c.AU"}));
+    for (int n = 1; n <= 8; ++n) app::onCheckToggled(t.app, n, false);
+    EXPECT_TRUE(t.app.File2.entries().empty());
+}
+
+TEST(TypeSwitches, FirstStartSwitchesMpgAndMp3OnInTheirFiles) {
+    fakes::TestApp t;
+    ASSERT_TRUE(t.start());
+    EXPECT_EQ(switchFile(t, 1), kOn);
+    EXPECT_EQ(switchFile(t, 2), kOn);
+    for (int n = 3; n <= 8; ++n) EXPECT_EQ(switchFile(t, n), kOff) << n;
+    EXPECT_EQ(t.app.store.List5.entries(), (Names{"*.mpg", "*.MPG", "*.mp3", "*.MP3"}));
+    EXPECT_EQ(t.app.File2.pattern(), "*.mpg;*.MPG;*.mp3;*.MP3");
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(t.dir.path() / "mpdata")) ++files;
+    EXPECT_EQ(files, 8);  // no temporary file is left behind
+}
+
+TEST(TypeSwitches, ASwitchOnInItsFileComesFirstEachPatternOnce) {
+    fakes::TestApp t;
+    t.dir.write("mpdata/check3.set", "on\r\n");
+    ASSERT_TRUE(t.start());
+    EXPECT_EQ(t.app.store.List5.entries(),
+              (Names{"*.avi", "*.AVI", "*.mpg", "*.MPG", "*.mp3", "*.MP3"}));
+    EXPECT_EQ(t.app.File2.pattern(), "*.avi;*.AVI;*.mpg;*.MPG;*.mp3;*.MP3");
+    EXPECT_EQ(switchFile(t, 3), kOn);
+    EXPECT_TRUE(t.app.form1.checked(app::check(3)));
+}
+
+TEST(TypeSwitches, ARestartRestoresTheBoxesAndMpgMp3AreOnRegardless) {
+    fakes::TestApp t;
+    ASSERT_TRUE(t.start());
+    app::onCheckToggled(t.app, 5, true);
+    app::onCheckToggled(t.app, 1, false);
+    EXPECT_EQ(switchFile(t, 1), kOff);
+
+    app::App again(app::Services{t.player, t.sound, t.screen, t.pointer, t.clock, t.random,
+                                 t.messages, t.scheduler, t.form3},
+                   t.dir.path());
+    ASSERT_TRUE(app::startup(again));
+    for (int n = 1; n <= 8; ++n) {
+        EXPECT_EQ(again.form1.checked(app::check(n)), n == 1 || n == 2 || n == 5) << n;
+    }
+    EXPECT_EQ(again.store.List5.entries(),
+              (Names{"*.mp3", "*.MP3", "*.mid", "*.MID", "*.mpg", "*.MPG"}));
+    EXPECT_EQ(switchFile(t, 1), kOn);
+    EXPECT_EQ(switchFile(t, 5), kOn);
+}
+
+TEST(TypeSwitches, AnUnwritableSwitchFileKeepsTheSwitchInMemory) {
+    fakes::TestApp t;
+    // A folder where the switch file should be: the file cannot replace it.
+    fs::create_directories(t.dir.path() / "mpdata/check1.set");
+    ASSERT_TRUE(t.start());
+    EXPECT_FALSE(t.app.dataFolderWritable);
+    EXPECT_TRUE(t.app.form1.checked(app::check(1)));
+    EXPECT_TRUE(fs::is_directory(t.dir.path() / "mpdata/check1.set"));
+    EXPECT_EQ(switchFile(t, 2), kOn);
+    EXPECT_EQ(t.app.File2.pattern(), "*.mpg;*.MPG;*.mp3;*.MP3");
+
+    app::onCheckToggled(t.app, 1, false);
+    EXPECT_EQ(t.app.File2.pattern(), "*.mp3;*.MP3");
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(t.dir.path() / "mpdata")) ++files;
+    EXPECT_EQ(files, 8);
+}
+
+TEST(TypeSwitches, ADataFolderThatIsAFileKeepsEverySwitchInMemory) {
+    fakes::TestApp t;
+    t.dir.write("mpdata", "not a folder");
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(t.start());
+    app::onCheckToggled(t.app, 4, true);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(t.app.dataFolderWritable);
+    EXPECT_EQ(t.app.File2.pattern(), "*.mpg;*.MPG;*.mp3;*.MP3;*.wav;*.WAV");
+    EXPECT_EQ(fakes::readFile(t.dir.path() / "mpdata"), "not a folder");
+    // Said once, not once per switch.
+    EXPECT_NE(said.find("cannot be written"), std::string::npos);
+    EXPECT_EQ(said.find("cannot be written"), said.rfind("cannot be written"));
+}
+
+}  // namespace
