@@ -1,0 +1,159 @@
+#include "browser/qt/browser_views.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFile>
+#include <QFont>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QStringList>
+
+#include "app/app.h"
+#include "app/events.h"
+
+namespace browser::qt {
+namespace {
+
+QString shown(const std::string& bytes) {
+    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+const QString kListStyle = QStringLiteral(
+    "QListWidget { color: white; background-color: black; selection-color: white;"
+    " selection-background-color: #404040; }");
+const QString kComboStyle = QStringLiteral(
+    "QComboBox, QComboBox QAbstractItemView { color: white; background-color: black;"
+    " selection-color: white; selection-background-color: #404040; }");
+
+void place(QWidget* w, app::Ctl c) {
+    const app::Rect& r = app::layoutOf(c).rect;
+    w->setGeometry(r.left, r.top, r.width, r.height);
+    w->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9, QFont::Bold));
+}
+
+QListWidget* makeList(QWidget* form, app::Ctl c) {
+    auto* w = new QListWidget(form);  // owned by the form
+    place(w, c);
+    w->setStyleSheet(kListStyle);
+    w->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Same-height rows keep a folder of thousands of files quick to lay out.
+    w->setUniformItemSizes(true);
+    return w;
+}
+
+}  // namespace
+
+BrowserViews::BrowserViews(QWidget* form, app::App& a, std::function<void()> afterEvent)
+    : a_(a),
+      afterEvent_(std::move(afterEvent)),
+      drive1_(new QComboBox(form)),
+      dir1_(makeList(form, app::Ctl::Dir1)),
+      file2_(makeList(form, app::Ctl::File2)),
+      file1_(makeList(form, app::Ctl::File1)) {
+    place(drive1_, app::Ctl::Drive1);
+    drive1_->setStyleSheet(kComboStyle);
+
+    connect(drive1_, &QComboBox::activated, this, [this](int index) {
+        app::onDriveChange(a_, index);
+        done();
+    });
+    connect(dir1_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        const int row = dir1_->row(item);
+        const auto& items = a_.Dir1.items();
+        if (row < 0 || static_cast<std::size_t>(row) >= items.size()) return;
+        const std::string path = items[static_cast<std::size_t>(row)].path;  // items change
+        app::onDirOpen(a_, path);
+        done();
+    });
+    connectFileList(file2_, app::Ctl::File2);
+    connectFileList(file1_, app::Ctl::File1);
+}
+
+void BrowserViews::connectFileList(QListWidget* w, app::Ctl c) {
+    // The toolkit reports every selection change, by pointer or by keys, as a click.
+    connect(w, &QListWidget::currentRowChanged, this, [this, c](int row) {
+        FileList& list = c == app::Ctl::File2 ? a_.File2 : a_.File1;
+        list.setSelectionIndex(row);
+        app::onClick(a_, c);
+        done();
+    });
+}
+
+void BrowserViews::done() {
+    if (afterEvent_) afterEvent_();
+}
+
+QWidget* BrowserViews::widget(app::Ctl c) const {
+    switch (c) {
+        case app::Ctl::Drive1:
+            return drive1_;
+        case app::Ctl::Dir1:
+            return dir1_;
+        case app::Ctl::File2:
+            return file2_;
+        case app::Ctl::File1:
+            return file1_;
+        default:
+            return nullptr;
+    }
+}
+
+void BrowserViews::sync() {
+    syncDrives();
+    syncFolders();
+    syncFiles(file2_, a_.File2, shownFile2_);
+    syncFiles(file1_, a_.File1, shownFile1_);
+    for (app::Ctl c : {app::Ctl::Drive1, app::Ctl::Dir1, app::Ctl::File2, app::Ctl::File1}) {
+        QWidget* w = widget(c);
+        const bool visible = a_.form1.visible(c);
+        if (w->isHidden() == visible) w->setVisible(visible);
+    }
+}
+
+void BrowserViews::syncDrives() {
+    const QSignalBlocker block(drive1_);
+    if (a_.Drive1.drives() != shownDrives_) {
+        shownDrives_ = a_.Drive1.drives();
+        drive1_->clear();
+        for (const std::string& d : shownDrives_) drive1_->addItem(shown(d));
+        shownDrive_ = -2;
+    }
+    if (a_.Drive1.current() != shownDrive_) {
+        shownDrive_ = a_.Drive1.current();
+        drive1_->setCurrentIndex(shownDrive_);
+    }
+}
+
+void BrowserViews::syncFolders() {
+    if (a_.Dir1.revision() == shownFolders_) return;
+    shownFolders_ = a_.Dir1.revision();
+    const QSignalBlocker block(dir1_);
+    dir1_->clear();
+    int current = -1;
+    const auto& items = a_.Dir1.items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DirItem& d = items[i];
+        dir1_->addItem(QString(2 * d.depth, QLatin1Char(' ')) + shown(d.name));
+        if (d.current) current = static_cast<int>(i);
+    }
+    dir1_->setCurrentRow(current);
+}
+
+void BrowserViews::syncFiles(QListWidget* w, const FileList& list, Shown& last) {
+    if (list.revision() == last.revision) return;
+    last.revision = list.revision();
+    const QSignalBlocker block(w);
+    if (list.entriesRevision() != last.entries) {
+        last.entries = list.entriesRevision();
+        QStringList names;
+        names.reserve(static_cast<qsizetype>(list.entries().size()));
+        for (const std::string& e : list.entries()) names.push_back(shown(e));
+        w->clear();
+        w->addItems(names);
+    }
+    const int row = list.selectionIndex();
+    if (w->currentRow() != row) w->setCurrentRow(row);
+    if (row < 0) w->clearSelection();
+}
+
+}  // namespace browser::qt

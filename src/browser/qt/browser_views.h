@@ -1,0 +1,62 @@
+// The browser's widgets on Form1: the drive, folder and file lists. They show the
+// models of app::App and forward the user's actions to the handlers.
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/controls.h"
+
+class QComboBox;
+class QListWidget;
+class QWidget;
+
+namespace app {
+class App;
+}
+namespace browser {
+class FileList;
+}
+
+namespace browser::qt {
+
+class BrowserViews : public QObject {
+  public:
+    // Creates the four widgets as children of `form` (which owns them); `afterEvent` runs
+    // after every forwarded user action (the window's sync of everything).
+    BrowserViews(QWidget* form, app::App& a, std::function<void()> afterEvent);
+
+    // Pushes what changed in the models to the widgets, and their visibility.
+    void sync();
+    // Drive1, Dir1, File2 or File1; nullptr for any other control.
+    QWidget* widget(app::Ctl c) const;
+
+  private:
+    static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+    struct Shown {
+        std::uint64_t revision = kNever;
+        std::uint64_t entries = kNever;
+    };
+
+    void connectFileList(QListWidget* w, app::Ctl c);
+    void syncDrives();
+    void syncFolders();
+    static void syncFiles(QListWidget* w, const FileList& list, Shown& shown);
+    void done();
+
+    app::App& a_;
+    std::function<void()> afterEvent_;
+    QComboBox* drive1_;
+    QListWidget* dir1_;
+    QListWidget* file2_;
+    QListWidget* file1_;
+    std::vector<std::string> shownDrives_;
+    int shownDrive_ = -2;
+    std::uint64_t shownFolders_ = kNever;
+    Shown shownFile2_, shownFile1_;
+};
+
+}  // namespace browser::qt
