@@ -1,0 +1,82 @@
+// The player's surface: paints the latest video frame at the chosen display size, the
+// reason a file cannot be played, and the player's own control bar.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "player/media_player.h"
+
+namespace player::gst {
+
+class ControlBar;
+class FullScreenView;
+
+class VideoWidget : public QWidget {
+  public:
+    explicit VideoWidget(QWidget* parent = nullptr);
+    ~VideoWidget() override;
+
+    // A BGRx picture (QImage::Format_RGB32); the newest one replaces the one shown.
+    void setFrame(QImage frame);
+    // No picture: the area shows black.
+    void clearFrame();
+    const QImage& frame() const { return frame_; }
+
+    // A text shown in place of the picture (the name's own bytes, UTF-8 for display);
+    // empty hides it.
+    void setMessage(const std::string& text);
+    const QString& message() const { return message_; }
+
+    // FullScreen shows the picture on a window of its own over the whole screen; Esc
+    // or a double-click there returns to the size chosen before.
+    void setDisplaySize(DisplaySize size);
+    DisplaySize displaySize() const { return size_; }
+    // The full-screen window while it is shown, else nullptr.
+    QWidget* fullScreenView() const;
+
+    void setControlPanel(bool shown);
+    bool controlPanel() const { return panel_; }
+    QWidget* controlBar() const;
+    // What the control bar shows: seconds played and the length (0 when unknown).
+    void setTimes(double elapsed, double total);
+    void setPlaying(bool playing);
+
+    // The control bar's buttons and slider call these.
+    std::function<void()> onPlay;
+    std::function<void()> onPause;
+    std::function<void()> onStop;
+    std::function<void(double seconds)> onSeek;
+
+    // Where the picture goes inside the widget (empty without a picture or in full screen).
+    QRect videoRect() const;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    // Clicks on the picture belong to the window behind it.
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+  private:
+    friend class FullScreenView;
+    QRect pictureArea() const;
+    void leaveFullScreen();
+    void paintContent(QPainter& p, const QRect& area, const QRect& picture) const;
+
+    QImage frame_;
+    QString message_;
+    DisplaySize size_ = DisplaySize::Default;
+    DisplaySize sizeBefore_ = DisplaySize::Default;
+    bool panel_ = false;
+    std::unique_ptr<ControlBar> bar_;
+    std::unique_ptr<FullScreenView> fullScreen_;
+};
+
+}  // namespace player::gst

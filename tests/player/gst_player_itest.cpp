@@ -1,0 +1,448 @@
+// The real player over GStreamer, with silent clocked audio and the offscreen platform.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "player/gst/gst_media_player.h"
+#include "player/gst/video_widget.h"
+
+namespace {
+
+using player::DisplaySize;
+using player::gst::GstMediaPlayer;
+using player::gst::VideoWidget;
+
+QApplication& qtApp() {
+    static int argc = 1;
+    static char name[] = "player_itests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+std::string fixture(const std::string& name) {
+    const char* dir = std::getenv("PLAYER_TEST_DATA");
+    return (std::filesystem::path(dir ? dir : "tests/data") / name).string();
+}
+
+// Runs the event loop until `done` holds or `ms` have passed; returns `done()`.
+bool pumpUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void pumpFor(int ms) {
+    pumpUntil([] { return false; }, ms);
+}
+
+struct Recorder : player::PlayerListener {
+    std::vector<std::string> errors;
+    int ends = 0;
+    std::function<void()> onError;
+    void endOfStream() override { ++ends; }
+    void playError(const std::string& message) override {
+        errors.push_back(message);
+        if (onError) onError();
+    }
+};
+
+class GstPlayerTest : public ::testing::Test {
+  protected:
+    GstPlayerTest() {
+        qtApp();
+        widget = std::make_unique<VideoWidget>();
+        widget->resize(513, 395);
+        widget->show();
+        player = std::make_unique<GstMediaPlayer>(*widget, "fakesink sync=true");
+        player->setListener(&events);
+    }
+    ~GstPlayerTest() override {
+        player.reset();
+        widget.reset();
+    }
+
+    bool waitForEnd(int ms = 6000) {
+        return pumpUntil([this] { return events.ends > 0 || !events.errors.empty(); }, ms) &&
+               events.ends > 0;
+    }
+
+    Recorder events;
+    std::unique_ptr<VideoWidget> widget;
+    std::unique_ptr<GstMediaPlayer> player;
+};
+
+TEST_F(GstPlayerTest, OnePlayerPlaysFileAfterFileAndAfterAnError) {
+    for (const char* name : {"tone.mpg", "tone.mp3", "random.mpg", "tone.mid", "tone.mov"}) {
+        SCOPED_TRACE(name);
+        events = {};
+        player->setFileName(fixture(name));
+        ASSERT_TRUE(pumpUntil([this] { return events.ends + events.errors.size() > 0; }, 6000));
+        EXPECT_EQ(events.ends, std::string(name) == "random.mpg" ? 0 : 1);
+    }
+}
+
+class EveryType : public GstPlayerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EveryType, PlaysToEndOfStream) {
+    const std::string file = fixture(GetParam());
+    player->setFileName(file);
+    EXPECT_EQ(player->fileName(), file);
+    ASSERT_TRUE(waitForEnd()) << (events.errors.empty() ? "timeout" : events.errors[0]);
+    EXPECT_TRUE(events.errors.empty());
+    pumpFor(200);
+    EXPECT_EQ(events.ends, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, EveryType,
+                         ::testing::Values("tone.mpg", "tone.mp3", "tone.avi", "tone.wav",
+                                           "tone.mid", "tone.asf", "tone.mov", "tone.au",
+                                           "video-named.mp3"));
+
+TEST_F(GstPlayerTest, PauseKeepsThePositionAndPlayGoesOn) {
+    player->setFileName(fixture("tone.wav"));
+    pumpFor(400);
+    player->pause();
+    pumpFor(100);
+    const double paused = player->position();
+    EXPECT_GT(paused, 0.1);
+    pumpFor(500);
+    EXPECT_NEAR(player->position(), paused, 0.05);
+    EXPECT_EQ(events.ends, 0);
+    player->play();
+    ASSERT_TRUE(waitForEnd());
+}
+
+TEST_F(GstPlayerTest, SeekRightAfterOpeningIsHeldAndApplied) {
+    player->setFileName(fixture("tone.wav"));
+    player->setPosition(0.8);
+    EXPECT_DOUBLE_EQ(player->position(), 0.8);
+    pumpFor(100);
+    // Unseeked it would be near 0.1 now.
+    EXPECT_GE(player->position(), 0.75);
+    ASSERT_TRUE(waitForEnd());
+}
+
+TEST_F(GstPlayerTest, SeekWhilePlayingAndPositionCopiedToAPausedPlayer) {
+    player->setFileName(fixture("tone.mpg"));
+    pumpFor(200);
+    player->setPosition(0.7);
+    pumpFor(100);
+    // Unseeked near 0.3; a program stream lands a little before the asked point.
+    EXPECT_GE(player->position(), 0.5);
+
+    // The enlarged-window hand-over: open, then position and play straight away.
+    VideoWidget other;
+    GstMediaPlayer second(other, "fakesink sync=true");
+    second.setFileName(fixture("tone.mpg"));
+    player->pause();
+    second.setPosition(player->position());
+    second.play();
+    pumpFor(150);
+    EXPECT_GE(second.position(), 0.5);
+}
+
+struct BadFile {
+    const char* name;  // under the fixtures, or absolute when it starts with '/'
+    const char* reason;
+};
+
+class BadFiles : public GstPlayerTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadFiles, GiveOneErrorAndNoEndOfStream) {
+    const std::string name = GetParam().name[0] == '/' ? GetParam().name : fixture(GetParam().name);
+    player->setFileName(name);
+    // Never from inside the call that caused it.
+    EXPECT_TRUE(events.errors.empty());
+    ASSERT_TRUE(pumpUntil([this] { return !events.errors.empty(); }, 4000));
+    pumpFor(800);
+    ASSERT_EQ(events.errors.size(), 1u);
+    const std::string& message = events.errors[0];
+    EXPECT_EQ(message.rfind("Cannot play " + name + ": ", 0), 0u) << message;
+    EXPECT_NE(message.find(GetParam().reason), std::string::npos) << message;
+    EXPECT_EQ(widget->message().toStdString(), message);
+    EXPECT_EQ(events.ends, 0);
+    EXPECT_EQ(player->fileName(), name);
+    // A failed file stays failed: play does not try it again.
+    player->play();
+    pumpFor(300);
+    EXPECT_EQ(events.errors.size(), 1u);
+    EXPECT_EQ(events.ends, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, BadFiles,
+                         ::testing::Values(BadFile{"/nonexistent-folder/a.mpg",
+                                                   "Resource not found"},
+                                           BadFile{"empty.mp3", "Stream contains no data"},
+                                           BadFile{"random.mpg", "Could not determine type"}));
+
+TEST_F(GstPlayerTest, StopByNameHaltsQuietly) {
+    for (const std::string name : {"Stop", ""}) {
+        SCOPED_TRACE(name);
+        player->setFileName(fixture("tone.wav"));
+        pumpFor(300);
+        player->setFileName(name);
+        EXPECT_EQ(player->fileName(), name);
+        // Requests to the idle player do nothing.
+        player->play();
+        player->setPosition(0.5);
+        player->pause();
+        pumpFor(1300);
+        EXPECT_EQ(events.ends, 0);
+        EXPECT_TRUE(events.errors.empty());
+        EXPECT_EQ(player->position(), 0);
+        EXPECT_TRUE(widget->frame().isNull());
+    }
+}
+
+TEST_F(GstPlayerTest, StopThenPlayStartsAgain) {
+    player->setFileName(fixture("tone.wav"));
+    pumpFor(300);
+    player->stop();
+    pumpFor(900);
+    EXPECT_EQ(events.ends, 0);  // the end that would have come meanwhile is not reported
+    player->play();
+    ASSERT_TRUE(waitForEnd());
+}
+
+// A listening socket on 127.0.0.1 that tells whether anyone connected.
+class LocalListener {
+  public:
+    LocalListener() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0)) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
+            listen(fd_, 4) != 0 || getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return;
+        port_ = ntohs(addr.sin_port);
+    }
+    ~LocalListener() {
+        if (fd_ >= 0) close(fd_);
+    }
+    LocalListener(const LocalListener&) = delete;
+    LocalListener& operator=(const LocalListener&) = delete;
+    int port() const { return port_; }
+    bool connected() {
+        const int client = accept(fd_, nullptr, nullptr);
+        if (client < 0) return false;
+        close(client);
+        return true;
+    }
+
+  private:
+    int fd_;
+    int port_ = 0;
+};
+
+TEST_F(GstPlayerTest, NamesWithASchemeAreJustMissingFiles) {
+    LocalListener server;
+    ASSERT_NE(server.port(), 0);
+    const std::string names[] = {
+        "http://127.0.0.1:" + std::to_string(server.port()) + "/x.mp3",
+        "fd://0",
+        "file://" + std::filesystem::absolute(fixture("tone.wav")).string(),
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        events.errors.clear();
+        player->setFileName(name);
+        ASSERT_TRUE(pumpUntil([this] { return !events.errors.empty(); }, 4000));
+        EXPECT_NE(events.errors[0].find("Resource not found"), std::string::npos)
+            << events.errors[0];
+    }
+    pumpFor(300);
+    EXPECT_FALSE(server.connected());
+    EXPECT_EQ(events.ends, 0);
+}
+
+TEST_F(GstPlayerTest, ANameWithANulInsideIsNotCutShort) {
+    // Cut at the NUL it would name a file that plays.
+    player->setFileName(fixture("tone.wav") + std::string(1, '\0') + "x");
+    ASSERT_TRUE(pumpUntil([this] { return !events.errors.empty(); }, 2000));
+    pumpFor(300);
+    EXPECT_EQ(events.ends, 0);
+}
+
+TEST_F(GstPlayerTest, EventsOfAReplacedFileAreDropped) {
+    player->setFileName("/nonexistent-folder/a.mpg");
+    player->setFileName(fixture("tone.wav"));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(events.errors.empty());
+
+    events.ends = 0;
+    player->setFileName(fixture("tone.wav"));
+    pumpFor(950);  // the first is about to end...
+    player->setFileName(fixture("random.mpg"));
+    ASSERT_TRUE(pumpUntil([this] { return !events.errors.empty(); }, 3000));
+    pumpFor(300);
+    EXPECT_EQ(events.ends, 0);
+    EXPECT_EQ(events.errors.size(), 1u);
+}
+
+TEST_F(GstPlayerTest, AListenerMayStartTheNextFileFromAnError) {
+    events.onError = [this] {
+        events.onError = nullptr;
+        player->setFileName(fixture("tone.au"));
+    };
+    player->setFileName(fixture("random.mpg"));
+    ASSERT_TRUE(pumpUntil([this] { return events.ends > 0; }, 6000));
+    EXPECT_EQ(events.errors.size(), 1u);
+    EXPECT_TRUE(widget->message().isEmpty());
+}
+
+int nonBlackPixels(const QImage& image, const QRect& within) {
+    int count = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) != 0) ++count;
+    return count;
+}
+
+TEST_F(GstPlayerTest, VideoFramesReachTheWidgetAtEachDisplaySize) {
+    player->setFileName(fixture("tone.mpg"));
+    ASSERT_TRUE(pumpUntil([this] { return !widget->frame().isNull(); }, 3000));
+    player->pause();
+    pumpFor(100);
+    EXPECT_EQ(widget->frame().size(), QSize(64, 48));
+
+    struct Case {
+        DisplaySize size;
+        QSize shown;
+    } cases[] = {{DisplaySize::Default, {64, 48}},
+                 {DisplaySize::Half, {32, 24}},
+                 {DisplaySize::Double, {128, 96}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.size));
+        player->setDisplaySize(c.size);
+        const QRect r = widget->videoRect();
+        EXPECT_EQ(
+            r, QRect(QPoint((513 - c.shown.width()) / 2, (395 - c.shown.height()) / 2), c.shown));
+        const QImage shot = widget->grab().toImage();
+        EXPECT_GT(nonBlackPixels(shot, r), r.width() * r.height() / 2);
+        // Black all round the picture.
+        QImage outside = shot.copy();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) outside.setPixel(x, y, 0xff000000u);
+        EXPECT_EQ(nonBlackPixels(outside, outside.rect()), 0);
+    }
+}
+
+TEST_F(GstPlayerTest, AudioOnlyFilesShowBlack) {
+    player->setFileName(fixture("tone.mpg"));
+    ASSERT_TRUE(pumpUntil([this] { return !widget->frame().isNull(); }, 3000));
+    player->setFileName(fixture("tone.mp3"));
+    ASSERT_TRUE(pumpUntil([this] { return widget->frame().isNull(); }, 3000));
+    const QImage shot = widget->grab().toImage();
+    EXPECT_EQ(nonBlackPixels(shot, shot.rect()), 0);
+}
+
+TEST_F(GstPlayerTest, ABigPictureIsClippedToTheWidget) {
+    widget->resize(100, 60);
+    player->setFileName(fixture("tone.mpg"));
+    ASSERT_TRUE(pumpUntil([this] { return !widget->frame().isNull(); }, 3000));
+    player->setDisplaySize(DisplaySize::Double);
+    const QRect r = widget->videoRect();
+    EXPECT_EQ(r, QRect(-14, -18, 128, 96));
+    // Drawn on a larger canvas, nothing lands outside the widget's own area.
+    QImage canvas(300, 200, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    widget->render(&canvas, QPoint(100, 70));
+    QImage outside = canvas.copy();
+    for (int y = 70; y < 130; ++y)
+        for (int x = 100; x < 200; ++x) outside.setPixel(x, y, 0xff000000u);
+    EXPECT_EQ(nonBlackPixels(outside, outside.rect()), 0);
+}
+
+TEST_F(GstPlayerTest, FullScreenReturnsToTheSizeBeforeOnEscOrDoubleClick) {
+    player->setDisplaySize(DisplaySize::Double);
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way);
+        player->setDisplaySize(DisplaySize::FullScreen);
+        QWidget* view = widget->fullScreenView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->isWindow());
+        if (way == 0) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &esc);
+        } else {
+            QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &dbl);
+        }
+        EXPECT_EQ(widget->fullScreenView(), nullptr);
+        EXPECT_EQ(widget->displaySize(), DisplaySize::Double);
+    }
+}
+
+// Records the clicks that reach it.
+class Parent : public QWidget {
+  public:
+    int presses = 0;
+
+  protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+TEST_F(GstPlayerTest, ClicksOnThePictureReachTheParentButNotOnTheControlBar) {
+    Parent parent;
+    parent.resize(600, 500);
+    VideoWidget& child = *new VideoWidget(&parent);  // owned by parent
+    child.setGeometry(10, 10, 513, 395);
+    GstMediaPlayer owner(child, "fakesink sync=true");
+    parent.show();
+    EXPECT_FALSE(owner.controlPanel());
+    EXPECT_FALSE(child.controlBar()->isVisible());
+
+    const auto press = [](QWidget* target, QPointF at) {
+        QMouseEvent e(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    };
+    press(&child, QPointF(100, 100));
+    EXPECT_EQ(parent.presses, 1);
+
+    owner.setControlPanel(true);
+    EXPECT_TRUE(owner.controlPanel());
+    QWidget* bar = child.controlBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->geometry().bottom(), child.rect().bottom());
+    press(bar, QPointF(bar->width() / 2.0, 2));
+    EXPECT_EQ(parent.presses, 1);
+    owner.setControlPanel(false);
+    EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(GstPlayerTest, MuteIsKeptAcrossFiles) {
+    EXPECT_FALSE(player->mute());
+    player->setMute(true);
+    player->setFileName(fixture("tone.wav"));
+    EXPECT_TRUE(player->mute());
+    ASSERT_TRUE(waitForEnd());
+    player->setMute(false);
+    EXPECT_FALSE(player->mute());
+}
+
+}  // namespace
