@@ -2,7 +2,10 @@
 // provides null sinks "a" (default) and "b".
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -13,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "fakes/fakes.h"
 #include "platform/alsa/alsa_sound_devices.h"
@@ -186,41 +190,107 @@ TEST_F(PulseDevices, NoServerGivesNoDevicesQuickly) {
     EXPECT_LT(Clock::now() - start, milliseconds(1500));
 }
 
-TEST_F(PulseDevices, ServerGoingAwayFailsReadsAndWritesCleanly) {
-    fakes::TempDir dir;
-    const std::string folder = dir.path().string();
-    const std::string socket = folder + "/native";
-    const std::string start =
-        "PULSE_RUNTIME_PATH='" + folder +
-        "/runtime' pulseaudio -n --daemonize=no "
-        "--exit-idle-time=-1 --use-pid-file=no --disable-shm=yes --realtime=no "
-        "-L 'module-native-protocol-unix socket=" +
-        socket +
-        " auth-anonymous=1' "
-        "-L 'module-null-sink sink_name=own' >/dev/null 2>&1 & echo $!";
-    const pid_t pid = static_cast<pid_t>(std::atol(run(start).c_str()));
-    ASSERT_GT(pid, 0);
-
-    std::unique_ptr<platform::PulseSoundDevices> own;
-    for (int i = 0; i < 100 && !own; ++i) {
-        std::this_thread::sleep_for(milliseconds(50));
-        own = platform::PulseSoundDevices::connect("unix:" + socket);
+// A further server of our own, which a test may stop or kill; killed at the end.
+class OwnServer {
+  public:
+    OwnServer() {
+        const std::string runtime = "PULSE_RUNTIME_PATH=" + dir_.path().string() + "/runtime";
+        const std::string protocol =
+            "module-native-protocol-unix socket=" + socket() + " auth-anonymous=1";
+        std::vector<std::string> args = {"pulseaudio",
+                                         "-n",
+                                         "--daemonize=no",
+                                         "--exit-idle-time=-1",
+                                         "--use-pid-file=no",
+                                         "--disable-shm=yes",
+                                         "--realtime=no",
+                                         "--log-target=stderr",
+                                         "--log-level=error",
+                                         "-L",
+                                         protocol,
+                                         "-L",
+                                         "module-null-sink sink_name=own"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        env.push_back(runtime);
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        if (posix_spawnp(&pid_, "pulseaudio", nullptr, nullptr, argv.data(), envp.data()) != 0) {
+            pid_ = -1;
+        }
     }
-    if (!own) kill(pid, SIGKILL);
+    ~OwnServer() { stop(); }
+    OwnServer(const OwnServer&) = delete;
+    OwnServer& operator=(const OwnServer&) = delete;
+
+    std::string socket() const { return dir_.path().string() + "/native"; }
+    std::string address() const { return "unix:" + socket(); }
+    bool started() const { return pid_ > 0; }
+
+    // Connects once the server answers (bounded).
+    std::unique_ptr<platform::PulseSoundDevices> connect() const {
+        for (int i = 0; started() && i < 100; ++i) {
+            if (auto d = platform::PulseSoundDevices::connect(address())) return d;
+            std::this_thread::sleep_for(milliseconds(50));
+        }
+        return nullptr;
+    }
+    void signal(int sig) const {
+        if (started()) ::kill(pid_, sig);
+    }
+    void stop() {
+        if (!started()) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+  private:
+    fakes::TempDir dir_;
+    pid_t pid_ = -1;
+};
+
+TEST_F(PulseDevices, ServerGoingAwayFailsReadsAndWritesCleanly) {
+    OwnServer server;
+    std::unique_ptr<platform::PulseSoundDevices> own = server.connect();
     ASSERT_NE(own, nullptr);
     ASSERT_EQ(own->count(), 1);
     ASSERT_TRUE(own->readVolume(0).has_value());
 
-    kill(pid, SIGKILL);
-    std::system(
-        ("while kill -0 " + std::to_string(pid) + " 2>/dev/null; do sleep 0.05; done").c_str());
-    const auto t0 = Clock::now();
+    server.stop();
+    const auto start = Clock::now();
     EXPECT_EQ(own->readVolume(0), std::nullopt);
     EXPECT_FALSE(own->writeVolume(0, 65535u * 65537u));
     EXPECT_EQ(own->count(), 0);
     EXPECT_EQ(platform::GetVolume(*own), 0u);
     // Well under the call timeout: the loss is noticed, not waited out.
-    EXPECT_LT(Clock::now() - t0, milliseconds(700));
+    EXPECT_LT(Clock::now() - start, milliseconds(700));
+}
+
+TEST_F(PulseDevices, HungServerCostsOneTimeoutThenFailsAtOnce) {
+    OwnServer server;
+    std::unique_ptr<platform::PulseSoundDevices> own = server.connect();
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(own->count(), 1);
+
+    server.signal(SIGSTOP);
+    auto start = Clock::now();
+    EXPECT_EQ(platform::GetVolume(*own), 0u);
+    EXPECT_LT(Clock::now() - start, milliseconds(2500));
+    start = Clock::now();
+    platform::SetVolume(*own, 0);
+    EXPECT_EQ(own->count(), 0);
+    EXPECT_LT(Clock::now() - start, milliseconds(300));
+
+    // Connecting to it is bounded too.
+    start = Clock::now();
+    EXPECT_EQ(platform::PulseSoundDevices::connect(server.address(), milliseconds(300)), nullptr);
+    EXPECT_LT(Clock::now() - start, milliseconds(1000));
+    server.signal(SIGCONT);
 }
 
 // Falls back to the cards' mixers (there may be none) when no server answers.
