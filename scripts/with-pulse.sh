@@ -37,11 +37,9 @@ export XDG_CONFIG_HOME="$dir/home/.config"
 export PULSE_RUNTIME_PATH="$dir/runtime/pulse"
 export PULSE_STATE_PATH="$dir/state"
 export PULSE_SERVER="unix:$dir/native"
-# No session bus here: keep the server from trying to start one.
-unset DBUS_SESSION_BUS_ADDRESS
-
 # -n: no default.pa, so only these modules are loaded (no hardware, no autodetection).
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+# Without a session bus the server would try to reach or start one; it needs none.
+env -u DBUS_SESSION_BUS_ADDRESS pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
   --realtime=no --high-priority=no --disable-shm=yes --log-target=stderr --log-level=error \
   -L "module-native-protocol-unix socket=$dir/native auth-anonymous=1" \
   -L "module-null-sink sink_name=a" \

@@ -263,8 +263,9 @@ TEST_F(PulseDevices, ServerGoingAwayFailsReadsAndWritesCleanly) {
 
     server.stop();
     const auto start = Clock::now();
-    EXPECT_EQ(own->readVolume(0), std::nullopt);
+    // A write first: sending to the closed socket must not raise SIGPIPE.
     EXPECT_FALSE(own->writeVolume(0, 65535u * 65537u));
+    EXPECT_EQ(own->readVolume(0), std::nullopt);
     EXPECT_EQ(own->count(), 0);
     EXPECT_EQ(platform::GetVolume(*own), 0u);
     // Well under the call timeout: the loss is noticed, not waited out.
