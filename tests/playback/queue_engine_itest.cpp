@@ -23,10 +23,13 @@ using Texts = std::vector<std::string>;
 
 std::filesystem::path testData() {
     const char* dir = std::getenv("PLAYER_TEST_DATA");
-    return dir ? dir : "tests/data";
+    return dir ? std::filesystem::path(dir)
+               : std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
 }
 
 QApplication& qtApp() {
+    // No display needed, however the binary is started.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "queue_engine_itest";
     static char* argv[] = {name, nullptr};
