@@ -15,13 +15,20 @@ namespace {
 using app::Ctl;
 using Names = std::vector<std::string>;
 
-QApplication& qtApp() {
-    static int argc = 1;
-    static char name[] = "browser_views_itest";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+// One QApplication for the whole run, gone before the process's exit handlers run
+// (Qt's own globals are torn down there, and a later ~QApplication would crash).
+class QtEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
+    void TearDown() override { app_.reset(); }
+
+  private:
+    int argc_ = 1;
+    char name_[20] = "browser_views_itest";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);  // gtest owns it
 
 void press(QWidget* w, Qt::Key key) {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
@@ -47,7 +54,6 @@ class BrowserViewsTest : public ::testing::Test {
     QListWidget* list(Ctl c) const { return qobject_cast<QListWidget*>(views->widget(c)); }
 
     fakes::TestApp t;
-    QApplication& qt = qtApp();  // before any widget
     QWidget form;
     std::unique_ptr<browser::qt::BrowserViews> views;
     int events = 0;
