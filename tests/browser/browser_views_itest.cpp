@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <cstdlib>
 #include <memory>
 
 #include "browser/qt/browser_views.h"
@@ -19,7 +20,10 @@ using Names = std::vector<std::string>;
 // (Qt's own globals are torn down there, and a later ~QApplication would crash).
 class QtEnvironment : public ::testing::Environment {
   public:
-    void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
+    void SetUp() override {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);  // no display needed, unless one is asked for
+        app_ = std::make_unique<QApplication>(argc_, argv_);
+    }
     void TearDown() override { app_.reset(); }
 
   private:
