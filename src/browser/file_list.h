@@ -14,13 +14,15 @@ std::string fullPath(std::string_view folder, std::string_view name);
 
 // A file list (File2 for media, File1 for play-lists): the folder's own regular,
 // non-hidden files whose names match one of the ";"-separated wildcard patterns
-// (case-sensitive, "*" and "?"), each once, in natural order.
+// (case-sensitive, "*" and "?"), each once, in natural order; at most 32767 of them,
+// since counts are signed 16-bit.
 class FileList {
   public:
     explicit FileList(std::string pattern = "*.*");
 
     const std::string& folder() const { return folder_; }
-    // Sets the folder and re-reads it; a folder that cannot be read lists nothing.
+    // Sets the folder and re-reads it; a folder that cannot be read lists nothing. The
+    // selection is kept by name only when the folder stays the same.
     void setFolder(std::string folder);
     const std::string& pattern() const { return pattern_; }
     // Sets the pattern and re-reads the folder.
