@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -28,17 +29,34 @@ using player::DisplaySize;
 using player::gst::GstMediaPlayer;
 using player::gst::VideoWidget;
 
-QApplication& qtApp() {
-    static int argc = 1;
-    static char name[] = "player_itests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+// One application for the whole run, gone before the program's own exit: Qt's
+// statics do not survive a QApplication destroyed at exit.
+class QtEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        // No display needed, however the binary is started.
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        app_ = std::make_unique<QApplication>(argc_, argv_);
+    }
+    void TearDown() override { app_.reset(); }
+
+  private:
+    int argc_ = 1;
+    char name_[14] = "player_itests";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
+
+// gtest owns and deletes the environment.
+[[maybe_unused]] const auto* const qtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 std::string fixture(const std::string& name) {
     const char* dir = std::getenv("PLAYER_TEST_DATA");
-    return (std::filesystem::path(dir ? dir : "tests/data") / name).string();
+    const std::filesystem::path data =
+        dir ? std::filesystem::path(dir)
+            : std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
+    return (data / name).string();
 }
 
 // Runs the event loop until `done` holds or `ms` have passed; returns `done()`.
@@ -71,7 +89,6 @@ struct Recorder : player::PlayerListener {
 class GstPlayerTest : public ::testing::Test {
   protected:
     GstPlayerTest() {
-        qtApp();
         widget = std::make_unique<VideoWidget>();
         widget->resize(513, 395);
         widget->show();
@@ -118,7 +135,13 @@ TEST_P(EveryType, PlaysToEndOfStream) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, EveryType,
                          ::testing::Values("tone.mpg", "tone.mp3", "tone.avi", "tone.wav",
                                            "tone.mid", "tone.asf", "tone.mov", "tone.au",
-                                           "video-named.mp3"));
+                                           "video-named.mp3"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 TEST_F(GstPlayerTest, PauseKeepsThePositionAndPlayGoesOn) {
     player->setFileName(fixture("tone.wav"));
@@ -164,6 +187,7 @@ TEST_F(GstPlayerTest, SeekWhilePlayingAndPositionCopiedToAPausedPlayer) {
 }
 
 struct BadFile {
+    const char* label;
     const char* name;  // under the fixtures, or absolute when it starts with '/'
     const char* reason;
 };
@@ -191,11 +215,12 @@ TEST_P(BadFiles, GiveOneErrorAndNoEndOfStream) {
     EXPECT_EQ(events.ends, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, BadFiles,
-                         ::testing::Values(BadFile{"/nonexistent-folder/a.mpg",
-                                                   "Resource not found"},
-                                           BadFile{"empty.mp3", "Stream contains no data"},
-                                           BadFile{"random.mpg", "Could not determine type"}));
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, BadFiles,
+    ::testing::Values(BadFile{"missing", "/nonexistent-folder/a.mpg", "Resource not found"},
+                      BadFile{"empty", "empty.mp3", "Stream contains no data"},
+                      BadFile{"random", "random.mpg", "Could not determine type"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(GstPlayerTest, StopByNameHaltsQuietly) {
     for (const std::string name : {"Stop", ""}) {
@@ -443,6 +468,20 @@ TEST_F(GstPlayerTest, MuteIsKeptAcrossFiles) {
     ASSERT_TRUE(waitForEnd());
     player->setMute(false);
     EXPECT_FALSE(player->mute());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GstPlayerDefaults, TheDefaultAudioOutputPlaysEvenWithoutASoundServer) {
+    VideoWidget surface;
+    GstMediaPlayer player(surface);
+    Recorder events;
+    player.setListener(&events);
+    player.setFileName(fixture("tone.wav"));
+    ASSERT_TRUE(pumpUntil([&] { return events.ends + events.errors.size() > 0; }, 6000));
+    EXPECT_EQ(events.ends, 1) << (events.errors.empty() ? "" : events.errors[0]);
 }
 
 }  // namespace
