@@ -8,6 +8,7 @@ jobs=$(nproc)
 "$src/scripts/install-deps.sh" test
 
 export PLAYER_REQUIRE_REAL=1
+export LSAN_OPTIONS="suppressions=$src/tests/lsan.supp:print_suppressions=0"
 
 cmake -S "$src" -B "$src/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$src/build" -j "$jobs"

@@ -19,8 +19,8 @@ unset QT_QPA_PLATFORM
 "$PLAYER_EXE" >"$work/out.log" 2>&1 &
 pid=$!
 box=$(wait_window '画面解像度変更' 20) || { cat "$work/out.log"; fail "no screen message"; }
-xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box" || true
-xdotool key --window "$box" Return
+xdotool windowfocus --sync "$box" || true
+xdotool key Return
 wait_exit "$pid" 10 || fail "the program did not end after OK"
 [ ! -e mpdata ] || fail "mpdata was created"
 if xdotool search --name '^Form1$' >/dev/null 2>&1; then fail "the main window was shown"; fi

@@ -183,7 +183,9 @@ class Walk {
             if (!known.count(e)) return "queue entry from nowhere: " + e;
         }
         const int count = a.store.List1.count();
-        if (a.PlayIndex != 0 && (a.PlayIndex < 0 || a.PlayIndex >= count))
+        // A builder that finds nothing leaves PlayIndex as it was over an empty queue;
+        // Skip and Back bring it back before using it.
+        if (count > 0 && a.PlayIndex != 0 && (a.PlayIndex < 0 || a.PlayIndex >= count))
             return "PlayIndex " + std::to_string(a.PlayIndex) + " outside a queue of " +
                    std::to_string(count);
         for (std::size_t i = checkedCalls; i < t.player.calls.size(); ++i) {

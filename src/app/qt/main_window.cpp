@@ -1,0 +1,384 @@
+#include "app/qt/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+
+#include "app/app.h"
+#include "app/events.h"
+#include "browser/qt/browser_views.h"
+
+namespace app::qt {
+namespace {
+
+constexpr const char* kJapaneseFace = "ＭＳ Ｐゴシック";
+
+QString display(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+QColor toQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+
+void setForeground(QWidget* w, Rgb colour) {
+    QPalette p = w->palette();
+    const QColor c = toQColor(colour);
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::Text, c);
+    p.setColor(QPalette::ButtonText, c);
+    w->setPalette(p);
+}
+
+int keyCode(const QKeyEvent* e) {
+    switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return kKeyEnter;
+        case Qt::Key_Escape:
+            return kKeyEsc;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+void installFontSubstitutions() {
+    QFont::insertSubstitutions(kJapaneseFace, {"IPAPGothic", "IPAGothic", "DejaVu Sans"});
+    QFont::insertSubstitutions("Impact", {"DejaVu Sans Condensed", "DejaVu Sans"});
+}
+
+QFont controlFont(Font f) {
+    // Pixel sizes as at 96 dpi, so the layout does not depend on the screen's
+    // dpi.
+    switch (f) {
+        case Font::Window: {
+            QFont font(kJapaneseFace);
+            font.setPixelSize(12);
+            font.setBold(true);
+            return font;
+        }
+        case Font::Label: {
+            QFont font(kJapaneseFace);
+            font.setPixelSize(13);
+            font.setBold(true);
+            return font;
+        }
+        case Font::Title: {
+            QFont font("Impact");
+            font.setPixelSize(27);
+            font.setBold(true);
+            font.setStretch(QFont::Condensed);
+            return font;
+        }
+    }
+    return {};
+}
+
+void ClickLabel::mousePressEvent(QMouseEvent* e) { e->accept(); }
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
+    e->accept();
+    // The release that ends a double-click is not a new click.
+    if (inDoubleClick_) {
+        inDoubleClick_ = false;
+        return;
+    }
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
+        onClick();
+}
+
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e) {
+    e->accept();
+    if (e->button() != Qt::LeftButton) return;
+    inDoubleClick_ = true;
+    if (onDblClick) onDblClick();
+}
+
+MainWindow::MainWindow(App& a, QWidget* video) : app_(a), video_(video) {
+    setWindowTitle("Form1");
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::Tool);
+    setFixedSize(kForm1Width, kForm1Height);
+    setWindowIcon(QIcon(":/icon-48.png"));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::black);
+    p.setColor(QPalette::Base, Qt::black);
+    p.setColor(QPalette::Button, Qt::black);
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::Highlight, QColor(60, 60, 60));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    setPalette(p);
+    setAutoFillBackground(true);
+    setFont(controlFont(Font::Window));
+    build();
+    QObject::connect(&timer1_, &QTimer::timeout, this, [this] {
+        onTimer(app_);
+        sync();
+    });
+    qApp->installEventFilter(this);
+    sync();
+}
+
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+    // The player's surface belongs to the program, not to this window.
+    if (video_) video_->setParent(nullptr);
+}
+
+void MainWindow::build() {
+    const QFont labelFont = controlFont(Font::Label);
+    for (int i = 0; i < kControlCount; ++i) {
+        const Ctl c = static_cast<Ctl>(i);
+        const Layout& l = layoutOf(c);
+        const QRect r(l.rect.left, l.rect.top, l.rect.width, l.rect.height);
+        QWidget* w = nullptr;
+        switch (l.kind) {
+            case Kind::Label: {
+                auto* label = new ClickLabel(this);
+                label->setFont(controlFont(l.font));
+                label->setAutoFillBackground(false);
+                label->setTextFormat(Qt::PlainText);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                label->onClick = [this, c] {
+                    onClick(app_, c);
+                    sync();
+                };
+                label->onDblClick = [this, c] {
+                    onDblClick(app_, c);
+                    sync();
+                };
+                w = label;
+                break;
+            }
+            case Kind::CheckBox: {
+                auto* box = new QCheckBox(display(std::string(l.caption)), this);
+                // A visible box on black, also while unchecked.
+                box->setStyleSheet(
+                    "QCheckBox::indicator { width: 9px; height: 9px; border: 1px solid white; "
+                    "background: black; } QCheckBox::indicator:checked { background: white; }");
+                const int n = checkNumber(c);
+                QObject::connect(box, &QCheckBox::clicked, this, [this, n](bool checked) {
+                    onCheckToggled(app_, n, checked);
+                    sync();
+                });
+                w = box;
+                break;
+            }
+            case Kind::TextBox: {
+                auto* edit = new QLineEdit(this);
+                edit->setStyleSheet(
+                    "QLineEdit { border: 1px solid #808080; background: black; color: white; "
+                    "padding: 0px; }");
+                if (c == Ctl::Text1) {
+                    edit->setMaxLength(kNameBoxMaxLength);
+                    QObject::connect(edit, &QLineEdit::textEdited, this, [this](const QString& t) {
+                        app_.form1.setCaption(Ctl::Text1, QFile::encodeName(t).toStdString());
+                        sync();
+                    });
+                } else {
+                    edit->setReadOnly(true);
+                }
+                w = edit;
+                break;
+            }
+            case Kind::ScrollBar: {
+                auto* bar = new QScrollBar(Qt::Horizontal, this);
+                bar->setRange(-32768, 32767);
+                bar->setSingleStep(1);
+                bar->setPageStep(1);
+                QObject::connect(bar, &QScrollBar::valueChanged, this, [this](int v) {
+                    onSliderChange(app_, v);
+                    sync();
+                });
+                w = bar;
+                break;
+            }
+            case Kind::PictureButton: {
+                auto* button = new QPushButton(this);
+                button->setFlat(true);
+                button->setFocusPolicy(Qt::NoFocus);
+                QObject::connect(button, &QPushButton::clicked, this, [this] {
+                    onClick(app_, Ctl::Command1);
+                    sync();
+                });
+                w = button;
+                break;
+            }
+            case Kind::Player:
+                if (video_) {
+                    video_->setParent(this);
+                    w = video_;
+                }
+                break;
+            default:
+                break;
+        }
+        if (w) {
+            w->setGeometry(r);
+            if (l.kind != Kind::Label) w->setFont(controlFont(l.font));
+            if (!l.toolTip.empty())
+                w->setToolTip(
+                    QString::fromUtf8(l.toolTip.data(), static_cast<qsizetype>(l.toolTip.size())));
+            widgets_[static_cast<std::size_t>(i)] = w;
+        }
+    }
+    (void)labelFont;
+    browserViews_ = std::make_unique<browser::qt::BrowserViews>(this, app_, [this] { sync(); });
+    for (Ctl c : {Ctl::File1, Ctl::File2, Ctl::Dir1, Ctl::Drive1}) {
+        QWidget* w = browserViews_->widget(c);
+        widgets_[static_cast<std::size_t>(c)] = w;
+        // A faint frame, so an empty list still shows where it is.
+        if (c != Ctl::Drive1 && w) w->setStyleSheet("QListWidget { border: 1px solid #404040; }");
+    }
+}
+
+void MainWindow::applyControl(Ctl c) {
+    QWidget* w = widgets_[static_cast<std::size_t>(c)];
+    if (c == Ctl::Timer1) {
+        const int ms = app_.form1.timerInterval();
+        if (ms > 0) {
+            timer1_.start(ms);
+        } else {
+            timer1_.stop();
+        }
+        return;
+    }
+    if (!w) return;
+    const WindowModel& m = app_.form1;
+    const Layout& l = layoutOf(c);
+    switch (l.kind) {
+        case Kind::Label: {
+            auto* label = static_cast<QLabel*>(w);
+            const QString full = display(m.caption(c));
+            QString shown = full;
+            if (channelNumber(c)) {
+                shown = QFontMetrics(label->font()).elidedText(full, Qt::ElideMiddle, l.rect.width);
+                const bool elided = shown != full;
+                label->setToolTip(
+                    elided ? full
+                           : QString::fromUtf8(l.toolTip.data(),
+                                               static_cast<qsizetype>(l.toolTip.size())));
+            }
+            if (label->text() != shown) label->setText(shown);
+            setForeground(label, m.foreColor(c));
+            break;
+        }
+        case Kind::CheckBox: {
+            auto* box = static_cast<QCheckBox*>(w);
+            if (box->isChecked() != m.checked(c)) box->setChecked(m.checked(c));
+            setForeground(box, m.foreColor(c));
+            break;
+        }
+        case Kind::TextBox: {
+            auto* edit = static_cast<QLineEdit*>(w);
+            const QString text = display(m.caption(c));
+            if (edit->text() != text) edit->setText(text);
+            break;
+        }
+        case Kind::ScrollBar: {
+            auto* bar = static_cast<QScrollBar*>(w);
+            if (bar->value() != m.value(c)) {
+                const QSignalBlocker block(bar);
+                bar->setValue(m.value(c));
+            }
+            break;
+        }
+        case Kind::PictureButton: {
+            auto* button = static_cast<QPushButton*>(w);
+            button->setText(display(m.caption(c)));
+            break;
+        }
+        default:
+            break;
+    }
+    if (c != Ctl::MediaPlayer1 && w->isVisibleTo(this) != m.visible(c)) w->setVisible(m.visible(c));
+}
+
+void MainWindow::sync() {
+    const WindowModel::DirtySet dirty = app_.form1.takeDirty();
+    if (dirty.any()) {
+        for (int i = 0; i < kControlCount; ++i) {
+            if (dirty.test(static_cast<std::size_t>(i))) applyControl(static_cast<Ctl>(i));
+        }
+    }
+    if (browserViews_) browserViews_->sync();
+    if (app_.quitRequested && !closing_) {
+        closing_ = true;
+        timer1_.stop();
+        QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
+    }
+}
+
+void MainWindow::showCentred() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    const QRect screen = s ? s->geometry() : QRect(0, 0, 1024, 768);
+    move(screen.x() + (screen.width() - width()) / 2,
+         screen.y() + (screen.height() - height()) / 2);
+    show();
+    app_.windowOrigin = {x(), y()};
+}
+
+bool MainWindow::overPlayer(const QPoint& p) const {
+    return video_ && video_->isVisible() && video_->geometry().contains(p);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* e) {
+    if (inDoubleClick_) {
+        inDoubleClick_ = false;
+        return;
+    }
+    if (e->button() != Qt::LeftButton || overPlayer(e->position().toPoint())) return;
+    onFormClick(app_);
+    sync();
+}
+
+void MainWindow::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || overPlayer(e->position().toPoint())) return;
+    inDoubleClick_ = true;
+    onFormDblClick(app_);
+    sync();
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    // A close request from the window system ends the program as "End" does.
+    if (!app_.quitRequested) {
+        onClick(app_, label(27));
+        sync();
+    }
+    e->accept();
+}
+
+void MainWindow::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    app_.windowOrigin = {x(), y()};
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    // Key preview: the window sees every key first; the key then goes on to the
+    // focused control.
+    if (e->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        // Once per key: at the widget the key is first delivered to.
+        const bool first = focus ? w == focus : w == this;
+        if (first && w->window() == this) {
+            if (const int code = keyCode(static_cast<QKeyEvent*>(e))) {
+                onKeyDown(app_, code);
+                sync();
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+}  // namespace app::qt
