@@ -19,3 +19,6 @@ cmake -S "$src" -B "$src/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLAYER_
 cmake --build "$src/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 "$src/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24" \
   ctest --test-dir "$src/build-asan" --output-on-failure -j "$jobs" --timeout 600 -L 'unit|real'
+
+# Fuzz the file readers for a bounded time, under ASan and UBSan.
+"$src/scripts/fuzz.sh" "${PLAYER_FUZZ_SECONDS:-60}"
