@@ -38,3 +38,57 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+
+# regions_differ FILE1 FILE2 X Y W H: true when the two screenshots differ in some pixel
+# of the region (a moving picture changes between two shots taken apart in time).
+regions_differ() {
+  local max
+  max=$(convert "$1" "$2" -crop "${5}x${6}+${3}+${4}" +repage -compose difference -composite \
+    -colorspace Gray -format '%[fx:maxima]' info:)
+  awk -v m="$max" 'BEGIN { exit !(m > 0.05) }'
+}
+
+# region_red FILE X Y W H: true when some pixel of the region is (near) pure red.
+region_red() {
+  local max
+  max=$(convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -fuzz 25% -fill black +opaque red \
+    -colorspace Gray -format '%[fx:maxima]' info:)
+  awk -v m="$max" 'BEGIN { exit !(m > 0.2) }'
+}
+
+# wait_moving PREFIX X Y W H [SECONDS]: true when two screenshots taken 300 ms apart differ
+# inside the screen region, tried again until the time is up. The last pair is kept as
+# PREFIX-1.png and PREFIX-2.png.
+wait_moving() {
+  local prefix=$1 seconds=${6:-10} deadline
+  deadline=$((SECONDS + seconds))
+  while :; do
+    import -window root "$prefix-1.png"
+    sleep 0.3
+    import -window root "$prefix-2.png"
+    regions_differ "$prefix-1.png" "$prefix-2.png" "$2" "$3" "$4" "$5" && return 0
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+  done
+}
+
+# on_screen WxH SCRIPT [ARGS...]: runs SCRIPT again, with "inside" as its first argument,
+# on a fresh Xvfb screen of that size. Scripts start with:
+#   [ "${1:-}" = inside ] || on_screen 1024x768 "$0"
+on_screen() {
+  local size=$1 script=$2
+  shift 2
+  exec xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" bash "$script" inside "$@"
+}
+
+# start_program [SETUP...]: runs the program in a fresh working folder ($work, the current
+# folder from then on), after running SETUP there if given, with its log in $work/out.log;
+# sets $pid. The folder and the program go at exit.
+start_program() {
+  work=$(mktemp -d)
+  trap 'kill "${pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+  cd "$work"
+  [ $# -gt 0 ] && "$@"
+  unset QT_QPA_PLATFORM
+  "$PLAYER_EXE" >"$work/out.log" 2>&1 &
+  pid=$!
+}

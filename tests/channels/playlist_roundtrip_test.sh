@@ -5,18 +5,13 @@
 set -euo pipefail
 source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
 
-if [ "${1:-}" != inside ]; then
-  exec bash -c "source '$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh'; with_display 1024x768 bash '$0' inside"
-fi
+[ "${1:-}" = inside ] || on_screen 1024x768 "$0"
 
-work=$(mktemp -d)
-trap 'kill "${pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
-cd "$work"
-cp "$PLAYER_TEST_DATA/tone.mp3" "a tone.mp3"
-cp "$PLAYER_TEST_DATA/tone.mpg" "b.mpg"
-unset QT_QPA_PLATFORM
-"$PLAYER_EXE" >"$work/out.log" 2>&1 &
-pid=$!
+copy_media() {
+  cp "$PLAYER_TEST_DATA/tone.mp3" "a tone.mp3"
+  cp "$PLAYER_TEST_DATA/tone.mpg" "b.mpg"
+}
+start_program copy_media
 wait_window '^Form1$' 20 >/dev/null || { cat "$work/out.log"; fail "the window did not open"; }
 sleep 1
 
