@@ -238,7 +238,10 @@ void MainWindow::build() {
         QWidget* w = browserViews_->widget(c);
         widgets_[static_cast<std::size_t>(c)] = w;
         // A faint frame, so an empty list still shows where it is.
-        if (c != Ctl::Drive1 && w) w->setStyleSheet("QListWidget { border: 1px solid #404040; }");
+        if (c != Ctl::Drive1 && w)
+            w->setStyleSheet(
+                "QListWidget { border: 1px solid #404040; background: black; color: white; }"
+                "QListWidget::item:selected { background: #3c3c3c; color: white; }");
     }
 }
 
