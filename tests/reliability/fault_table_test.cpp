@@ -266,10 +266,59 @@ TEST(FaultDataFolder, SwitchesKeepWorkingAndSaveSaysWhy) {
     }
 }
 
+struct NoFolderRow {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    fs::file_type left;  // what stands there afterwards, untouched
+};
+
+TEST(FaultDataFolder, StartsWhenTheDataFolderIsNoFolder) {
+    const NoFolderRow rows[] = {
+        {"a regular file",
+         [](const fs::path& p) {
+             std::FILE* f = std::fopen(p.c_str(), "wb");
+             std::fputs("mine", f);
+             std::fclose(f);
+         },
+         fs::file_type::regular},
+        {"a FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }, fs::file_type::fifo},
+        {"a dangling link",
+         [](const fs::path& p) { fs::create_symlink(p.parent_path() / "nowhere", p); },
+         fs::file_type::symlink},
+        {"a link to itself", [](const fs::path& p) { fs::create_symlink(p, p); },
+         fs::file_type::symlink},
+    };
+    for (const NoFolderRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        Watchdog dog(row.what);
+        fakes::TestApp t;
+        t.sound.devices.push_back({});
+        const fs::path data = t.dir.path() / "mpdata";
+        row.make(data);
+        ASSERT_TRUE(t.start());
+        app::App& a = t.app;
+        EXPECT_TRUE(a.form1.checked(app::check(1)));
+        EXPECT_TRUE(a.form1.checked(app::check(2)));
+        EXPECT_EQ(a.store.List5.entries(), (Texts{"*.mpg", "*.MPG", "*.mp3", "*.MP3"}));
+        EXPECT_FALSE(a.dataFolderWritable);
+        EXPECT_EQ(a.File1.count(), 0);
+        EXPECT_EQ(fs::symlink_status(data).type(), row.left);
+        if (row.left == fs::file_type::regular) {
+            EXPECT_EQ(fakes::readFile(data), "mine");
+        }
+
+        a.form1.setCaption(Ctl::Text1, "x");
+        app::onClick(a, label(30));
+        ASSERT_EQ(t.messages.shown.size(), 1u);
+        EXPECT_TRUE(startsWith(t.messages.shown[0].text, "The play list could not be saved."));
+        EXPECT_EQ(fs::symlink_status(data).type(), row.left);
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // A switch file or a play-list file replaced by something that is no small text file.
 
-enum class Kind { Folder, Fifo, Huge, Bytes };
+enum class Kind { Folder, Fifo, Huge, Bytes, DeviceLink };
 
 void replaceWith(const fs::path& p, Kind kind, const std::string& bytes) {
     std::error_code ec;
@@ -284,6 +333,9 @@ void replaceWith(const fs::path& p, Kind kind, const std::string& bytes) {
             break;
         case Kind::Huge:
             writeHuge(p, bytes);
+            break;
+        case Kind::DeviceLink:
+            fs::create_symlink("/dev/zero", p);
             break;
         case Kind::Bytes: {
             std::FILE* f = std::fopen(p.c_str(), "wb");
@@ -313,6 +365,7 @@ TEST(FaultSwitchFile, ReadsAsOffUnlessItsFirstLineIsOnAndTogglingStillWorks) {
         {"NUL inside the first line", Kind::Bytes, std::string("on\0\r\n", 5), false},
         {"invalid UTF-8 only", Kind::Bytes, "\xff\xfe\xc3", false},
         {"NUL bytes only", Kind::Bytes, std::string(64, '\0'), false},
+        {"a link to an endless device", Kind::DeviceLink, "", false},
     };
     for (const SwitchRow& row : rows) {
         SCOPED_TRACE(row.what);
@@ -335,6 +388,7 @@ TEST(FaultSwitchFile, ReadsAsOffUnlessItsFirstLineIsOnAndTogglingStillWorks) {
             EXPECT_TRUE(fs::is_directory(file / "inside"));
             EXPECT_FALSE(a.dataFolderWritable);
         } else {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
             EXPECT_EQ(fakes::readFile(file), row.on ? "off\r\n" : "on\r\n");
             EXPECT_TRUE(a.dataFolderWritable);
         }
@@ -367,6 +421,7 @@ TEST(FaultPlaylistFile, LoadSaveAndDelOnWhatTookTheFilesPlace) {
          board({std::string("/m/a\0b.mpg", 10), "/m/\xff\xfe.mp3", "\x80"}), true},
         {"only NUL bytes, no line end", Kind::Bytes, std::string(300, '\0'),
          board({std::string(300, '\0')}), true},
+        {"a link to an endless device", Kind::DeviceLink, "", std::nullopt, true},
         {"just over the size a play list can have", Kind::Bytes, std::string(1024 * 1024 + 1, 'x'),
          std::nullopt, true},
     };
@@ -564,6 +619,24 @@ TEST(FaultUnreadableFolder, ShowsNothingAndTheBrowserStaysUsable) {
         EXPECT_EQ(a.File2.entries(), Texts{"a.mpg"});
         EXPECT_TRUE(r.t.messages.shown.empty());
     }
+}
+
+TEST(FaultUnreadableFolder, EntriesThatAreNoFilesAreNotListedAsFiles) {
+    Watchdog dog("odd entries");
+    Running r;
+    const fs::path dir = r.t.dir.path() / "odd";
+    r.t.dir.write("odd/e.mpg", "x");
+    fs::create_symlink(dir / "nowhere", dir / "a.mpg");
+    fs::create_symlink(dir / "b.mpg", dir / "b.mpg");
+    ASSERT_EQ(::mkfifo((dir / "c.mpg").c_str(), 0644), 0);
+    fs::create_directory(dir / "d.mpg");
+    app::onDirOpen(r.a(), dir.string());
+    EXPECT_EQ(r.a().File2.entries(), Texts{"e.mpg"});
+    Texts subfolders;
+    for (const auto& item : r.a().Dir1.items())
+        if (item.depth > 0 && !item.current && item.path.starts_with(dir.string() + "/"))
+            subfolders.push_back(item.name);
+    EXPECT_EQ(subfolders, Texts{"d.mpg"});
 }
 
 TEST(FaultUnreadableFolder, ADriveOutOfRangeIsTheRoot) {
