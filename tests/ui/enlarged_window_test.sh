@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The real program and engine: while an mpg plays, "Triple Size Display" opens the
+# enlarged window Form3, which goes on showing the moving picture; Esc closes it and the
+# main player's area shows the moving picture again, from where Form3 had got to. The
+# clip carries its own clock: a grey strip under the picture grows brighter with time,
+# so a screenshot tells how far into the file the shown frame is.
+set -euo pipefail
+source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
+
+if [ "${1:-}" != inside ]; then
+  exec bash -c "source '$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh'; with_display 1024x768 bash '$0' inside"
+fi
+
+work=$(mktemp -d)
+out=${PLAYER_BINARY_DIR:-$work}
+finish() {
+  local status=$?
+  kill "${pid:-0}" 2>/dev/null || true
+  if [ "$status" -ne 0 ] && [ -f "$work/out.log" ]; then
+    echo "--- program log ---" >&2
+    cat "$work/out.log" >&2
+  fi
+  rm -rf "$work"
+}
+trap finish EXIT
+cd "$work"
+
+# 64x48 test pattern over a 64x16 strip whose grey is 40 + 25 per second of the file.
+ffmpeg -hide_banner -loglevel error -y \
+  -f lavfi -i "sine=frequency=440:sample_rate=32000:duration=8" \
+  -filter_complex "testsrc=size=64x48:rate=25:duration=8[a];color=c=black:size=64x16:rate=25:duration=8,format=gray,geq=lum='40+T*25'[b];[a][b]vstack,format=yuv420p[v]" \
+  -map "[v]" -map 0:a -c:v mpeg1video -b:v 200k -c:a mp2 -b:a 64k -ac 1 -f mpeg clip.mpg
+
+now() { echo "${EPOCHREALTIME/,/.}"; }
+since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
+# clip_time SHOT X Y W H: the file time shown by the picture inside that screen region.
+clip_time() {
+  local box w h x y grey
+  box=$(convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -fuzz 10% -trim -format '%w %h %X %Y' info:)
+  read -r w h x y <<<"$box"
+  [ "$w" -eq 64 ] && [ "$h" -eq 64 ] || { echo "picture of ${w}x${h}" >&2; echo -1; return; }
+  grey=$(convert "$1" -crop "44x8+$(($2 + x + 10))+$(($3 + y + 52))" +repage -colorspace Gray \
+    -format '%[fx:mean*255]' info:)
+  awk -v g="$grey" 'BEGIN { printf "%.2f", (g - 40) / 25 }'
+}
+
+unset QT_QPA_PLATFORM
+"$PLAYER_EXE" >"$work/out.log" 2>&1 &
+pid=$!
+wait_window '^Form1$' 20 >/dev/null || fail "the window did not open"
+sleep 1
+
+# Screen position of a window point: the window's origin is at (-24, -26).
+at() { xdotool mousemove $(($1 - 24)) $(($2 - 26)); }
+click() { at "$1" "$2"; xdotool click 1; }
+main_area=($((256 - 24)) $((192 - 26)) 513 395)
+
+click 60 360
+started=$(now)
+wait_moving "$work/main" "${main_area[@]}" 10 || fail "the mpg does not play in the main window"
+sleep 1
+import -window root "$work/main.png"
+before=$(clip_time "$work/main.png" "${main_area[@]}")
+echo "main window at ${before}s of the file"
+
+click 830 264  # Triple Size Display
+form3=$(wait_window '^Form3$' 10) || fail "Form3 did not open"
+opened=$(since "$started")
+eval "$(xdotool getwindowgeometry --shell "$form3")"
+[ "$WIDTH" -eq 1024 ] && [ "$HEIGHT" -eq 768 ] || fail "Form3 is ${WIDTH}x${HEIGHT}"
+form3_area=($((X + 48)) $((Y + 104)) 929 545)
+wait_moving "$out/enlarged-form3" "${form3_area[@]}" 5 || fail "no moving picture in Form3"
+sleep 1
+import -window root "$out/enlarged-form3.png"
+in_form3=$(clip_time "$out/enlarged-form3.png" "${form3_area[@]}")
+echo "Form3 opened ${opened}s after the start, shows ${in_form3}s of the file"
+# Form3 takes over where the main window was, not from the start.
+awk -v t="$in_form3" -v b="$before" 'BEGIN { exit !(t >= b + 0.5) }' ||
+  fail "Form3 shows ${in_form3}s of the file; the main window had shown ${before}s"
+
+xdotool windowfocus --sync "$form3" 2>/dev/null || true
+xdotool key Escape
+pressed=$(since "$started")
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^Form3$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Form3$' >/dev/null 2>&1 && fail "Esc did not close Form3"
+closed=$(now)
+import -window root "$out/enlarged-back.png"
+back=$(clip_time "$out/enlarged-back.png" "${main_area[@]}")
+echo "Esc ${pressed}s after the start; the main window shows ${back}s of the file"
+# At least as far as Form3 had got: neither from the start nor from where the main window
+# had stopped. Loose above: the hand-over may land up to a second or so further on.
+awk -v t="$back" -v f="$in_form3" -v p="$pressed" 'BEGIN { exit !(t >= f - 0.3 && t <= p + 1.5) }' ||
+  fail "after Esc the main window shows ${back}s of the file (Form3 had shown ${in_form3}s, Esc came ${pressed}s after the start)"
+# What is left of the clip must still be seen to play; bounded, but generous: the
+# engine can stand still for a few seconds after resuming.
+wait_moving "$out/enlarged-back" "${main_area[@]}" 12 ||
+  fail "no moving picture in the main window after Esc"
+moved=$(clip_time "$out/enlarged-back-2.png" "${main_area[@]}")
+echo "the main window plays on: ${moved}s of the file, $(since "$closed")s after Form3 closed"
+awk -v t="$moved" -v b="$back" 'BEGIN { exit !(t > b) }' ||
+  fail "after Esc the file went back from ${back}s to ${moved}s"
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+echo "enlarged window test passed"
