@@ -18,7 +18,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
   pulseaudio pulseaudio-utils sox
-  gstreamer1.0-tools ffmpeg
+  gstreamer1.0-tools ffmpeg mpv hyperfine
   clang libclang-rt-14-dev
 )
 
