@@ -485,3 +485,80 @@ TEST(GstPlayerDefaults, TheDefaultAudioOutputPlaysEvenWithoutASoundServer) {
 }
 
 }  // namespace
+
+namespace {
+
+// An 8 s MPEG program stream (its stream clock starts near 0.5 s), made once per run.
+const std::string& longClip() {
+    static const std::string path = [] {
+        const auto dir =
+            std::filesystem::temp_directory_path() / ("player_itests-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        const std::string file = (dir / "clip.mpg").string();
+        const std::string command =
+            "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=25 "
+            "-f lavfi -i sine=f=440 -t 8 -c:v mpeg1video -c:a mp2 -f mpeg '" +
+            file + "'";
+        return std::system(command.c_str()) == 0 ? file : std::string();
+    }();
+    return path;
+}
+
+// How many times the picture changes within `ms`; by content, because the prerolled
+// picture is handed over again once playing starts.
+int pictureChanges(const VideoWidget& widget, int ms) {
+    QImage shown = widget.frame();
+    int changes = 0;
+    pumpUntil(
+        [&] {
+            if (widget.frame() != shown) {
+                shown = widget.frame();
+                ++changes;
+            }
+            return false;
+        },
+        ms);
+    return changes;
+}
+
+TEST(GstPlayerLong, AHandOverToAnotherPlayerGoesOnFromTheSamePoint) {
+    if (longClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
+    VideoWidget first, second;
+    GstMediaPlayer one(first, "fakesink sync=true");
+    GstMediaPlayer two(second, "fakesink sync=true");
+    one.setFileName(longClip());
+    pumpFor(2000);
+    const double p = one.position();
+    ASSERT_GT(p, 1.5);
+    one.pause();
+    two.setFileName(longClip());
+    two.setPosition(p);
+    two.play();
+    ASSERT_TRUE(pumpUntil([&] { return !second.frame().isNull(); }, 3000));
+    EXPECT_NEAR(two.position(), p, 0.4);
+    // A seek that lands late shows a picture from further on and holds it until the
+    // clock catches up.
+    // 25 pictures a second; standing still shows one or two.
+    EXPECT_GE(pictureChanges(second, 800), 8);
+    EXPECT_GT(two.position(), p + 0.4);
+    EXPECT_LT(two.position(), p + 1.6);
+}
+
+TEST(GstPlayerLong, PicturesMoveRightAfterResumingOnTheSoundServer) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no private sound server";
+    if (longClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
+    VideoWidget surface;
+    GstMediaPlayer player(surface);
+    player.setFileName(longClip());
+    pumpFor(1500);
+    player.pause();
+    pumpFor(3000);
+    const double paused = player.position();
+    player.play();
+    // Standing still, the picture held about as long as the pause had lasted.
+    EXPECT_GE(pictureChanges(surface, 800), 8);
+    pumpFor(200);
+    EXPECT_GT(player.position(), paused + 0.5);
+}
+
+}  // namespace

@@ -16,6 +16,9 @@ namespace {
 // Small, and always the same: a larger soundfont installed later would cost 150 MB a file.
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 constexpr int kBarRefreshMs = 250;
+// How much earlier a program stream is read than the asked point: the pack clock's lead
+// on the pictures plus a group of pictures to decode from.
+constexpr GstClockTime kProgramStreamLead = 1500 * GST_MSECOND;
 
 struct GFreeDeleter {
     void operator()(gpointer p) const { g_free(p); }
@@ -91,9 +94,17 @@ GstMediaPlayer::GstMediaPlayer(VideoWidget& surface, const std::string& audioSin
             callbacks.new_sample = &GstMediaPlayer::onNewSample;
             gst_app_sink_set_callbacks(GST_APP_SINK(video.get()), &callbacks, this, nullptr);
             g_object_set(playbin_.get(), "video-sink", video.get(), nullptr);
+            watchSink(video.get());
         }
-        if (ElementPtr audio = makeAudioSink(audioSink))
+        if (ElementPtr audio = makeAudioSink(audioSink)) {
             g_object_set(playbin_.get(), "audio-sink", audio.get(), nullptr);
+            watchSink(audio.get());
+        }
+        // The sound server's clock stood still after a pause on a null sink, and the
+        // pictures with it for as long as the pause had lasted; the sink slaves to this.
+        GstClock* clock = gst_system_clock_obtain();
+        gst_pipeline_use_clock(GST_PIPELINE(playbin_.get()), clock);
+        gst_object_unref(clock);
         g_signal_connect(playbin_.get(), "element-setup", G_CALLBACK(&onElementSetup), this);
 
         bus_.reset(gst_element_get_bus(playbin_.get()));
@@ -197,8 +208,44 @@ void GstMediaPlayer::takeFrame(GstSample* sample) {
             this, [this] { handleFrame(); }, Qt::QueuedConnection);
 }
 
-void GstMediaPlayer::onElementSetup(GstElement*, GstElement* element, gpointer) {
+void GstMediaPlayer::watchSink(GstElement* sink) {
+    GstPad* pad = gst_element_get_static_pad(sink, "sink");
+    if (!pad) return;
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &GstMediaPlayer::onSinkEvent, this,
+                      nullptr);
+    gst_object_unref(pad);
+}
+
+GstPadProbeReturn GstMediaPlayer::onSinkEvent(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto* self = static_cast<GstMediaPlayer*>(data);
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) != GST_EVENT_SEGMENT) return GST_PAD_PROBE_OK;
+    GstClockTime clipStart = GST_CLOCK_TIME_NONE;
+    {
+        std::lock_guard lock(self->clipMutex_);
+        if (gst_event_get_seqnum(event) == self->clipSeqnum_) clipStart = self->clipStart_;
+    }
+    const GstSegment* segment = nullptr;
+    gst_event_parse_segment(event, &segment);
+    if (!GST_CLOCK_TIME_IS_VALID(clipStart) || segment->format != GST_FORMAT_TIME ||
+        segment->rate <= 0 || segment->start >= clipStart)
+        return GST_PAD_PROBE_OK;
+    GstSegment moved;
+    gst_segment_copy_into(segment, &moved);
+    moved.time += clipStart - moved.start;
+    moved.start = clipStart;
+    moved.position = clipStart;
+    GstEvent* replacement = gst_event_new_segment(&moved);
+    gst_event_set_seqnum(replacement, gst_event_get_seqnum(event));
+    gst_event_unref(event);
+    GST_PAD_PROBE_INFO_DATA(info) = replacement;
+    return GST_PAD_PROBE_OK;
+}
+
+void GstMediaPlayer::onElementSetup(GstElement*, GstElement* element, gpointer data) {
     GstElementFactory* factory = gst_element_get_factory(element);
+    if (factory && std::strcmp(GST_OBJECT_NAME(factory), "mpegpsdemux") == 0)
+        static_cast<GstMediaPlayer*>(data)->programStream_ = true;
     if (!factory || std::strcmp(GST_OBJECT_NAME(factory), "fluiddec") != 0) return;
     std::error_code ec;
     if (std::filesystem::exists(kSoundFont, ec))
@@ -324,6 +371,7 @@ void GstMediaPlayer::setFileName(const std::string& name) {
         return;
     }
     g_object_set(playbin_.get(), "uri", uri.get(), nullptr);
+    programStream_ = false;  // the streaming threads are stopped: set again while prerolling
     loaded_ = true;
     wantPlaying_ = true;
     beginFile();
@@ -357,9 +405,18 @@ void GstMediaPlayer::setPosition(double seconds) {
 
 void GstMediaPlayer::seekNow(double seconds) {
     seekTarget_ = seconds;
-    const auto ns = static_cast<gint64>(std::llround(seconds * GST_SECOND));
+    const auto ns = static_cast<GstClockTime>(std::llround(seconds * GST_SECOND));
+    const GstClockTime from =
+        programStream_ ? (ns > kProgramStreamLead ? ns - kProgramStreamLead : 0) : ns;
     const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-    if (!gst_element_seek_simple(playbin_.get(), GST_FORMAT_TIME, flags, ns)) seekTarget_.reset();
+    GstEvent* seek = gst_event_new_seek(1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
+                                        static_cast<gint64>(from), GST_SEEK_TYPE_NONE, -1);
+    {
+        std::lock_guard lock(clipMutex_);
+        clipSeqnum_ = from < ns ? gst_event_get_seqnum(seek) : GST_SEQNUM_INVALID;
+        clipStart_ = ns;
+    }
+    if (!gst_element_send_event(playbin_.get(), seek)) seekTarget_.reset();
 }
 
 void GstMediaPlayer::setDisplaySize(DisplaySize size) {

@@ -63,6 +63,7 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     static GstFlowReturn onNewPreroll(GstAppSink* sink, gpointer self);
     static GstFlowReturn onNewSample(GstAppSink* sink, gpointer self);
     static void onElementSetup(GstElement* playbin, GstElement* element, gpointer self);
+    static GstPadProbeReturn onSinkEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self);
 
     enum class Run { Ready, Prerolling, Prerolled };
 
@@ -75,6 +76,7 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     void halt();
     void seekNow(double seconds);
     void refreshBar();
+    void watchSink(GstElement* sink);
 
     QPointer<VideoWidget> surface_;
     ElementPtr playbin_;
@@ -93,6 +95,14 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     bool panel_ = false;
     std::optional<double> pendingSeek_;  // held until the file has prerolled
     std::optional<double> seekTarget_;   // a seek in flight
+
+    // An MPEG program stream seeks by pack clock, which runs up to a second ahead of the
+    // pictures and sound it carries: such a seek starts reading earlier and the sinks'
+    // segment is moved to the asked point, so they drop what comes before it.
+    std::atomic<bool> programStream_{false};
+    std::mutex clipMutex_;
+    guint32 clipSeqnum_ = GST_SEQNUM_INVALID;
+    GstClockTime clipStart_ = GST_CLOCK_TIME_NONE;
 
     // The newest frame from the streaming thread; only the latest is shown.
     std::mutex frameMutex_;
