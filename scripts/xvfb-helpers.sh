@@ -80,13 +80,28 @@ on_screen() {
   exec xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" bash "$script" inside "$@"
 }
 
-# start_program [SETUP...]: runs the program in a fresh working folder ($work, the current
-# folder from then on), after running SETUP there if given, with its log in $work/out.log;
-# sets $pid. The folder and the program go at exit.
-start_program() {
+# enter_work: makes a fresh working folder $work and goes there. At exit the program
+# ($pid) is stopped, its log is shown if the script failed, and the folder is removed.
+enter_work() {
   work=$(mktemp -d)
-  trap 'kill "${pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+  trap leave_work EXIT
   cd "$work"
+}
+
+leave_work() {
+  local status=$?
+  kill "${pid:-0}" 2>/dev/null || true
+  if [ "$status" -ne 0 ] && [ -f "$work/out.log" ]; then
+    echo "--- program log ---" >&2
+    cat "$work/out.log" >&2
+  fi
+  rm -rf "$work"
+}
+
+# start_program [SETUP...]: runs the program in the working folder (made first if there is
+# none yet), after running SETUP there if given, with its log in $work/out.log; sets $pid.
+start_program() {
+  [ -n "${work:-}" ] || enter_work
   [ $# -gt 0 ] && "$@"
   unset QT_QPA_PLATFORM
   "$PLAYER_EXE" >"$work/out.log" 2>&1 &

@@ -12,13 +12,8 @@ if [ "${1:-}" != inside ]; then
   exit 0
 fi
 
-work=$(mktemp -d)
-trap 'kill "${pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
-cd "$work"
-unset QT_QPA_PLATFORM
-"$PLAYER_EXE" >"$work/out.log" 2>&1 &
-pid=$!
-box=$(wait_window '画面解像度変更' 20) || { cat "$work/out.log"; fail "no screen message"; }
+start_program
+box=$(wait_window '画面解像度変更' 20) || fail "no screen message"
 xdotool windowfocus --sync "$box" || true
 xdotool key Return
 wait_exit "$pid" 10 || fail "the program did not end after OK"

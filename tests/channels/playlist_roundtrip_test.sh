@@ -12,7 +12,7 @@ copy_media() {
   cp "$PLAYER_TEST_DATA/tone.mpg" "b.mpg"
 }
 start_program copy_media
-wait_window '^Form1$' 20 >/dev/null || { cat "$work/out.log"; fail "the window did not open"; }
+wait_window '^Form1$' 20 >/dev/null || fail "the window did not open"
 sleep 1
 
 # Screen position of a window point: the window's origin is at (-24, -26).
@@ -31,7 +31,7 @@ dblclick 60 40               # channel 1
 xdotool key Down; sleep 0.4  # next file
 dblclick 60 56               # channel 2
 save_as demo
-[ -f mpdata/demo.mlt ] || { cat "$work/out.log"; fail "demo.mlt was not saved"; }
+[ -f mpdata/demo.mlt ] || fail "demo.mlt was not saved"
 grep -q "a tone.mp3" mpdata/demo.mlt || fail "channel 1 not saved: $(cat -A mpdata/demo.mlt)"
 grep -q "b.mpg" mpdata/demo.mlt || fail "channel 2 not saved: $(cat -A mpdata/demo.mlt)"
 [ "$(wc -l <mpdata/demo.mlt)" -eq 20 ] || fail "a play-list has twenty lines"

@@ -7,24 +7,11 @@ set -euo pipefail
 source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
 source "$PLAYER_SOURCE_DIR/scripts/pulse-helpers.sh"
 
-if [ "${1:-}" != inside ]; then
-  exec bash -c "source '$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh'; with_display 1024x768 bash '$0' inside"
-fi
+[ "${1:-}" = inside ] || on_screen 1024x768 "$0"
 [ -n "${PULSE_SERVER:-}" ] || fail "no private sound server: run under scripts/with-pulse.sh"
 
-work=$(mktemp -d)
+enter_work
 out=${PLAYER_BINARY_DIR:-$work}
-finish() {
-  local status=$?
-  kill "${pid:-0}" 2>/dev/null || true
-  if [ "$status" -ne 0 ] && [ -f "$work/out.log" ]; then
-    echo "--- program log ---" >&2
-    cat "$work/out.log" >&2
-  fi
-  rm -rf "$work"
-}
-trap finish EXIT
-cd "$work"
 
 # Five seconds of tone and of moving picture: long enough to be heard and seen while the
 # test looks, whatever the start-up takes.
@@ -36,9 +23,7 @@ ff -f lavfi -i "testsrc=size=64x48:rate=25:duration=5" \
   -c:v mpeg1video -b:v 64k -c:a mp2 -b:a 64k -ac 1 -f mpeg "b clip.mpg"
 
 pactl set-sink-volume a 65536
-unset QT_QPA_PLATFORM
-"$PLAYER_EXE" >"$work/out.log" 2>&1 &
-pid=$!
+start_program
 wait_window '^Form1$' 20 >/dev/null || fail "the window did not open"
 sleep 1
 

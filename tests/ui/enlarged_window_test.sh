@@ -7,23 +7,10 @@
 set -euo pipefail
 source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
 
-if [ "${1:-}" != inside ]; then
-  exec bash -c "source '$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh'; with_display 1024x768 bash '$0' inside"
-fi
+[ "${1:-}" = inside ] || on_screen 1024x768 "$0"
 
-work=$(mktemp -d)
+enter_work
 out=${PLAYER_BINARY_DIR:-$work}
-finish() {
-  local status=$?
-  kill "${pid:-0}" 2>/dev/null || true
-  if [ "$status" -ne 0 ] && [ -f "$work/out.log" ]; then
-    echo "--- program log ---" >&2
-    cat "$work/out.log" >&2
-  fi
-  rm -rf "$work"
-}
-trap finish EXIT
-cd "$work"
 
 # 64x48 test pattern over a 64x16 strip whose grey is 40 + 25 per second of the file.
 ffmpeg -hide_banner -loglevel error -y \
@@ -44,9 +31,7 @@ clip_time() {
   awk -v g="$grey" 'BEGIN { printf "%.2f", (g - 40) / 25 }'
 }
 
-unset QT_QPA_PLATFORM
-"$PLAYER_EXE" >"$work/out.log" 2>&1 &
-pid=$!
+start_program
 wait_window '^Form1$' 20 >/dev/null || fail "the window did not open"
 sleep 1
 

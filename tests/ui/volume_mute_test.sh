@@ -6,24 +6,11 @@ set -euo pipefail
 source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
 source "$PLAYER_SOURCE_DIR/scripts/pulse-helpers.sh"
 
-if [ "${1:-}" != inside ]; then
-  exec bash -c "source '$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh'; with_display 1024x768 bash '$0' inside"
-fi
+[ "${1:-}" = inside ] || on_screen 1024x768 "$0"
 [ -n "${PULSE_SERVER:-}" ] || fail "no private sound server: run under scripts/with-pulse.sh"
 
-work=$(mktemp -d)
+enter_work
 out=${PLAYER_BINARY_DIR:-$work}
-finish() {
-  local status=$?
-  kill "${pid:-0}" 2>/dev/null || true
-  if [ "$status" -ne 0 ] && [ -f "$work/out.log" ]; then
-    echo "--- program log ---" >&2
-    cat "$work/out.log" >&2
-  fi
-  rm -rf "$work"
-}
-trap finish EXIT
-cd "$work"
 
 ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=15" \
   -c:a libmp3lame -b:a 64k -ac 2 tone.mp3
@@ -54,9 +41,7 @@ wait_level() {
 }
 
 pactl set-sink-volume a 32768
-unset QT_QPA_PLATFORM
-"$PLAYER_EXE" >"$work/out.log" 2>&1 &
-pid=$!
+start_program
 wait_window '^Form1$' 20 >/dev/null || fail "the window did not open"
 sleep 1
 
