@@ -123,7 +123,9 @@ MainWindow::MainWindow(App& a, QWidget* video) : app_(a), video_(video) {
     build();
     QObject::connect(&timer1_, &QTimer::timeout, this, [this] {
         onTimer(app_);
-        sync();
+        // The hover pass changes only the window's own controls, never the browser's
+        // lists, so a tick leaves those alone: this runs 100 times a second.
+        syncControls();
     });
     qApp->installEventFilter(this);
     sync();
@@ -308,13 +310,21 @@ void MainWindow::applyControl(Ctl c) {
 }
 
 void MainWindow::sync() {
+    syncControls();
+    if (browserViews_) browserViews_->sync();
+    quitIfAsked();
+}
+
+void MainWindow::syncControls() {
     const WindowModel::DirtySet dirty = app_.form1.takeDirty();
     if (dirty.any()) {
         for (int i = 0; i < kControlCount; ++i) {
             if (dirty.test(static_cast<std::size_t>(i))) applyControl(static_cast<Ctl>(i));
         }
     }
-    if (browserViews_) browserViews_->sync();
+}
+
+void MainWindow::quitIfAsked() {
     if (app_.quitRequested && !closing_) {
         closing_ = true;
         timer1_.stop();

@@ -65,6 +65,8 @@ class MainWindow : public QWidget {
   private:
     void build();
     void applyControl(Ctl c);
+    void syncControls();
+    void quitIfAsked();
     bool overPlayer(const QPoint& p) const;
     void afterEvent() { sync(); }
 

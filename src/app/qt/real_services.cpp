@@ -1,8 +1,11 @@
 #include "app/qt/real_services.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
 
 namespace app::qt {
@@ -17,9 +20,56 @@ int QtScreen::height() const {
     return s ? s->geometry().height() : 0;
 }
 
+QtPointer::QtPointer() {
+    if (qApp) qApp->installEventFilter(this);
+}
+
+QtPointer::~QtPointer() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
 Point QtPointer::position() const {
-    const QPoint p = QCursor::pos();
-    return {p.x(), p.y()};
+    if (!known_ || ++sinceQuery_ >= kRecheckEvery) {
+        const QPoint p = QCursor::pos();
+        last_ = {p.x(), p.y()};
+        sinceQuery_ = 0;
+    }
+    return last_;
+}
+
+bool QtPointer::eventFilter(QObject* watched, QEvent* e) {
+    switch (e->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Enter: {
+            // Only what the window system reports to a window; widgets get copies, and
+            // events a program makes up itself carry no news of the pointer.
+            if (!watched->isWindowType() || !e->spontaneous()) break;
+            const QPointF g = static_cast<QSinglePointEvent*>(e)->globalPosition();
+            last_ = {qRound(g.x()), qRound(g.y())};
+            known_ = true;
+            break;
+        }
+        case QEvent::Leave:
+        case QEvent::WindowDeactivate:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TabletMove:
+        case QEvent::ApplicationStateChange:
+        case QEvent::ScreenChangeInternal:
+            // From here on the pointer may move without an event to us (elsewhere, under
+            // another client's grab, in a drag): ask the server until one arrives.
+            // Widgets' own leaves, from one child to the next, change nothing.
+            if (!watched->isWidgetType()) known_ = false;
+            break;
+        default:
+            break;
+    }
+    return false;
 }
 
 void QtMessageBox::show(const std::string& text, const std::string& title) {

@@ -19,9 +19,26 @@ class QtScreen : public Screen {
     int height() const override;
 };
 
-class QtPointer : public Pointer {
+// The pointer's screen position. Asking the X server costs a round trip and wakes Qt's
+// event thread, 100 times a second under the hover timer; so the position is taken from
+// the mouse events Qt delivers to the program's windows, and the server is asked only
+// while the pointer may be somewhere no event reports (outside every window of ours),
+// and once in a while as a safety net.
+class QtPointer : public QObject, public Pointer {
   public:
+    QtPointer();
+    ~QtPointer() override;
     Point position() const override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    static constexpr int kRecheckEvery = 100;  // position() calls: once a second at 10 ms
+
+    mutable Point last_{};
+    mutable bool known_ = false;
+    mutable int sinceQuery_ = 0;
 };
 
 class SteadyClock : public Clock {
