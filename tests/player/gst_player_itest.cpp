@@ -9,10 +9,12 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -559,6 +561,74 @@ TEST(GstPlayerLong, PicturesMoveRightAfterResumingOnTheSoundServer) {
     EXPECT_GE(pictureChanges(surface, 800), 8);
     pumpFor(200);
     EXPECT_GT(player.position(), paused + 0.5);
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the engine's elements still alive: every element added to any bin is watched
+// until it is finalized. Messages name their source element, so a message never freed
+// keeps its element, and a decoder with its buffers, alive for good.
+class ElementCensus {
+  public:
+    ElementCensus() {
+        player::gst::initEngine(nullptr, nullptr);
+        g_type_class_unref(g_type_class_ref(GST_TYPE_BIN));  // its signals exist once loaded
+        signal_ = g_signal_lookup("element-added", GST_TYPE_BIN);
+        hook_ = g_signal_add_emission_hook(signal_, 0, &ElementCensus::onAdded, this, nullptr);
+    }
+    ~ElementCensus() { g_signal_remove_emission_hook(signal_, hook_); }
+    ElementCensus(const ElementCensus&) = delete;
+    ElementCensus& operator=(const ElementCensus&) = delete;
+
+    int alive() const { return alive_.load(); }
+    int seen() const { return seen_.load(); }
+
+  private:
+    static gboolean onAdded(GSignalInvocationHint*, guint count, const GValue* values,
+                            gpointer data) {
+        auto* self = static_cast<ElementCensus*>(data);
+        if (count < 2) return TRUE;
+        auto* element = static_cast<GstElement*>(g_value_get_object(&values[1]));
+        if (!element) return TRUE;
+        // The sink bin's own software volume outlives even a bare playbin in GStreamer
+        // 1.22; it is not ours to free.
+        GstElementFactory* factory = gst_element_get_factory(element);
+        if (factory && std::strcmp(GST_OBJECT_NAME(factory), "volume") == 0) return TRUE;
+        ++self->alive_;
+        ++self->seen_;
+        g_object_weak_ref(G_OBJECT(element), &ElementCensus::onGone, self);
+        return TRUE;
+    }
+    static void onGone(gpointer data, GObject*) { --static_cast<ElementCensus*>(data)->alive_; }
+
+    guint signal_ = 0;
+    gulong hook_ = 0;
+    std::atomic<int> alive_{0};
+    std::atomic<int> seen_{0};
+};
+
+TEST(GstPlayerMemory, NoElementOutlivesThePlayer) {
+    ElementCensus census;
+    {
+        VideoWidget surface;
+        GstMediaPlayer player(surface, "fakesink sync=true");
+        Recorder events;
+        player.setListener(&events);
+        for (const char* name : {"tone.mid", "tone.mpg", "random.mpg", "tone.wav"}) {
+            SCOPED_TRACE(name);
+            const int before = events.ends + static_cast<int>(events.errors.size());
+            player.setFileName(fixture(name));
+            ASSERT_TRUE(pumpUntil(
+                [&] { return events.ends + static_cast<int>(events.errors.size()) > before; },
+                6000));
+        }
+        pumpFor(100);
+    }
+    pumpFor(100);
+    EXPECT_GT(census.seen(), 20);
+    EXPECT_EQ(census.alive(), 0);
 }
 
 }  // namespace

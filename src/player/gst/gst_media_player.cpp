@@ -2,6 +2,7 @@
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstring>
@@ -16,6 +17,7 @@ namespace {
 // Small, and always the same: a larger soundfont installed later would cost 150 MB a file.
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 constexpr int kBarRefreshMs = 250;
+constexpr int kMallocArenas = 2;
 // How much earlier a program stream is read than the asked point: the pack clock's lead
 // on the pictures plus a group of pictures to decode from.
 constexpr GstClockTime kProgramStreamLead = 1500 * GST_MSECOND;
@@ -27,6 +29,9 @@ struct GErrorDeleter {
     void operator()(GError* e) const {
         if (e) g_error_free(e);
     }
+};
+struct MessageUnref {
+    void operator()(GstMessage* m) const { gst_message_unref(m); }
 };
 struct SampleUnref {
     void operator()(GstSample* s) const {
@@ -72,6 +77,9 @@ ElementPtr makeAudioSink(const std::string& description) {
 void initEngine(int* argc, char*** argv) {
     static std::once_flag once;
     std::call_once(once, [&] {
+        // Every file starts fresh streaming threads, and glibc gave each its own heap
+        // that kept what it had freed: resident memory grew by file switch without a leak.
+        mallopt(M_ARENA_MAX, kMallocArenas);
         if (!gst_is_initialized()) gst_init(argc, argv);
     });
 }
@@ -143,6 +151,9 @@ GstMediaPlayer::~GstMediaPlayer() {
 
 GstBusSyncReply GstMediaPlayer::onBusSync(GstBus*, GstMessage* message, gpointer data) {
     auto* self = static_cast<GstMediaPlayer*>(data);
+    // A sync handler that drops a message owns it: without this unref every message, and
+    // every element it names as its source, stayed alive for good.
+    std::unique_ptr<GstMessage, MessageUnref> owned(message);
     switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_EOS:
         case GST_MESSAGE_ERROR:
@@ -155,8 +166,7 @@ GstBusSyncReply GstMediaPlayer::onBusSync(GstBus*, GstMessage* message, gpointer
             return GST_BUS_DROP;
     }
     const std::uint64_t generation = self->generation_.load();
-    std::shared_ptr<GstMessage> held(gst_message_ref(message),
-                                     [](GstMessage* m) { gst_message_unref(m); });
+    std::shared_ptr<GstMessage> held(owned.release(), MessageUnref{});
     QMetaObject::invokeMethod(
         self, [self, held, generation] { self->handleMessage(held.get(), generation); },
         Qt::QueuedConnection);
