@@ -29,7 +29,16 @@ bool isQueueMode(app::Mode m) {
 void startEntry(app::App& a, std::int16_t i) {
     a.svc.player.setFileName(a.store.List1.entry(i));
     a.setNowPlaying(a.svc.player.fileName());
+    hintNext(a);  // after setFileName, which drops the hint
 }
+
+std::string nextEntry(const app::App& a) {
+    const auto last = static_cast<std::int16_t>(a.store.List1.count() - 1);
+    if (a.PlayIndex < last) return a.store.List1.entry(a.PlayIndex + 1);
+    return {};
+}
+
+void hintNext(app::App& a) { a.svc.player.setNextFileName(nextEntry(a)); }
 
 bool matchesPass(const std::string& text, int pass) {
     if (pass < 1 || pass > kPassCount || text.size() < 3) return false;
@@ -47,6 +56,7 @@ void endOfStream(app::App& a) {
         a.setIndicator(true);
     } else {
         a.PlayIndex = 0;
+        hintNext(a);
     }
 }
 
@@ -68,7 +78,10 @@ void playAllChannels(app::App& a) {
             if (matchesPass(text, pass)) queue.append(text);
         }
     }
-    if (queue.entry(0).empty()) return;
+    if (queue.entry(0).empty()) {
+        hintNext(a);
+        return;
+    }
     a.setMode(app::Mode::All);
     a.setIndicator(true);
     a.PlayIndex = 0;

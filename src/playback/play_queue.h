@@ -15,6 +15,12 @@ void startEntry(app::App& a, std::int16_t i);
 // Pass 1..3 of "Play All ch.": whether a channel text ends in mpg/MPG, mp3/MP3, avi/AVI.
 bool matchesPass(const std::string& text, int pass);
 
+// The entry the end-of-stream advance would start now; empty for none.
+std::string nextEntry(const app::App& a);
+// Hands that entry to the player as its hint; called after every change of the queue or
+// PlayIndex, so the player can make the next file ready before the current one ends.
+void hintNext(app::App& a);
+
 void endOfStream(app::App& a);
 // A file the player cannot open: in a queue mode, treated as its end.
 void playError(app::App& a, const std::string& message);

@@ -56,7 +56,10 @@ void queueInOrder(app::Store& s, int positions) {
 }
 
 void startIfQueued(app::App& a) {
-    if (a.store.List1.entry(0).empty()) return;
+    if (a.store.List1.entry(0).empty()) {
+        hintNext(a);
+        return;
+    }
     a.PlayIndex = 0;
     startEntry(a, 0);
     a.setIndicator(true);
@@ -142,6 +145,7 @@ void playShuffleFolder(app::App& a) {
     app::Store& s = a.store;
     clearShuffleLists(s);
 
+    hintNext(a);  // the queue is empty until the build
     const std::size_t taken = std::min(listed, static_cast<std::size_t>(kFolderCandidates));
     for (std::size_t i = 0; i < taken; ++i)
         s.List2.append(browser::fullPath(a.File2.folder(), a.File2.entries()[i]));

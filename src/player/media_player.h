@@ -28,6 +28,10 @@ class MediaPlayer {
     virtual void setFileName(const std::string& name) = 0;
     // The text last assigned, unchanged; empty before any assignment.
     virtual std::string fileName() const = 0;
+    // The file the listener will start if the current one ends now; empty for none. Only
+    // a hint, so the player can make ready in time: the listener still decides at the end
+    // by calling setFileName (or not). setFileName and stop clear it.
+    virtual void setNextFileName(const std::string& /*name*/) {}
 
     // Position in seconds.
     virtual double position() const = 0;

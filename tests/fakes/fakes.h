@@ -21,9 +21,15 @@ class FakePlayer : public player::MediaPlayer {
   public:
     void setFileName(const std::string& name) override {
         name_ = name;
+        nextName.clear();  // as the real player: a new file drops the hint
         calls.push_back("setFileName " + name);
     }
     std::string fileName() const override { return name_; }
+    // Kept apart from `calls`, so the recorded sequences of the other calls stay as they were.
+    void setNextFileName(const std::string& name) override {
+        nextName = name;
+        nextNames.push_back(name);
+    }
     double position() const override { return position_; }
     void setPosition(double s) override {
         position_ = s;
@@ -53,6 +59,7 @@ class FakePlayer : public player::MediaPlayer {
     }
     void stop() override {
         playing = false;
+        nextName.clear();
         calls.push_back("stop");
     }
     void setListener(player::PlayerListener* l) override { listener = l; }
@@ -66,6 +73,8 @@ class FakePlayer : public player::MediaPlayer {
     }
 
     std::vector<std::string> calls;
+    std::string nextName;                // the hint in force
+    std::vector<std::string> nextNames;  // every hint given, in order
     int displaySize = 0;
     bool playing = false;
     player::PlayerListener* listener = nullptr;

@@ -632,3 +632,149 @@ TEST(GstPlayerMemory, NoElementOutlivesThePlayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Wav tones of the given lengths in seconds, made once per run; empty if ffmpeg fails.
+std::vector<std::string> tones(const std::vector<double>& seconds) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("player_itests-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> files;
+    for (const double s : seconds) {
+        const std::string file = (dir / ("tone-" + std::to_string(s) + ".wav")).string();
+        if (!std::filesystem::exists(file)) {
+            const std::string command =
+                "ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=f=440:d=" +
+                std::to_string(s) + " -ac 2 '" + file + "'";
+            if (std::system(command.c_str()) != 0) return {};
+        }
+        files.push_back(file);
+    }
+    return files;
+}
+
+// A listener that plays a queue as the playback logic does: at each end it starts the
+// next entry and hints the one after it.
+struct Queue : player::PlayerListener {
+    player::MediaPlayer* player = nullptr;
+    std::vector<std::string> entries;
+    std::size_t index = 0;
+    int ends = 0;
+    std::vector<std::string> errors;
+    std::vector<double> durations;  // the engine's length of each file started at an end
+    std::function<void()> onEnd;    // replaces the advance when set
+    GstMediaPlayer* engine = nullptr;
+
+    void start(std::size_t i) {
+        index = i;
+        player->setFileName(entries[i]);
+        hint();
+    }
+    void hint() { player->setNextFileName(index + 1 < entries.size() ? entries[index + 1] : ""); }
+    void endOfStream() override {
+        ++ends;
+        if (onEnd) return onEnd();
+        if (index + 1 < entries.size()) {
+            start(index + 1);
+            durations.push_back(engine ? engine->duration() : 0);
+        }
+    }
+    void playError(const std::string& message) override { errors.push_back(message); }
+};
+
+class GaplessTest : public GstPlayerTest {
+  protected:
+    GaplessTest() {
+        queue.player = player.get();
+        queue.engine = player.get();
+        player->setListener(&queue);
+    }
+    bool waitForEnds(int n, int ms) {
+        return pumpUntil([&] { return queue.ends >= n || !queue.errors.empty(); }, ms) &&
+               queue.ends >= n;
+    }
+    Queue queue;
+};
+
+TEST_F(GaplessTest, AHintedQueuePlaysInOrderWithAnEndForEachFile) {
+    const auto files = tones({0.6, 0.9, 1.2});
+    if (files.empty()) GTEST_SKIP() << "ffmpeg cannot make the tones";
+    queue.entries = files;
+    QElapsedTimer clock;
+    clock.start();
+    queue.start(0);
+    ASSERT_TRUE(waitForEnds(3, 8000)) << queue.ends << " ends";
+    const qint64 took = clock.elapsed();
+    EXPECT_TRUE(queue.errors.empty());
+    EXPECT_EQ(player->fileName(), files[2]);
+    // Each file the logic took over was the one the engine went on to.
+    ASSERT_EQ(queue.durations.size(), 2u);
+    EXPECT_NEAR(queue.durations[0], 0.9, 0.05);
+    EXPECT_NEAR(queue.durations[1], 1.2, 0.05);
+    // About the queue's length: no file waits for the one before to be torn down.
+    EXPECT_LT(took, 2700 + 1500);
+    pumpFor(300);
+    EXPECT_EQ(queue.ends, 3);
+}
+
+// The engine's switch to or from a file with pictures stalled; such files end and start
+// as before, whatever their names say.
+TEST_F(GaplessTest, FilesWithPicturesInAHintedQueuePlayThrough) {
+    queue.entries = {fixture("tone.wav"),        fixture("tone.mpg"), fixture("tone.avi"),
+                     fixture("video-named.mp3"), fixture("tone.mp3"), fixture("tone.mid")};
+    queue.start(0);
+    ASSERT_TRUE(waitForEnds(6, 20000)) << queue.ends << " ends";
+    EXPECT_TRUE(queue.errors.empty());
+    EXPECT_EQ(player->fileName(), fixture("tone.mid"));
+    pumpFor(300);
+    EXPECT_EQ(queue.ends, 6);
+}
+
+TEST_F(GaplessTest, AHintChangedBeforeTheSwitchIsHonoured) {
+    const auto files = tones({0.6, 0.9, 1.2});
+    if (files.empty()) GTEST_SKIP() << "ffmpeg cannot make the tones";
+    queue.entries = {files[0], files[1]};
+    queue.start(0);
+    pumpFor(300);  // the engine has read the first file and made the second ready
+    queue.entries = {files[0], files[2]};
+    queue.hint();
+    ASSERT_TRUE(waitForEnds(2, 6000)) << queue.ends << " ends";
+    EXPECT_EQ(player->fileName(), files[2]);
+    EXPECT_NEAR(player->duration(), 1.2, 0.05);  // what played last
+    EXPECT_TRUE(queue.errors.empty());
+}
+
+TEST_F(GaplessTest, WithoutAHintTheFileEndsAsBefore) {
+    const auto files = tones({0.6, 0.9});
+    if (files.empty()) GTEST_SKIP() << "ffmpeg cannot make the tones";
+    player->setNextFileName(files[1]);
+    player->setFileName(files[0]);  // drops the hint given before it
+    ASSERT_TRUE(waitForEnds(1, 4000));
+    pumpFor(1200);
+    EXPECT_EQ(queue.ends, 1);
+    EXPECT_EQ(player->fileName(), files[0]);
+    EXPECT_NEAR(player->duration(), 0.6, 0.05);
+}
+
+TEST_F(GaplessTest, APreparedFileTheLogicDoesNotStartIsHalted) {
+    const auto files = tones({0.6, 0.9});
+    if (files.empty()) GTEST_SKIP() << "ffmpeg cannot make the tones";
+    queue.entries = files;
+    queue.onEnd = [] {};  // the logic decides to stop
+    queue.start(0);
+    ASSERT_TRUE(waitForEnds(1, 4000));
+    EXPECT_EQ(player->position(), 0);
+    pumpFor(1500);  // longer than the prepared file
+    EXPECT_EQ(queue.ends, 1);
+    EXPECT_TRUE(queue.errors.empty());
+    EXPECT_EQ(player->fileName(), files[0]);
+    // Play starts the logic's file again, not the one the engine had made ready.
+    queue.onEnd = nullptr;
+    queue.entries = {files[0]};
+    player->play();
+    ASSERT_TRUE(pumpUntil([&] { return player->duration() > 0; }, 3000));
+    EXPECT_NEAR(player->duration(), 0.6, 0.05);
+}
+
+}  // namespace

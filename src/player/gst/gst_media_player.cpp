@@ -1,12 +1,15 @@
 #include "player/gst/gst_media_player.h"
 
 #include <gst/app/gstappsink.h>
+#include <gst/base/gsttypefindhelper.h>
 #include <gst/video/video.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "player/gst/video_widget.h"
 
@@ -18,6 +21,8 @@ namespace {
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 constexpr int kBarRefreshMs = 250;
 constexpr int kMallocArenas = 2;
+// How long the engine's request for the next file waits for the logic to name it.
+constexpr std::chrono::milliseconds kNextFileWait{500};
 // How much earlier a program stream is read than the asked point: the pack clock's lead
 // on the pictures plus a group of pictures to decode from.
 constexpr GstClockTime kProgramStreamLead = 1500 * GST_MSECOND;
@@ -38,6 +43,37 @@ struct SampleUnref {
         if (s) gst_sample_unref(s);
     }
 };
+
+// A name is a local path, whatever it looks like: "http://x" is a file that is not
+// there. A NUL would cut the name short and open some other file. Empty if neither.
+std::string fileUri(const std::string& name) {
+    if (name.find('\0') != std::string::npos) return {};
+    GError* raw = nullptr;
+    std::unique_ptr<gchar, GFreeDeleter> uri(gst_filename_to_uri(name.c_str(), &raw));
+    std::unique_ptr<GError, GErrorDeleter> error(raw);
+    return uri ? std::string(uri.get()) : std::string();
+}
+
+// Whether the file holds sound alone, judged by its first bytes rather than its name.
+// The engine goes on to the next file without a gap only between such files: from or to
+// a file with pictures, its switch stalled for good.
+bool soundOnly(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    char head[4096];
+    in.read(head, sizeof head);
+    const auto size = static_cast<gsize>(in.gcount());
+    if (size == 0) return false;
+    GstCaps* caps = gst_type_find_helper_for_data(nullptr, reinterpret_cast<const guint8*>(head),
+                                                  size, nullptr);
+    if (!caps) return false;
+    const gchar* type = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+    // A tag in front of the sound is found before the sound itself.
+    const bool sound = g_str_has_prefix(type, "audio/") ||
+                       std::strcmp(type, "application/x-id3") == 0 ||
+                       std::strcmp(type, "application/x-apetag") == 0;
+    gst_caps_unref(caps);
+    return sound;
+}
 
 ElementPtr makeElement(const char* factory) {
     GstElement* e = gst_element_factory_make(factory, nullptr);
@@ -114,6 +150,7 @@ GstMediaPlayer::GstMediaPlayer(VideoWidget& surface, const std::string& audioSin
         gst_pipeline_use_clock(GST_PIPELINE(playbin_.get()), clock);
         gst_object_unref(clock);
         g_signal_connect(playbin_.get(), "element-setup", G_CALLBACK(&onElementSetup), this);
+        g_signal_connect(playbin_.get(), "about-to-finish", G_CALLBACK(&onAboutToFinish), this);
 
         bus_.reset(gst_element_get_bus(playbin_.get()));
         gst_bus_set_sync_handler(bus_.get(), &GstMediaPlayer::onBusSync, this, nullptr);
@@ -141,6 +178,7 @@ GstMediaPlayer::~GstMediaPlayer() {
     if (playbin_) {
         // NULL joins the streaming threads, so no callback outlives this object; calls
         // already queued to the UI thread are dropped with the QObject.
+        releaseWaiters();
         gst_element_set_state(playbin_.get(), GST_STATE_NULL);
         g_signal_handlers_disconnect_by_data(playbin_.get(), this);
     }
@@ -157,6 +195,7 @@ GstBusSyncReply GstMediaPlayer::onBusSync(GstBus*, GstMessage* message, gpointer
     switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_EOS:
         case GST_MESSAGE_ERROR:
+        case GST_MESSAGE_STREAM_START:
             break;
         case GST_MESSAGE_ASYNC_DONE:
             // The pipeline's own, not those of the bins inside it.
@@ -254,15 +293,44 @@ GstPadProbeReturn GstMediaPlayer::onSinkEvent(GstPad*, GstPadProbeInfo* info, gp
 
 void GstMediaPlayer::onElementSetup(GstElement*, GstElement* element, gpointer data) {
     GstElementFactory* factory = gst_element_get_factory(element);
+    auto* self = static_cast<GstMediaPlayer*>(data);
     if (factory && std::strcmp(GST_OBJECT_NAME(factory), "mpegpsdemux") == 0)
-        static_cast<GstMediaPlayer*>(data)->programStream_ = true;
+        (self->preparing_ ? self->nextProgramStream_ : self->programStream_) = true;
     if (!factory || std::strcmp(GST_OBJECT_NAME(factory), "fluiddec") != 0) return;
     std::error_code ec;
     if (std::filesystem::exists(kSoundFont, ec))
         g_object_set(element, "soundfont", kSoundFont, nullptr);
 }
 
+void GstMediaPlayer::onAboutToFinish(GstElement* playbin, gpointer data) {
+    auto* self = static_cast<GstMediaPlayer*>(data);
+    std::unique_lock lock(self->nextMutex_);
+    if (!self->preparedName_.empty()) {
+        // A short prepared file is read to its end as it starts, before the logic has
+        // taken it over and named the one after it: wait for that (it is on its way).
+        const std::uint64_t seen = self->switchesDone_;
+        self->nextChanged_.wait_for(lock, kNextFileWait, [self, seen] {
+            return self->abandon_ || self->switchesDone_ != seen;
+        });
+        if (self->abandon_ || !self->preparedName_.empty()) return;
+    }
+    if (self->nextName_.empty()) return;
+    std::string uri = fileUri(self->nextName_);
+    // Otherwise left to the logic, which starts it after the end of stream as usual.
+    if (uri.empty() || !soundOnly(self->currentName_) || !soundOnly(self->nextName_)) return;
+    self->nextProgramStream_ = false;
+    self->preparing_ = true;
+    self->preparedName_ = self->nextName_;
+    self->preparedUri_ = uri;
+    g_object_set(playbin, "uri", uri.c_str(), nullptr);
+}
+
 // --- UI thread ---
+
+void GstMediaPlayer::setNextFileName(const std::string& name) {
+    std::lock_guard lock(nextMutex_);
+    nextName_ = name;
+}
 
 void GstMediaPlayer::handleFrame() {
     framePosted_ = false;
@@ -305,6 +373,16 @@ void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation
             fail(error && error->message ? error->message : "Internal data stream error.");
             break;
         }
+        case GST_MESSAGE_STREAM_START: {
+            // Every file's streams share one group; another group is the prepared file.
+            guint group = 0;
+            const bool grouped = gst_message_parse_group_id(message, &group);
+            const bool another = streamStarted_ && (!grouped || group_ != group);
+            streamStarted_ = true;
+            group_ = grouped ? std::optional<guint>(group) : std::nullopt;
+            if (another) startPrepared();
+            break;
+        }
         case GST_MESSAGE_EOS:
             wantPlaying_ = false;
             if (listener_) listener_->endOfStream();
@@ -337,10 +415,64 @@ void GstMediaPlayer::failLater(const std::string& reason) {
         Qt::QueuedConnection);
 }
 
+void GstMediaPlayer::startPrepared() {
+    {
+        std::lock_guard lock(nextMutex_);
+        if (preparedName_.empty()) return;  // a new stream within the same file
+        switchName_ = std::move(preparedName_);
+        switchUri_ = std::move(preparedUri_);
+        preparedName_.clear();
+        preparedUri_.clear();
+        nextName_.clear();
+    }
+    preparing_ = false;
+    programStream_ = nextProgramStream_.load();
+    pendingSeek_.reset();
+    seekTarget_.reset();
+    // The file before has ended. The logic either starts the prepared file (taken over
+    // as it plays), starts another (a normal restart), or nothing.
+    switching_ = true;
+    if (listener_) listener_->endOfStream();
+    if (switching_) {
+        halt();
+        if (surface_) surface_->clearFrame();
+    }
+    {
+        std::lock_guard lock(nextMutex_);
+        ++switchesDone_;
+    }
+    nextChanged_.notify_all();
+}
+
+void GstMediaPlayer::releaseWaiters() {
+    {
+        std::lock_guard lock(nextMutex_);
+        abandon_ = true;
+    }
+    nextChanged_.notify_all();
+}
+
 void GstMediaPlayer::halt() {
     // READY first: it joins the streaming threads, so every message they post from now
-    // on carries the new generation.
+    // on carries the new generation. None of them may be waiting for this thread.
+    releaseWaiters();
     if (playbin_) gst_element_set_state(playbin_.get(), GST_STATE_READY);
+    bool ahead = switching_;
+    {
+        std::lock_guard lock(nextMutex_);
+        abandon_ = false;
+        ahead = ahead || !preparedName_.empty();
+        nextName_.clear();
+        preparedName_.clear();
+        preparedUri_.clear();
+    }
+    preparing_ = false;
+    switching_ = false;
+    streamStarted_ = false;
+    group_.reset();
+    // The engine's next file was never started: Play starts this one again.
+    if (ahead && playbin_ && !uri_.empty())
+        g_object_set(playbin_.get(), "uri", uri_.c_str(), nullptr);
     ++generation_;
     run_ = Run::Ready;
     wantPlaying_ = false;
@@ -356,8 +488,28 @@ void GstMediaPlayer::beginFile() {
 }
 
 void GstMediaPlayer::setFileName(const std::string& name) {
+    if (switching_ && name == switchName_) {
+        // Already playing: the engine went on to it without a gap.
+        switching_ = false;
+        name_ = name;
+        uri_ = std::move(switchUri_);
+        {
+            std::lock_guard lock(nextMutex_);
+            nextName_.clear();
+            currentName_ = name;
+        }
+        if (surface_) {
+            surface_->setMessage({});
+            gint videoStreams = 0;
+            g_object_get(playbin_.get(), "n-video", &videoStreams, nullptr);
+            if (videoStreams == 0) surface_->clearFrame();
+        }
+        if (panel_) refreshBar();
+        return;
+    }
     name_ = name;
     halt();
+    uri_.clear();
     loaded_ = false;
     if (surface_) surface_->setMessage({});
     if (name.empty() || name == "Stop") {
@@ -368,19 +520,17 @@ void GstMediaPlayer::setFileName(const std::string& name) {
         failLater("The media engine is not installed.");
         return;
     }
-    // A name is a local path, whatever it looks like: "http://x" is a file that is not
-    // there. A NUL would cut the name short and open some other file.
-    std::unique_ptr<gchar, GFreeDeleter> uri;
-    if (name.find('\0') == std::string::npos) {
-        GError* raw = nullptr;
-        uri.reset(gst_filename_to_uri(name.c_str(), &raw));
-        std::unique_ptr<GError, GErrorDeleter> error(raw);
-    }
-    if (!uri) {
+    std::string uri = fileUri(name);
+    if (uri.empty()) {
         failLater("Resource not found.");
         return;
     }
-    g_object_set(playbin_.get(), "uri", uri.get(), nullptr);
+    g_object_set(playbin_.get(), "uri", uri.c_str(), nullptr);
+    uri_ = std::move(uri);
+    {
+        std::lock_guard lock(nextMutex_);
+        currentName_ = name;
+    }
     programStream_ = false;  // the streaming threads are stopped: set again while prerolling
     loaded_ = true;
     wantPlaying_ = true;

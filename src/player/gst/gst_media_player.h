@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,7 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
 
     void setFileName(const std::string& name) override;
     std::string fileName() const override { return name_; }
+    void setNextFileName(const std::string& name) override;
     double position() const override;
     void setPosition(double seconds) override;
     void setDisplaySize(DisplaySize size) override;
@@ -63,6 +65,7 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     static GstFlowReturn onNewPreroll(GstAppSink* sink, gpointer self);
     static GstFlowReturn onNewSample(GstAppSink* sink, gpointer self);
     static void onElementSetup(GstElement* playbin, GstElement* element, gpointer self);
+    static void onAboutToFinish(GstElement* playbin, gpointer self);
     static GstPadProbeReturn onSinkEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self);
 
     enum class Run { Ready, Prerolling, Prerolled };
@@ -74,6 +77,8 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     void failLater(const std::string& reason);
     void beginFile();
     void halt();
+    void releaseWaiters();
+    void startPrepared();
     void seekNow(double seconds);
     void refreshBar();
     void watchSink(GstElement* sink);
@@ -95,6 +100,27 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     bool panel_ = false;
     std::optional<double> pendingSeek_;  // held until the file has prerolled
     std::optional<double> seekTarget_;   // a seek in flight
+    std::string uri_;                    // of name_, for the engine
+
+    // Gapless: when the engine has read all of the current file it asks for the next
+    // (streaming thread); the hint is handed over then, and once it starts the logic
+    // decides through endOfStream whether it stays.
+    std::mutex nextMutex_;
+    std::string nextName_;      // the hint
+    std::string currentName_;   // name_, for the streaming thread
+    std::string preparedName_;  // handed to the engine, not started yet
+    std::string preparedUri_;
+    std::atomic<bool> preparing_{false};
+    std::atomic<bool> nextProgramStream_{false};  // of the prepared file
+    std::condition_variable nextChanged_;
+    std::uint64_t switchesDone_ = 0;  // each time the logic has had its say on a switch
+    bool abandon_ = false;            // no waiting: the streaming threads are being stopped
+    // UI thread: the stream that started last, to tell a new file from the first start.
+    bool streamStarted_ = false;
+    std::optional<guint> group_;
+    // During the end of stream of a file followed by a prepared one.
+    bool switching_ = false;
+    std::string switchName_, switchUri_;
 
     // An MPEG program stream seeks by pack clock, which runs up to a second ahead of the
     // pictures and sound it carries: such a seek starts reading earlier and the sinks'
