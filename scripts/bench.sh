@@ -217,7 +217,7 @@ gap_engine=$(get gap_engine_advance_ms)
 gap_mpv=$(get mpv_advance_ms)
 ratio=""
 if [ -n "$gap" ] && [ -n "$gap_mpv" ]; then
-  ratio=$(awk -v a="$gap" -v b="$gap_mpv" 'BEGIN { if (b > 0) printf "%.1f", a / b; else print "n/a (mpv <= 0)" }')
+  ratio=$(awk -v a="$gap" -v b="$gap_mpv" 'BEGIN { if (b > 0) printf "x%.1f", a / b; else print "ratio n/a, mpv <= 0" }')
 fi
 gap_ok=$(verdict "$gap" "<=" 15)
 if [ "$gap_ok" = yes ] && [ -n "$gap_mpv" ]; then gap_ok=$(verdict "$gap" "<=" "$gap_mpv"); fi
@@ -234,7 +234,7 @@ row "----------------------------------------" "--------------------------" \
 row "launch to the window mapped (median/10)" "<= 300 ms" "$(or_na "$(get launch_ms)") ms" \
   "$(verdict "$(get launch_ms)" "<=" 300)"
 row "gap per advance, Play All Folder" "<= 15 ms and <= mpv" \
-  "$(or_na "$gap") ms; mpv $(or_na "$gap_mpv") ms; x$(or_na "$ratio")" "$gap_ok"
+  "$(or_na "$gap") ms; mpv $(or_na "$gap_mpv") ms; $(or_na "$ratio")" "$gap_ok"
 row "  (same, engine into a silent clock)" "-" "$(or_na "$gap_engine") ms" "-"
 row "idle CPU, hover timer running" "< 0.3 % of one core" "$(or_na "$(get idle_cpu_pct)") %" \
   "$(verdict "$(get idle_cpu_pct)" "<" 0.3)"
