@@ -13,6 +13,7 @@
 #include "app/controls.h"
 #include "app/events.h"
 #include "fakes/fakes.h"
+#include "fakes/forward_events.h"
 #include "playback/play_queue.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"
@@ -37,23 +38,7 @@ QApplication& qtApp() {
     return app;
 }
 
-// Hands the player's events to the handlers, as the window does, and notes them.
-class Forward : public player::PlayerListener {
-  public:
-    explicit Forward(app::App& a) : a_(a) {}
-    void endOfStream() override {
-        events.push_back("end");
-        playback::endOfStream(a_);
-    }
-    void playError(const std::string& message) override {
-        events.push_back("error " + message);
-        playback::playError(a_, message);
-    }
-    Texts events;
-
-  private:
-    app::App& a_;
-};
+using Forward = fakes::ForwardEvents;
 
 class QueueEngineTest : public ::testing::Test {
   protected:

@@ -25,6 +25,7 @@
 #include "app/events.h"
 #include "channels/channel_board.h"
 #include "fakes/fakes.h"
+#include "fakes/forward_events.h"
 #include "playback/play_queue.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"
@@ -107,23 +108,7 @@ class LocalListener {
     int port_ = 0;
 };
 
-// Hands the player's events to the handlers, as the window does, and notes them.
-class Forward : public player::PlayerListener {
-  public:
-    explicit Forward(app::App& a) : a_(a) {}
-    void endOfStream() override {
-        events.push_back("end");
-        playback::endOfStream(a_);
-    }
-    void playError(const std::string& message) override {
-        events.push_back("error " + message);
-        playback::playError(a_, message);
-    }
-    Texts events;
-
-  private:
-    app::App& a_;
-};
+using Forward = fakes::ForwardEvents;
 
 bool isError(const std::string& event) { return event.rfind("error ", 0) == 0; }
 

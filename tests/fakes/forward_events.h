@@ -1,0 +1,31 @@
+// A player listener for engine tests: hands the player's events to the handlers, as the
+// window does, and notes each one ("end", "error MESSAGE").
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "playback/play_queue.h"
+#include "player/media_player.h"
+
+namespace fakes {
+
+class ForwardEvents : public player::PlayerListener {
+  public:
+    explicit ForwardEvents(app::App& a) : a_(a) {}
+    void endOfStream() override {
+        events.push_back("end");
+        playback::endOfStream(a_);
+    }
+    void playError(const std::string& message) override {
+        events.push_back("error " + message);
+        playback::playError(a_, message);
+    }
+    std::vector<std::string> events;
+
+  private:
+    app::App& a_;
+};
+
+}  // namespace fakes
