@@ -24,8 +24,10 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
+// A still pointer over "Audio Mute"; argument 1 runs the pass while muted.
 void BM_HoverPassStill(benchmark::State& state) {
     fakes::TestApp t;
+    t.player.mute_ = state.range(0) != 0;
     t.pointer.pos = {826, 302};  // over "Audio Mute"
     ui::hoverPass(t.app);        // settle the colours and the caption
     t.app.form1.takeDirty();
@@ -38,24 +40,7 @@ void BM_HoverPassStill(benchmark::State& state) {
         static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
     if (t.app.form1.dirty().any()) state.SkipWithError("a still pass changed the window");
 }
-BENCHMARK(BM_HoverPassStill)->Unit(benchmark::kNanosecond);
-
-void BM_HoverPassStillMuted(benchmark::State& state) {
-    fakes::TestApp t;
-    t.player.mute_ = true;
-    t.pointer.pos = {826, 302};
-    ui::hoverPass(t.app);
-    t.app.form1.takeDirty();
-    const long before = allocations.load();
-    for (auto _ : state) {
-        ui::hoverPass(t.app);
-        benchmark::ClobberMemory();
-    }
-    state.counters["allocs/pass"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
-    if (t.app.form1.dirty().any()) state.SkipWithError("a still pass changed the window");
-}
-BENCHMARK(BM_HoverPassStillMuted)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_HoverPassStill)->ArgName("muted")->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

@@ -207,7 +207,7 @@ verdict() {
 mb() { [ -n "$1" ] && awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 or_na() { if [ -n "$1" ]; then echo "$1"; else echo "not measured"; fi; }
 
-hover=$(gb "$tmp/hover.json" BM_HoverPassStill ns)
+hover=$(gb "$tmp/hover.json" "BM_HoverPassStill/muted:0" ns)
 list_logic=$(gb "$tmp/folder.json" BM_OpenFolderLogic ms)
 list_shown=$(gb "$tmp/folder.json" BM_OpenFolderShown ms)
 all_build=$(gb "$tmp/folder.json" BM_PlayAllFolderBuild ms)

@@ -68,7 +68,6 @@ enum class Kind : std::uint8_t {
     ScrollBar,
     Player,
     Timer,
-    Absent  // no control has this number (never used for Form1, kept for tables)
 };
 
 // Window font: "ＭＳ Ｐゴシック" 9 pt bold; label font: the same at 9.75 pt;

@@ -1,10 +1,9 @@
 #include "app/qt/form3_window.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 
 #include "app/controls.h"
-#include "app/events.h"
+#include "app/qt/main_window.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"
 
@@ -24,19 +23,7 @@ Form3Widget::Form3Widget() {
 Form3Widget::~Form3Widget() { qApp->removeEventFilter(this); }
 
 bool Form3Widget::eventFilter(QObject* watched, QEvent* e) {
-    // Key preview, once per key: where the key is first delivered within this
-    // window.
-    if (e->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto* w = static_cast<QWidget*>(watched);
-        QWidget* focus = QApplication::focusWidget();
-        const bool first = focus ? w == focus : w == this;
-        if (first && w->window() == this && onKeyDown) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            onKeyDown(key == Qt::Key_Escape                             ? kKeyEsc
-                      : (key == Qt::Key_Return || key == Qt::Key_Enter) ? kKeyEnter
-                                                                        : key);
-        }
-    }
+    if (const int code = previewedKey(watched, e, this); code >= 0 && onKeyDown) onKeyDown(code);
     return QWidget::eventFilter(watched, e);
 }
 

@@ -37,8 +37,15 @@ void setForeground(QWidget* w, Rgb colour) {
     w->setPalette(p);
 }
 
-int keyCode(const QKeyEvent* e) {
-    switch (e->key()) {
+}  // namespace
+
+int previewedKey(QObject* watched, QEvent* e, const QWidget* window) {
+    if (e->type() != QEvent::KeyPress || !watched->isWidgetType()) return -1;
+    auto* w = static_cast<QWidget*>(watched);
+    const QWidget* focus = QApplication::focusWidget();
+    const bool first = focus ? w == focus : w == window;
+    if (!first || w->window() != window) return -1;
+    switch (static_cast<QKeyEvent*>(e)->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             return kKeyEnter;
@@ -48,8 +55,6 @@ int keyCode(const QKeyEvent* e) {
             return 0;
     }
 }
-
-}  // namespace
 
 void installFontSubstitutions() {
     QFont::insertSubstitutions(kJapaneseFace, {"IPAPGothic", "IPAGothic", "DejaVu Sans"});
@@ -138,7 +143,6 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::build() {
-    const QFont labelFont = controlFont(Font::Label);
     for (int i = 0; i < kControlCount; ++i) {
         const Ctl c = static_cast<Ctl>(i);
         const Layout& l = layoutOf(c);
@@ -234,7 +238,6 @@ void MainWindow::build() {
             widgets_[static_cast<std::size_t>(i)] = w;
         }
     }
-    (void)labelFont;
     browserViews_ = std::make_unique<browser::qt::BrowserViews>(this, app_, [this] { sync(); });
     for (Ctl c : {Ctl::File1, Ctl::File2, Ctl::Dir1, Ctl::Drive1}) {
         QWidget* w = browserViews_->widget(c);
@@ -379,17 +382,9 @@ void MainWindow::moveEvent(QMoveEvent* e) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     // Key preview: the window sees every key first; the key then goes on to the
     // focused control.
-    if (e->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto* w = static_cast<QWidget*>(watched);
-        QWidget* focus = QApplication::focusWidget();
-        // Once per key: at the widget the key is first delivered to.
-        const bool first = focus ? w == focus : w == this;
-        if (first && w->window() == this) {
-            if (const int code = keyCode(static_cast<QKeyEvent*>(e))) {
-                onKeyDown(app_, code);
-                sync();
-            }
-        }
+    if (const int code = previewedKey(watched, e, this); code > 0) {
+        onKeyDown(app_, code);
+        sync();
     }
     return QWidget::eventFilter(watched, e);
 }

@@ -68,7 +68,6 @@ class MainWindow : public QWidget {
     void syncControls();
     void quitIfAsked();
     bool overPlayer(const QPoint& p) const;
-    void afterEvent() { sync(); }
 
     App& app_;
     QWidget* video_;
@@ -78,6 +77,11 @@ class MainWindow : public QWidget {
     bool closing_ = false;
     bool inDoubleClick_ = false;
 };
+
+// Key preview: the key code (Enter 13, Esc 27, others 0) of a key press that `window`
+// should see first, or -1 when the event is not one. Each key counts once: at the widget
+// it is first delivered to.
+int previewedKey(QObject* watched, QEvent* e, const QWidget* window);
 
 // The fonts of the window: the Japanese face and the title face with their stand-ins.
 void installFontSubstitutions();
