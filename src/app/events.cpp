@@ -5,6 +5,7 @@
 #include "browser/browser.h"
 #include "channels/channel_board.h"
 #include "channels/playlist_files.h"
+#include "playback/pending_build.h"
 #include "playback/play_queue.h"
 #include "playback/shuffle.h"
 #include "playback/skip_back.h"
@@ -14,30 +15,9 @@
 #include "ui/transport.h"
 
 namespace app {
-namespace {
-
-// A user's playback action wins over a folder shuffle still waiting for its second.
-bool startsPlayback(Ctl c) {
-    if (channelNumber(c) != 0 || c == Ctl::File2) return true;
-    switch (labelNumber(c)) {
-        case 35:
-        case 38:
-        case 40:
-        case 44:
-        case 46:
-        case 47:
-        case 48:
-        case 49:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
 
 void onClick(App& a, Ctl c) {
-    if (startsPlayback(c) && labelNumber(c) != 44) playback::cancelPendingShuffle(a);
+    if (!playback::admitClick(a, c, playback::ClickKind::Click)) return;
     if (const int ch = channelNumber(c)) return channels::channelClick(a, ch);
     switch (c) {
         case Ctl::File1:
@@ -95,10 +75,10 @@ void onClick(App& a, Ctl c) {
 }
 
 void onDblClick(App& a, Ctl c) {
+    if (!playback::admitClick(a, c, playback::ClickKind::DblClick)) return;
     if (const int ch = channelNumber(c)) return channels::channelDblClick(a, ch);
     switch (labelNumber(c)) {
         case 44:
-            playback::cancelPendingShuffle(a);
             return channels::resetDblClick(a);
         case 45:
             return ui::pauseDblClick(a);

@@ -6,7 +6,6 @@
 #include "app/app.h"
 #include "browser/file_list.h"
 #include "channels/channel_board.h"
-#include "playback/shuffle.h"
 #include "player/media_player.h"
 
 namespace playback {
@@ -68,7 +67,6 @@ void playError(app::App& a, const std::string& /*message*/) {
 }
 
 void playAllChannels(app::App& a) {
-    cancelPendingShuffle(a);
     a.svc.player.stop();
     app::ListBox& queue = a.store.List1;
     queue.clear();
@@ -89,7 +87,6 @@ void playAllChannels(app::App& a) {
 }
 
 void playAllFolder(app::App& a) {
-    cancelPendingShuffle(a);
     a.svc.player.stop();
     app::ListBox& queue = a.store.List1;
     queue.clear();

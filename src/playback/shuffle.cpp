@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "browser/file_list.h"
 #include "channels/channel_board.h"
+#include "playback/pending_build.h"
 #include "playback/play_queue.h"
 #include "player/media_player.h"
 
@@ -105,7 +106,6 @@ int Draw(app::Random& random, int k) {
 }
 
 void playShuffleChannels(app::App& a) {
-    cancelPendingShuffle(a);
     a.svc.player.stop();
     a.setMode(app::Mode::Shuffle);
     app::Store& s = a.store;
@@ -136,8 +136,6 @@ void playShuffleChannels(app::App& a) {
 }
 
 void playShuffleFolder(app::App& a) {
-    // A second click replaces the build still waiting from the first.
-    cancelPendingShuffle(a);
     const std::size_t listed = a.File2.entries().size();
     a.PlayIndex = 0;
     a.svc.player.stop();
@@ -152,16 +150,7 @@ void playShuffleFolder(app::App& a) {
 
     // The pause runs on the scheduler, not in a loop that pumps events, so the window
     // stays live and no handler runs inside this one.
-    a.pendingShuffle = a.svc.scheduler.singleShot(kFolderPauseMs, [&a] {
-        a.pendingShuffle = 0;
-        buildFolderShuffle(a);
-    });
-}
-
-void cancelPendingShuffle(app::App& a) {
-    if (a.pendingShuffle == 0) return;
-    a.svc.scheduler.cancel(a.pendingShuffle);
-    a.pendingShuffle = 0;
+    scheduleBuild(a, kFolderPauseMs, [&a] { buildFolderShuffle(a); });
 }
 
 }  // namespace playback

@@ -13,7 +13,5 @@ int Draw(app::Random& random, int k);
 
 void playShuffleChannels(app::App& a);  // Label40
 void playShuffleFolder(app::App& a);    // Label47: starts a one-second pending build
-// Cancels a pending folder-shuffle build, if any.
-void cancelPendingShuffle(app::App& a);
 
 }  // namespace playback

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -254,6 +255,85 @@ TEST_F(ShuffleTest, ASecondShuffleFolderClickBuildsOnce) {
 
     EXPECT_EQ(queue().size(), 2u);
     EXPECT_EQ(player.assigned().size(), 1u);
+}
+
+// Skip and Back have no queue to move in while the build waits: they are ignored, and
+// the build carries on and plays its first entry. So is a click on an unassigned channel,
+// which starts nothing.
+TEST_F(ShuffleTest, SkipBackAndAnEmptyChannelDuringThePauseLeaveTheBuild) {
+    const std::string dir = mediaFolder({"a.mpg", "b.mpg", "c.mpg"});
+    for (const int n : {48, 49, 48, 3}) {  // Skip, Back, Skip, channel 3 (unassigned)
+        SCOPED_TRACE(n);
+        seedRandom(7);
+        app::onClick(a, label(47));
+        quiet();
+        app::onClick(a, label(n));
+        app::onDblClick(a, label(n));
+
+        EXPECT_TRUE(player.calls.empty());
+        EXPECT_EQ(a.mode(), Mode::FolderShuffle);
+        ASSERT_EQ(t.scheduler.pending.size(), 1u);
+        t.scheduler.runAll();
+        ASSERT_EQ(queue().size(), 3u);
+        EXPECT_EQ(a.PlayIndex, 0);
+        EXPECT_EQ(player.assigned(), Texts{queue()[0]});
+        EXPECT_TRUE(indicator());
+        EXPECT_EQ(a.mode(), Mode::FolderShuffle);
+
+        // Once built, Skip moves in the new queue.
+        app::onClick(a, label(48));
+        EXPECT_EQ(player.assigned().back(), queue()[1]);
+        EXPECT_EQ(a.PlayIndex, 1);
+    }
+}
+
+// Every other start of playback replaces the waiting build.
+TEST_F(ShuffleTest, EveryOtherStartOfPlaybackCancelsThePendingBuild) {
+    const std::string dir = mediaFolder({"a.mpg", "b.mpg"});
+    channels::setChannelText(a, 5, "/m/five.mpg");
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    };
+    const std::vector<Case> cases{
+        {"channel", [&] { app::onClick(a, label(5)); }},
+        {"file",
+         [&] {
+             a.File2.setSelectionIndex(1);
+             app::onClick(a, app::Ctl::File2);
+         }},
+        {"Play All ch.", [&] { app::onClick(a, label(38)); }},
+        {"Play Shuffle ch.", [&] { app::onClick(a, label(40)); }},
+        {"Play All Folder", [&] { app::onClick(a, label(46)); }},
+        {"Stop", [&] { app::onClick(a, label(35)); }},
+        {"Reset",
+         [&] {
+             app::onClick(a, label(44));
+             app::onDblClick(a, label(44));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        channels::setChannelText(a, 5, "/m/five.mpg");
+        app::onClick(a, label(47));
+        c.act();
+        EXPECT_TRUE(t.scheduler.pending.empty());
+        quiet();
+        const Texts queued = queue();
+        t.scheduler.runAll();
+        EXPECT_TRUE(player.calls.empty());
+        EXPECT_EQ(queue(), queued);
+    }
+}
+
+// A Reset click alone only changes its caption, so the build goes on.
+TEST_F(ShuffleTest, ClicksThatStartNothingLeaveThePendingBuild) {
+    mediaFolder({"a.mpg", "b.mpg"});
+    app::onClick(a, label(47));
+    for (const int n : {44, 45, 21, 41}) app::onClick(a, label(n));  // Reset, Pause, sizes, mute
+    EXPECT_EQ(t.scheduler.pending.size(), 1u);
+    t.scheduler.runAll();
+    EXPECT_EQ(queue().size(), 2u);
 }
 
 // Every file lands in every position about equally often, the second one included

@@ -1,0 +1,67 @@
+#include "playback/pending_build.h"
+
+#include "channels/channel_board.h"
+
+namespace playback {
+namespace {
+
+enum class Effect { Cancel, Ignore, Keep };
+
+Effect effectOf(const app::App& a, app::Ctl c, ClickKind kind) {
+    if (const int ch = app::channelNumber(c)) {
+        // An unassigned channel starts nothing; a double-click's click came first.
+        if (kind == ClickKind::DblClick) return Effect::Keep;
+        return channels::isUnassigned(channels::channelText(a, ch), ch) ? Effect::Keep
+                                                                        : Effect::Cancel;
+    }
+    if (c == app::Ctl::File2) return Effect::Cancel;
+    switch (app::labelNumber(c)) {
+        case 44:  // Reset: only its double-click stops playback
+            return kind == ClickKind::DblClick ? Effect::Cancel : Effect::Keep;
+        case 35:  // Stop
+        case 38:  // Play All ch.
+        case 40:  // Play Shuffle ch.
+        case 46:  // Play All Folder
+        case 47:  // Play Shuffle Folder: a second click starts again
+            return kind == ClickKind::Click ? Effect::Cancel : Effect::Keep;
+        case 48:  // Skip
+        case 49:  // Back
+            return Effect::Ignore;
+        default:
+            return Effect::Keep;
+    }
+}
+
+void cancel(app::App& a) {
+    if (a.pendingShuffle == 0) return;
+    a.svc.scheduler.cancel(a.pendingShuffle);
+    a.pendingShuffle = 0;
+}
+
+}  // namespace
+
+bool admitClick(app::App& a, app::Ctl c, ClickKind kind) {
+    if (!buildPending(a)) return true;
+    switch (effectOf(a, c, kind)) {
+        case Effect::Cancel:
+            cancel(a);
+            return true;
+        case Effect::Ignore:
+            return false;
+        case Effect::Keep:
+            return true;
+    }
+    return true;
+}
+
+void scheduleBuild(app::App& a, int ms, std::function<void()> build) {
+    cancel(a);
+    a.pendingShuffle = a.svc.scheduler.singleShot(ms, [&a, build = std::move(build)] {
+        a.pendingShuffle = 0;
+        build();
+    });
+}
+
+bool buildPending(const app::App& a) { return a.pendingShuffle != 0; }
+
+}  // namespace playback

@@ -1,0 +1,27 @@
+// "Play Shuffle Folder" builds its queue after a one-second pause, and the window stays
+// live meanwhile. This is the one place that decides what a user's click does to a build
+// still waiting; the event router asks it before every click's handler runs.
+#pragma once
+
+#include <functional>
+
+#include "app/app.h"
+
+namespace playback {
+
+enum class ClickKind { Click, DblClick };
+
+// What happens to a waiting build, and whether the click's handler runs:
+// - a click that starts or ends playback (an assigned channel, a file, a queue button,
+//   Stop, Reset's double-click) cancels the build and runs;
+// - Skip and Back are ignored: there is no queue yet to move in, and the build then
+//   plays its first entry as it would have;
+// - every other click runs and leaves the build alone.
+// Returns whether the handler should run.
+bool admitClick(app::App& a, app::Ctl c, ClickKind kind);
+
+// Runs `build` after `ms` milliseconds; a build already waiting is dropped for it.
+void scheduleBuild(app::App& a, int ms, std::function<void()> build);
+bool buildPending(const app::App& a);
+
+}  // namespace playback
