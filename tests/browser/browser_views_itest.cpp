@@ -5,10 +5,14 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <cstdlib>
 #include <memory>
 
+#include "app/events.h"
 #include "browser/qt/browser_views.h"
+#include "channels/channel_board.h"
 #include "fakes/fakes.h"
 
 namespace {
@@ -41,11 +45,36 @@ void press(QWidget* w, Qt::Key key) {
     QApplication::sendEvent(w, &up);
 }
 
+// A pointer press and release on a row, as the windowing system delivers them.
+void clickRow(QListWidget* w, int row, Qt::MouseButton button = Qt::LeftButton) {
+    const QPoint at = w->visualItemRect(w->item(row)).center();
+    QWidget* target = w->viewport();
+    const QPointF global = target->mapToGlobal(QPointF(at));
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(at), global, button, button, Qt::NoModifier);
+    QApplication::sendEvent(target, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), global, button, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(target, &up);
+}
+
+void focusIn(QWidget* w, Qt::FocusReason reason) {
+    QFocusEvent in(QEvent::FocusIn, reason);
+    QApplication::sendEvent(w, &in);
+}
+
+std::string playlist(const std::string& first) {
+    std::string text = first + "\r\n";
+    for (int n = 2; n <= 20; ++n) text += "ch." + std::to_string(n) + "\r\n";
+    return text;
+}
+
 class BrowserViewsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         for (const char* n : {"1.mpg", "10.mpg", "2.mpg", "z\xff.mp3", "sub/in.mp3"})
             t.dir.write(n, "");
+        t.dir.write("mpdata/x.mlt", playlist("/m/x.mpg"));
+        t.dir.write("mpdata/y.mlt", playlist("/m/y.mpg"));
         ASSERT_TRUE(t.start());
         form.resize(app::kForm1Width, app::kForm1Height);
         views = std::make_unique<browser::qt::BrowserViews>(&form, t.app, [this] {
@@ -99,6 +128,131 @@ TEST_F(BrowserViewsTest, AKeyboardSelectionPlaysTheFileByItsFullPath) {
     // The path comes from the model's bytes, not from the text shown.
     press(files, Qt::Key_End);
     EXPECT_EQ(t.player.assigned().back(), folder + "/z\xff.mp3");
+}
+
+TEST_F(BrowserViewsTest, APointerClickOnTheCurrentFilePlaysItAgain) {
+    QListWidget* files = list(Ctl::File2);
+    const std::string one = t.dir.path().string() + "/1.mpg";
+    clickRow(files, 0);
+    EXPECT_EQ(t.player.assigned(), Names{one});
+    app::onClick(t.app, app::label(35));  // Stop
+    clickRow(files, 0);
+    EXPECT_EQ(t.player.assigned(), (Names{one, "Stop", one}));
+    EXPECT_EQ(t.app.mode(), app::Mode::FileList);
+    EXPECT_EQ(t.app.File2.selectionIndex(), 0);
+    EXPECT_EQ(events, 2);
+
+    // Only the left button picks a file.
+    clickRow(files, 2, Qt::RightButton);
+    EXPECT_EQ(files->currentRow(), 0);
+    EXPECT_EQ(t.player.assigned().size(), 3u);
+}
+
+TEST_F(BrowserViewsTest, APointerClickOnTheCurrentPlayListLoadsItAgain) {
+    QListWidget* lists = list(Ctl::File1);
+    ASSERT_EQ(lists->count(), 2);
+    clickRow(lists, 0);
+    EXPECT_EQ(t.app.form1.caption(app::label(1)), "/m/x.mpg");
+    app::onClick(t.app, app::label(44));
+    app::onDblClick(t.app, app::label(44));  // Reset
+    ASSERT_EQ(t.app.form1.caption(app::label(1)), "ch.1");
+    clickRow(lists, 0);
+    EXPECT_EQ(t.app.form1.caption(app::label(1)), "/m/x.mpg");
+    press(lists, Qt::Key_Down);
+    EXPECT_EQ(t.app.form1.caption(app::label(1)), "/m/y.mpg");
+    EXPECT_TRUE(t.player.assigned() == Names{"Stop"});
+}
+
+TEST_F(BrowserViewsTest, EveryArrowKeyMoveIsAClickAndNoMoveIsNone) {
+    QListWidget* files = list(Ctl::File2);
+    const std::string folder = t.dir.path().string();
+    press(files, Qt::Key_Down);  // from no selection to the first file
+    press(files, Qt::Key_Down);
+    press(files, Qt::Key_Up);
+    press(files, Qt::Key_Up);  // already at the top: no move
+    EXPECT_EQ(t.player.assigned(),
+              (Names{folder + "/1.mpg", folder + "/2.mpg", folder + "/1.mpg"}));
+    EXPECT_EQ(events, 3);
+}
+
+// Focus alone is no click: Tab, the window coming back after a message box or after the
+// enlarged window closed, whatever the list's selection.
+TEST_F(BrowserViewsTest, FocusAloneNeitherPlaysNorLoads) {
+    channels::setChannelText(t.app, 4, "/m/unsaved.mpg");
+    for (const Qt::FocusReason reason : {Qt::TabFocusReason, Qt::BacktabFocusReason,
+                                         Qt::ActiveWindowFocusReason, Qt::OtherFocusReason}) {
+        for (const Ctl c : {Ctl::File2, Ctl::File1}) {
+            SCOPED_TRACE(static_cast<int>(reason));
+            focusIn(list(c), reason);
+            EXPECT_EQ(list(c)->currentRow(), -1);
+        }
+    }
+    EXPECT_TRUE(t.player.calls.empty());
+    EXPECT_EQ(t.app.form1.caption(app::label(4)), "/m/unsaved.mpg");
+    EXPECT_EQ(t.app.File1.selectionIndex(), -1);
+    EXPECT_EQ(events, 0);
+
+    // Del leaves File1 with nothing selected; coming back to the window loads nothing.
+    QListWidget* lists = list(Ctl::File1);
+    clickRow(lists, 1);
+    channels::setChannelText(t.app, 4, "/m/unsaved.mpg");
+    app::onClick(t.app, app::label(33));  // Del
+    views->sync();
+    ASSERT_EQ(lists->count(), 1);
+    focusIn(lists, Qt::ActiveWindowFocusReason);
+    EXPECT_EQ(t.app.form1.caption(app::label(4)), "/m/unsaved.mpg");
+    EXPECT_EQ(t.app.File1.selectionIndex(), -1);
+}
+
+// The same through the window system: the window loses the focus to a message box or to
+// the enlarged window and gets it back, with a list holding the keyboard focus.
+TEST_F(BrowserViewsTest, TheWindowComingBackLoadsNothing) {
+    channels::setChannelText(t.app, 4, "/m/unsaved.mpg");
+    struct FocusIns : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::FocusIn) ++count;
+            return false;
+        }
+    } seen;
+    for (const Ctl c : {Ctl::File1, Ctl::File2}) {
+        SCOPED_TRACE(static_cast<int>(c));
+        form.activateWindow();
+        list(c)->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), list(c));
+        list(c)->installEventFilter(&seen);
+        const int before = seen.count;
+        for (int round = 0; round < 2; ++round) {
+            QMessageBox other(QMessageBox::Information, "", "message");
+            other.setModal(round == 0);
+            other.show();
+            other.activateWindow();
+            QApplication::processEvents();
+            other.close();
+            form.activateWindow();
+            QApplication::processEvents();
+        }
+        list(c)->removeEventFilter(&seen);
+        EXPECT_GE(seen.count, before + 2);  // the list really got the focus back
+        EXPECT_EQ(list(c)->currentRow(), -1);
+    }
+    EXPECT_TRUE(t.player.calls.empty());
+    EXPECT_EQ(t.app.form1.caption(app::label(4)), "/m/unsaved.mpg");
+    EXPECT_EQ(events, 0);
+}
+
+// Program-made selection changes are not clicks either.
+TEST_F(BrowserViewsTest, SelectionsMadeByTheProgramAreNoClicks) {
+    t.app.File2.setSelectionIndex(2);
+    t.app.File1.setSelectionIndex(1);
+    views->sync();
+    t.app.File2.setSelectionIndex(-1);
+    t.app.File2.refresh();
+    views->sync();
+    EXPECT_TRUE(t.player.calls.empty());
+    EXPECT_EQ(t.app.form1.caption(app::label(1)), "ch.1");
+    EXPECT_EQ(events, 0);
 }
 
 TEST_F(BrowserViewsTest, OpeningAFolderShowsItsFiles) {

@@ -4,7 +4,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFont>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStringList>
 
@@ -31,8 +33,56 @@ void place(QWidget* w, app::Ctl c) {
     w->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9, QFont::Bold));
 }
 
+// Only the user's own picks are clicks: a left-button press on an entry (the current one
+// too, which Qt's "current row changed" never reports) and every move of the current row
+// by keys. Focus alone leaves the current row as the program set it; Qt would make row 0
+// current.
+class PickList : public QListWidget {
+  public:
+    using QListWidget::QListWidget;
+    std::function<void(int row)> onPick;
+
+  protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        const int row = indexAt(e->position().toPoint()).row();
+        // Other buttons and presses beside the entries leave the selection alone.
+        if (e->button() != Qt::LeftButton || row < 0) {
+            e->accept();
+            setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        QListWidget::mousePressEvent(e);
+        if (currentRow() == row) pick(row);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        // Dragging with the button down moves the selection; each move is a pick.
+        const int before = currentRow();
+        QListWidget::mouseMoveEvent(e);
+        if (currentRow() != before && currentRow() >= 0) pick(currentRow());
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const int before = currentRow();
+        QListWidget::keyPressEvent(e);
+        if (currentRow() != before && currentRow() >= 0) pick(currentRow());
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        const int before = currentRow();
+        {
+            const QSignalBlocker block(this);
+            QListWidget::focusInEvent(e);
+            if (currentRow() != before) setCurrentRow(before);
+        }
+        if (before < 0) clearSelection();
+    }
+
+  private:
+    void pick(int row) {
+        if (onPick) onPick(row);
+    }
+};
+
 QListWidget* makeList(QWidget* form, app::Ctl c) {
-    auto* w = new QListWidget(form);  // owned by the form
+    auto* w = new PickList(form);  // owned by the form
     place(w, c);
     w->setStyleSheet(kListStyle);
     w->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -70,13 +120,12 @@ BrowserViews::BrowserViews(QWidget* form, app::App& a, std::function<void()> aft
 }
 
 void BrowserViews::connectFileList(QListWidget* w, app::Ctl c) {
-    // The toolkit reports every selection change, by pointer or by keys, as a click.
-    connect(w, &QListWidget::currentRowChanged, this, [this, c](int row) {
+    static_cast<PickList*>(w)->onPick = [this, c](int row) {
         FileList& list = c == app::Ctl::File2 ? a_.File2 : a_.File1;
         list.setSelectionIndex(row);
         app::onClick(a_, c);
         done();
-    });
+    };
 }
 
 void BrowserViews::done() {
