@@ -99,10 +99,7 @@ void onKeyDown(App& a, int keyCode) {
 
 void onTimer(App& a) { ui::hoverPass(a); }
 
-void onDriveChange(App& a, int drive) {
-    a.Drive1.setCurrent(drive);
-    browser::driveChange(a);
-}
+void onDriveChange(App& a, int drive) { browser::driveChange(a, drive); }
 
 void onDirOpen(App& a, const std::string& folder) { a.setDirFolder(folder); }
 

@@ -11,12 +11,22 @@ void initBrowser(app::App& a) {
     a.Drive1.selectFor(folder);
     a.setDirFolder(folder);
     // The folder list may already stand there, and then raises no change notice.
+    a.Drive1.remember(a.Dir1.folder());
     if (a.File2.folder() != a.Dir1.folder()) a.File2.setFolder(a.Dir1.folder());
 }
 
-void driveChange(app::App& a) { a.setDirFolder(a.Drive1.currentDrive()); }
+void driveChange(app::App& a, int drive) {
+    if (drive < 0 || static_cast<std::size_t>(drive) >= a.Drive1.drives().size()) return;
+    if (drive == a.Drive1.current()) return;
+    a.Drive1.setCurrent(drive);
+    a.setDirFolder(a.Drive1.folderOn(drive));
+}
 
-void dirChange(app::App& a) { a.File2.setFolder(a.Dir1.folder()); }
+void dirChange(app::App& a) {
+    a.Drive1.remember(a.Dir1.folder());
+    a.Drive1.selectFor(a.Dir1.folder());
+    a.File2.setFolder(a.Dir1.folder());
+}
 
 void fileClick(app::App& a) {
     if (a.File2.selectionIndex() < 0) return;

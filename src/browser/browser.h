@@ -9,8 +9,12 @@ namespace browser {
 
 // Sets up the three lists on the working folder and its drive.
 void initBrowser(app::App& a);
-void driveChange(app::App& a);  // Drive1 Change: the folder list moves to the chosen drive
-void dirChange(app::App& a);    // Dir1 Change: the media file list follows the folder list
-void fileClick(app::App& a);    // File2 Click
+// Drive1 Change: the folder list goes back to where it was left on the chosen drive;
+// the drive already chosen, or one not in the list, changes nothing.
+void driveChange(app::App& a, int drive);
+// Dir1 Change: the media file list follows the folder list, and the drive list shows
+// (and remembers the folder for) the drive that holds it.
+void dirChange(app::App& a);
+void fileClick(app::App& a);  // File2 Click
 
 }  // namespace browser

@@ -341,7 +341,7 @@ void DriveList::refresh() {
     current_ = it == drives_.end() ? 0 : static_cast<int>(it - drives_.begin());
 }
 
-void DriveList::selectFor(std::string_view folder) {
+int DriveList::driveFor(std::string_view folder) const {
     int best = 0;
     std::size_t bestLength = 0;
     for (std::size_t i = 0; i < drives_.size(); ++i) {
@@ -350,7 +350,22 @@ void DriveList::selectFor(std::string_view folder) {
             bestLength = drives_[i].size();
         }
     }
-    current_ = best;
+    return best;
+}
+
+void DriveList::remember(const std::string& folder) {
+    const int i = driveFor(folder);
+    if (static_cast<std::size_t>(i) < drives_.size())
+        lastFolder_[drives_[static_cast<std::size_t>(i)]] = folder;
+}
+
+std::string DriveList::folderOn(int i) const {
+    if (i < 0 || static_cast<std::size_t>(i) >= drives_.size()) return "/";
+    const std::string& drive = drives_[static_cast<std::size_t>(i)];
+    const auto it = lastFolder_.find(drive);
+    std::error_code ec;
+    if (it == lastFolder_.end() || !std::filesystem::is_directory(it->second, ec)) return drive;
+    return it->second;
 }
 
 const std::string& DriveList::currentDrive() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,7 +98,8 @@ class DirList {
 // front of the volume folders; tests point it at a folder of their own.
 std::vector<std::string> findDrives(std::string_view home, std::string_view root = "");
 
-// The roots a user can pick: "/", the home folder, then mounted volumes.
+// The roots a user can pick: "/", the home folder, then mounted volumes. Each drive
+// keeps the last folder shown on it, for the run.
 class DriveList {
   public:
     DriveList();
@@ -106,14 +108,21 @@ class DriveList {
     int current() const { return current_; }
     // Chooses drive i (or the drive that holds `folder` via selectFor).
     void setCurrent(int i) { current_ = i; }
-    // Picks the longest drive that holds the folder ("/" at least).
-    void selectFor(std::string_view folder);
+    // The longest drive that holds the folder ("/" at least).
+    int driveFor(std::string_view folder) const;
+    void selectFor(std::string_view folder) { current_ = driveFor(folder); }
     // The chosen drive; "/" when the choice is out of range.
     const std::string& currentDrive() const;
+
+    // Notes the folder as the last one shown on the drive that holds it.
+    void remember(const std::string& folder);
+    // Where drive i was left: its last folder while that still is one, else its root.
+    std::string folderOn(int i) const;
 
   private:
     std::vector<std::string> drives_;
     int current_ = 0;
+    std::map<std::string, std::string> lastFolder_;  // by drive
 };
 
 }  // namespace browser

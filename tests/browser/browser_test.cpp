@@ -66,27 +66,79 @@ TEST(Browser, OpeningAFolderMovesTheMediaListWithIt) {
     EXPECT_EQ(t.app.File2.count(), 0);
 }
 
-TEST(Browser, ADriveChangeRunsTheWholeChainOnce) {
+// Each drive keeps its last folder for the run: the working folder for its own drive,
+// the root for a drive not visited yet.
+TEST(Browser, ADriveChangeGoesBackToThatDrivesLastFolder) {
     fakes::TempDir home;
     home.write("h.mpg", "");
+    home.write("sub/s.mp3", "");
+    fakes::TestApp t;
+    t.dir.write("w.mpg", "");
+    {
+        const HomeSetTo h(home.path().string());
+        ASSERT_TRUE(t.start());
+    }
+    const std::string wf = t.dir.path().string();
+    const std::string h = home.path().string();
+    const auto& drives = t.app.Drive1.drives();
+    const auto it = std::find(drives.begin(), drives.end(), h);
+    ASSERT_NE(it, drives.end());
+    const int homeDrive = static_cast<int>(it - drives.begin());
+    const int workDrive = t.app.Drive1.current();
+    ASSERT_NE(workDrive, homeDrive) << "the working folder must not lie in the home folder";
+
+    auto folders = [&] { return Names{t.app.Dir1.folder(), t.app.File2.folder()}; };
+    const auto before = t.app.File2.entriesRevision();
+    app::onDriveChange(t.app, homeDrive);
+    EXPECT_EQ(folders(), (Names{h, h}));
+    EXPECT_EQ(t.app.File2.entries(), Names{"h.mpg"});
+    EXPECT_EQ(t.app.File2.entriesRevision(), before + 1);  // the whole chain, once
+
+    app::onDirOpen(t.app, h + "/sub");
+    app::onDriveChange(t.app, workDrive);
+    EXPECT_EQ(folders(), (Names{wf, wf}));
+    EXPECT_EQ(t.app.File2.entries(), Names{"w.mpg"});
+    app::onDriveChange(t.app, homeDrive);
+    EXPECT_EQ(folders(), (Names{h + "/sub", h + "/sub"}));
+    EXPECT_EQ(t.app.Drive1.current(), homeDrive);
+
+    // The drive already chosen: nothing moves, nothing is re-read.
+    const auto shown = t.app.File2.entriesRevision();
+    const auto dirs = t.app.Dir1.revision();
+    app::onDriveChange(t.app, homeDrive);
+    EXPECT_EQ(folders(), (Names{h + "/sub", h + "/sub"}));
+    EXPECT_EQ(t.app.File2.entriesRevision(), shown);
+    EXPECT_EQ(t.app.Dir1.revision(), dirs);
+    EXPECT_TRUE(t.player.calls.empty());
+}
+
+// Walking up out of a drive's folders puts the drive list on the drive that holds the
+// folder, and that drive remembers it.
+TEST(Browser, TheDriveListFollowsTheFolderAndAVanishedFolderFallsBackToTheRoot) {
+    fakes::TempDir home;
+    home.write("gone/g.mpg", "");
     fakes::TestApp t;
     {
         const HomeSetTo h(home.path().string());
         ASSERT_TRUE(t.start());
     }
+    const std::string h = home.path().string();
     const auto& drives = t.app.Drive1.drives();
-    const auto it = std::find(drives.begin(), drives.end(), home.path().string());
-    ASSERT_NE(it, drives.end());
-    const auto before = t.app.File2.entriesRevision();
-    app::onDriveChange(t.app, static_cast<int>(it - drives.begin()));
-    EXPECT_EQ(t.app.Dir1.folder(), home.path().string());
-    EXPECT_EQ(t.app.File2.folder(), home.path().string());
-    EXPECT_EQ(t.app.File2.entries(), Names{"h.mpg"});
-    EXPECT_EQ(t.app.File2.entriesRevision(), before + 1);
+    const int homeDrive =
+        static_cast<int>(std::find(drives.begin(), drives.end(), h) - drives.begin());
+    const int workDrive = t.app.Drive1.current();
+    app::onDriveChange(t.app, homeDrive);
+    const std::string above = fs::path(h).parent_path().string();
+    app::onDirOpen(t.app, above);
+    EXPECT_EQ(t.app.Drive1.current(), t.app.Drive1.driveFor(above));
+    EXPECT_NE(t.app.Drive1.current(), homeDrive);
 
-    app::onDriveChange(t.app, 0);
-    EXPECT_EQ(t.app.Dir1.folder(), "/");
-    EXPECT_EQ(t.app.File2.folder(), "/");
+    app::onDirOpen(t.app, h + "/gone");
+    EXPECT_EQ(t.app.Drive1.current(), homeDrive);
+    app::onDriveChange(t.app, workDrive);
+    fs::remove_all(h + "/gone");
+    app::onDriveChange(t.app, homeDrive);
+    EXPECT_EQ(t.app.Dir1.folder(), h);
 }
 
 TEST(Browser, AFileClickPlaysTheSelectedFileAndLeavesTheQueue) {

@@ -255,6 +255,32 @@ TEST_F(BrowserViewsTest, SelectionsMadeByTheProgramAreNoClicks) {
     EXPECT_EQ(events, 0);
 }
 
+TEST_F(BrowserViewsTest, TheDriveListGoesBackToWhereEachDriveWasLeft) {
+    auto* drives = qobject_cast<QComboBox*>(views->widget(Ctl::Drive1));
+    if (t.app.Drive1.drives().size() < 2 || t.app.Drive1.current() != 0)
+        GTEST_SKIP() << "needs a home drive apart from the working folder's";
+    const std::string wf = t.dir.path().string();
+    const std::string sub = wf + "/sub";
+    app::onDirOpen(t.app, sub);
+    views->sync();
+    ASSERT_EQ(drives->currentIndex(), 0);
+
+    press(drives, Qt::Key_Down);  // the next drive, as the user picks it
+    EXPECT_EQ(t.app.Dir1.folder(), t.app.Drive1.drives()[1]);
+    EXPECT_EQ(drives->currentIndex(), 1);
+    press(drives, Qt::Key_Up);
+    EXPECT_EQ(t.app.Dir1.folder(), sub);
+    EXPECT_EQ(t.app.File2.folder(), sub);
+    EXPECT_EQ(drives->currentIndex(), 0);
+
+    // Picking the drive already shown (the toolkit reports that too) keeps the folder.
+    const int before = events;
+    emit drives->activated(0);
+    EXPECT_EQ(t.app.Dir1.folder(), sub);
+    EXPECT_EQ(events, before + 1);
+    EXPECT_TRUE(t.player.calls.empty());
+}
+
 TEST_F(BrowserViewsTest, OpeningAFolderShowsItsFiles) {
     QListWidget* dirs = list(Ctl::Dir1);
     const auto& items = t.app.Dir1.items();

@@ -639,12 +639,13 @@ TEST(FaultUnreadableFolder, EntriesThatAreNoFilesAreNotListedAsFiles) {
     EXPECT_EQ(subfolders, Texts{"d.mpg"});
 }
 
-TEST(FaultUnreadableFolder, ADriveOutOfRangeIsTheRoot) {
+TEST(FaultUnreadableFolder, ADriveOutOfRangeIsIgnored) {
     for (const int drive : {-1, 1000}) {
         SCOPED_TRACE(drive);
         Running r;
+        const std::string before = r.a().Dir1.folder();
         app::onDriveChange(r.a(), drive);
-        EXPECT_EQ(r.a().Dir1.folder(), "/");
+        EXPECT_EQ(r.a().Dir1.folder(), before);
         EXPECT_TRUE(r.t.messages.shown.empty());
     }
 }
