@@ -78,9 +78,11 @@ QFont controlFont(Font f) {
             return font;
         }
         case Font::Title: {
+            // Impact's 27 pixels have capitals about 21 pixels tall; the condensed
+            // stand-in needs 29 pixels for that, which is also just the label's height.
             QFont font("Impact");
-            font.setPixelSize(27);
-            font.setBold(true);
+            font.setPixelSize(29);
+            font.setWeight(QFont::Normal);
             font.setStretch(QFont::Condensed);
             return font;
         }
