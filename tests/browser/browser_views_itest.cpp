@@ -204,6 +204,24 @@ TEST_F(BrowserViewsTest, FocusAloneNeitherPlaysNorLoads) {
     EXPECT_EQ(t.app.File1.selectionIndex(), -1);
 }
 
+TEST_F(BrowserViewsTest, TabIntoEachListNeitherPlaysNorLoads) {
+    form.activateWindow();
+    list(Ctl::Dir1)->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    for (const Ctl c : {Ctl::File2, Ctl::File1}) {
+        press(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), list(c));
+        EXPECT_EQ(list(c)->currentRow(), -1);
+    }
+    EXPECT_TRUE(t.player.calls.empty());
+    EXPECT_EQ(t.app.form1.caption(app::label(1)), "ch.1");
+    EXPECT_EQ(events, 0);
+
+    // Down from there is the user's own move: the first entry.
+    press(list(Ctl::File1), Qt::Key_Down);
+    EXPECT_EQ(t.app.form1.caption(app::label(1)), "/m/x.mpg");
+}
+
 // The same through the window system: the window loses the focus to a message box or to
 // the enlarged window and gets it back, with a list holding the keyboard focus.
 TEST_F(BrowserViewsTest, TheWindowComingBackLoadsNothing) {
