@@ -46,14 +46,14 @@ void press(QWidget* w, Qt::Key key) {
 }
 
 // A pointer press and release on a row, as the windowing system delivers them.
-void clickRow(QListWidget* w, int row, Qt::MouseButton button = Qt::LeftButton) {
+void clickRow(QListWidget* w, int row, Qt::MouseButton button = Qt::LeftButton,
+              Qt::KeyboardModifiers keys = Qt::NoModifier) {
     const QPoint at = w->visualItemRect(w->item(row)).center();
     QWidget* target = w->viewport();
     const QPointF global = target->mapToGlobal(QPointF(at));
     QMouseEvent down(QEvent::MouseButtonPress, QPointF(at), global, button, button, Qt::NoModifier);
     QApplication::sendEvent(target, &down);
-    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), global, button, Qt::NoButton,
-                   Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), global, button, Qt::NoButton, keys);
     QApplication::sendEvent(target, &up);
 }
 
@@ -146,6 +146,11 @@ TEST_F(BrowserViewsTest, APointerClickOnTheCurrentFilePlaysItAgain) {
     clickRow(files, 2, Qt::RightButton);
     EXPECT_EQ(files->currentRow(), 0);
     EXPECT_EQ(t.player.assigned().size(), 3u);
+
+    // Qt would take a Ctrl+click on the selected row for a deselection; it is a click.
+    clickRow(files, 0, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(t.player.assigned().size(), 4u);
+    EXPECT_TRUE(files->item(0)->isSelected());
 }
 
 TEST_F(BrowserViewsTest, APointerClickOnTheCurrentPlayListLoadsItAgain) {

@@ -54,6 +54,10 @@ class PickList : public QListWidget {
         QListWidget::mousePressEvent(e);
         if (currentRow() == row) pick(row);
     }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QListWidget::mouseReleaseEvent(e);
+        keepSelected(currentRow());
+    }
     void mouseMoveEvent(QMouseEvent* e) override {
         // Dragging with the button down moves the selection; each move is a pick.
         const int before = currentRow();
@@ -77,7 +81,12 @@ class PickList : public QListWidget {
 
   private:
     void pick(int row) {
+        keepSelected(row);
         if (onPick) onPick(row);
+    }
+    // A picked row stays selected; Qt would let a Ctrl+click deselect it.
+    void keepSelected(int row) {
+        if (QListWidgetItem* it = item(row); it && !it->isSelected()) it->setSelected(true);
     }
 };
 
