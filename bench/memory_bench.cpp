@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "app/controls.h"
 #include "app/events.h"
 #include "app/qt/main_window.h"
 #include "app/startup.h"
 #include "channels/channel_board.h"
 #include "fakes/fakes.h"
+#include "model/app.h"
+#include "model/controls.h"
 #include "playback/play_queue.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"

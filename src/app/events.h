@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/controls.h"
+#include "model/controls.h"
 
 namespace app {
 class App;

@@ -4,9 +4,9 @@
 #include <system_error>
 #include <variant>
 
-#include "app/app.h"
 #include "browser/browser.h"
 #include "browser/type_switches.h"
+#include "model/app.h"
 #include "platform/files.h"
 #include "platform/sound_devices.h"
 

@@ -1,7 +1,7 @@
 #include "channels/channel_board.h"
 
-#include "app/app.h"
-#include "browser/file_list.h"
+#include "model/app.h"
+#include "model/file_list.h"
 #include "player/media_player.h"
 
 namespace channels {

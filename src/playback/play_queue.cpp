@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
-#include "app/app.h"
-#include "browser/file_list.h"
 #include "channels/channel_board.h"
+#include "model/app.h"
+#include "model/file_list.h"
 #include "playback/shuffle.h"
 #include "player/media_player.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "app/app.h"
 #include "channels/channel_board.h"
+#include "model/app.h"
 #include "playback/play_queue.h"
 
 namespace playback {

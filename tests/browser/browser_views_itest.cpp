@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "browser/qt/browser_views.h"
+#include "app/qt/browser_views.h"
 #include "fakes/fakes.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "app/services.h"
+#include "model/app.h"
+#include "platform/services.h"
 #include "platform/sound_devices.h"
 #include "player/media_player.h"
 

@@ -20,12 +20,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/app.h"
-#include "app/controls.h"
 #include "app/events.h"
 #include "channels/channel_board.h"
 #include "fakes/fakes.h"
 #include "fakes/forward_events.h"
+#include "model/app.h"
+#include "model/controls.h"
 #include "playback/play_queue.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"

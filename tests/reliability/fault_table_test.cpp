@@ -21,13 +21,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/app.h"
-#include "app/controls.h"
 #include "app/events.h"
-#include "browser/file_list.h"
 #include "channels/channel_board.h"
 #include "channels/playlist_files.h"
 #include "fakes/fakes.h"
+#include "model/app.h"
+#include "model/controls.h"
+#include "model/file_list.h"
 #include "playback/play_queue.h"
 
 namespace {

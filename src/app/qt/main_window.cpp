@@ -13,9 +13,9 @@
 #include <QScreen>
 #include <QScrollBar>
 
-#include "app/app.h"
 #include "app/events.h"
-#include "browser/qt/browser_views.h"
+#include "app/qt/browser_views.h"
+#include "model/app.h"
 
 namespace app::qt {
 namespace {

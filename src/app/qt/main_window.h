@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/controls.h"
+#include "model/controls.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/app.h"
 #include "app/qt/form3_window.h"
 #include "app/qt/main_window.h"
-#include "app/qt/real_services.h"
 #include "app/startup.h"
+#include "model/app.h"
 #include "platform/pulse/open_sound_devices.h"
+#include "platform/qt/real_services.h"
 #include "playback/clock_random.h"
 #include "playback/play_queue.h"
 #include "player/gst/gst_media_player.h"

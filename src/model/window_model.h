@@ -5,7 +5,7 @@
 #include <bitset>
 #include <string>
 
-#include "app/controls.h"
+#include "model/controls.h"
 
 namespace app {
 

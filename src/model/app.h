@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/services.h"
-#include "app/store.h"
-#include "app/window_model.h"
-#include "browser/file_list.h"
+#include "model/file_list.h"
+#include "model/store.h"
+#include "model/window_model.h"
+#include "platform/services.h"
 
 namespace platform {
 class SoundDevices;

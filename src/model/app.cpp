@@ -1,4 +1,4 @@
-#include "app/app.h"
+#include "model/app.h"
 
 #include <iostream>
 

@@ -1,4 +1,4 @@
-#include "browser/qt/browser_views.h"
+#include "app/qt/browser_views.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -8,8 +8,8 @@
 #include <QSignalBlocker>
 #include <QStringList>
 
-#include "app/app.h"
 #include "app/events.h"
+#include "model/app.h"
 
 namespace browser::qt {
 namespace {
