@@ -11,10 +11,6 @@ bool isChannel(int channel) { return channel >= 1 && channel <= kChannelCount; }
 
 }  // namespace
 
-std::string placeholder(int channel) {
-    return isChannel(channel) ? "ch." + std::to_string(channel) : "";
-}
-
 bool isUnassigned(std::string_view text, int channel) { return text == placeholder(channel); }
 
 const std::string& channelText(const app::App& a, int channel) {

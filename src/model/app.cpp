@@ -2,11 +2,6 @@
 
 #include <iostream>
 
-#include "browser/browser.h"
-#include "browser/type_switches.h"
-#include "channels/channel_board.h"
-#include "ui/audio_level.h"
-
 namespace app {
 
 App::App(Services services, std::filesystem::path workingFolder)
@@ -19,24 +14,7 @@ void App::setMode(Mode m) {
 
 void App::setChannelMarker(int channel) {
     channelMarker_ = channel;
-    form1.setCaption(label(50), channels::placeholder(channel));
-}
-
-void App::setChecked(int n, bool checked) {
-    const Ctl box = check(n);
-    if (form1.checked(box) == checked) return;
-    form1.setCheckedRaw(box, checked);
-    browser::checkClick(*this, n);
-}
-
-void App::setSliderValue(int value) {
-    if (form1.value(Ctl::HScroll1) == value) return;
-    form1.setValueRaw(Ctl::HScroll1, value);
-    ui::sliderChange(*this);
-}
-
-void App::setDirFolder(const std::string& folder) {
-    if (Dir1.setFolder(folder)) browser::dirChange(*this);
+    form1.setCaption(label(50), placeholder(channel));
 }
 
 void App::reportDataFolderProblem(const std::string& what) {

@@ -104,6 +104,10 @@ const std::array<Ctl, 41>& buttonLabels() {
     return order;
 }
 
+std::string placeholder(int channel) {
+    return channel >= 1 && channel <= kChannelCount ? "ch." + std::to_string(channel) : "";
+}
+
 std::string_view controlName(Ctl c) {
     static const std::array<std::string, kControlCount> names = [] {
         std::array<std::string, kControlCount> n;

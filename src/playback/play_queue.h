@@ -1,4 +1,5 @@
 // The play queue, its end-of-stream advance and the in-order builders.
+// Builds on the model, the player interface and the channels (the queue is made from them).
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/events.h"
 #include "model/app.h"
 #include "player/media_player.h"
 

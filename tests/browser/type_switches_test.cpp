@@ -147,9 +147,7 @@ TEST(TypeSwitches, ARestartRestoresTheBoxesAndMpgMp3AreOnRegardless) {
     app::onCheckToggled(t.app, 1, false);
     EXPECT_EQ(switchFile(t, 1), kOff);
 
-    app::App again(app::Services{t.player, t.sound, t.screen, t.pointer, t.clock, t.random,
-                                 t.messages, t.scheduler, t.form3},
-                   t.dir.path());
+    app::App again(t.services(), t.dir.path());
     ASSERT_TRUE(app::startup(again));
     for (int n = 1; n <= 8; ++n) {
         EXPECT_EQ(again.form1.checked(app::check(n)), n == 1 || n == 2 || n == 5) << n;

@@ -117,9 +117,7 @@ class FaultEngineTest : public ::testing::Test {
     FaultEngineTest() {
         surface = std::make_unique<player::gst::VideoWidget>();
         engine = std::make_unique<player::gst::GstMediaPlayer>(*surface, "fakesink sync=true");
-        a = std::make_unique<app::App>(app::Services{*engine, t.sound, t.screen, t.pointer, t.clock,
-                                                     t.random, t.messages, t.scheduler, t.form3},
-                                       t.dir.path());
+        a = std::make_unique<app::App>(t.services({.player = engine.get()}), t.dir.path());
         forward = std::make_unique<Forward>(*a);
         engine->setListener(forward.get());
     }

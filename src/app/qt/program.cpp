@@ -8,6 +8,7 @@
 #include "app/qt/form3_window.h"
 #include "app/qt/main_window.h"
 #include "app/startup.h"
+#include "app/toolkit.h"
 #include "model/app.h"
 #include "platform/pulse/open_sound_devices.h"
 #include "platform/qt/real_services.h"
@@ -72,7 +73,8 @@ int runProgram(int argc, char** argv) {
         sync();
     });
 
-    App a(Services{mainPlayer, *sound, screen, pointer, clock, random, messages, scheduler, form3},
+    App a(Services{mainPlayer, *sound, screen, pointer, clock, random, messages, scheduler, form3,
+                   toolkit()},
           std::filesystem::current_path());
     appPtr = &a;
     PlayerEvents events(a, sync);
