@@ -13,40 +13,11 @@ WindowModel::WindowModel() {
     dirty_.set();
 }
 
-void WindowModel::setCaption(Ctl c, std::string_view text) {
-    State& s = at(c);
-    if (s.caption == text) return;
-    s.caption.assign(text);
-    touch(c);
-}
-
-void WindowModel::setVisible(Ctl c, bool v) {
-    State& s = at(c);
-    if (s.visible == v) return;
-    s.visible = v;
-    touch(c);
-}
-
-void WindowModel::setForeColor(Ctl c, Rgb colour) {
-    State& s = at(c);
-    if (s.fore == colour) return;
-    s.fore = colour;
-    touch(c);
-}
-
-void WindowModel::setCheckedRaw(Ctl c, bool v) {
-    State& s = at(c);
-    if (s.checked == v) return;
-    s.checked = v;
-    touch(c);
-}
-
-void WindowModel::setValueRaw(Ctl c, int v) {
-    State& s = at(c);
-    if (s.value == v) return;
-    s.value = v;
-    touch(c);
-}
+void WindowModel::setCaption(Ctl c, std::string_view text) { assign(c, &State::caption, text); }
+void WindowModel::setVisible(Ctl c, bool v) { assign(c, &State::visible, v); }
+void WindowModel::setForeColor(Ctl c, Rgb colour) { assign(c, &State::fore, colour); }
+void WindowModel::setCheckedRaw(Ctl c, bool v) { assign(c, &State::checked, v); }
+void WindowModel::setValueRaw(Ctl c, int v) { assign(c, &State::value, v); }
 
 void WindowModel::setTimerInterval(int ms) {
     if (timerInterval_ == ms) return;

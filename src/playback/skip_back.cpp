@@ -11,10 +11,6 @@ namespace {
 
 using app::Mode;
 
-bool isQueueMode(Mode m) {
-    return m == Mode::FolderAll || m == Mode::FolderShuffle || m == Mode::All || m == Mode::Shuffle;
-}
-
 // Every queue mode wraps at both ends. A PlayIndex outside the queue (left by a
 // builder that queued nothing, or by an older queue) is first brought back into it,
 // so the player is only ever given one of the queue's entries.
