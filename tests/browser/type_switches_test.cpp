@@ -176,19 +176,7 @@ TEST(TypeSwitches, AnUnwritableSwitchFileKeepsTheSwitchInMemory) {
     EXPECT_EQ(files, 8);
 }
 
-TEST(TypeSwitches, ADataFolderThatIsAFileKeepsEverySwitchInMemory) {
-    fakes::TestApp t;
-    t.dir.write("mpdata", "not a folder");
-    ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(t.start());
-    app::onCheckToggled(t.app, 4, true);
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(t.app.dataFolderWritable);
-    EXPECT_EQ(t.app.File2.pattern(), "*.mpg;*.MPG;*.mp3;*.MP3;*.wav;*.WAV");
-    EXPECT_EQ(fakes::readFile(t.dir.path() / "mpdata"), "not a folder");
-    // Said once, not once per switch.
-    EXPECT_NE(said.find("cannot be written"), std::string::npos);
-    EXPECT_EQ(said.find("cannot be written"), said.rfind("cannot be written"));
-}
+// A data folder that is no folder keeps every switch in memory: a table in the fault
+// tests (reliability/).
 
 }  // namespace
