@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "browser/file_list.h"
 #include "fakes/fakes.h"
+#include "model/file_list.h"
 
 namespace {
 

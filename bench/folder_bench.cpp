@@ -11,11 +11,11 @@
 #include <fstream>
 #include <string>
 
-#include "app/app.h"
-#include "app/controls.h"
 #include "app/events.h"
-#include "browser/qt/browser_views.h"
+#include "app/qt/browser_views.h"
 #include "fakes/fakes.h"
+#include "model/app.h"
+#include "model/controls.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "app/controls.h"
 #include "app/events.h"
 #include "app/startup.h"
 #include "fakes/fakes.h"
+#include "model/app.h"
+#include "model/controls.h"
 #include "playback/play_queue.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"
@@ -137,10 +137,8 @@ class Bench {
             const char* sink = std::getenv("PLAYER_BENCH_AUDIO_SINK");
             return std::string(sink ? sink : "");
         }());
-    std::unique_ptr<app::App> a_ = std::make_unique<app::App>(
-        app::Services{*engine_, t_.sound, t_.screen, t_.pointer, t_.clock, t_.random, t_.messages,
-                      t_.scheduler, t_.form3},
-        t_.dir.path());
+    std::unique_ptr<app::App> a_ =
+        std::make_unique<app::App>(t_.services({.player = engine_.get()}), t_.dir.path());
     Forward forward_{*a_, clock_};
 };
 

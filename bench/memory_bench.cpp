@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "app/controls.h"
 #include "app/events.h"
 #include "app/qt/main_window.h"
 #include "app/startup.h"
 #include "channels/channel_board.h"
 #include "fakes/fakes.h"
+#include "model/app.h"
+#include "model/controls.h"
 #include "playback/play_queue.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"
@@ -86,9 +86,7 @@ int main(int argc, char** argv) {
     fakes::TestApp t;  // every service but the player and the window
     auto video = std::make_unique<player::gst::VideoWidget>(nullptr);
     player::gst::GstMediaPlayer engine(*video);
-    app::App a(app::Services{engine, t.sound, t.screen, t.pointer, t.clock, t.random, t.messages,
-                             t.scheduler, t.form3},
-               t.dir.path());
+    app::App a(t.services({.player = &engine}), t.dir.path());
     if (!app::startup(a)) return std::fprintf(stderr, "memory_bench: start-up refused\n"), 1;
 
     const char* const types[] = {"tone.mpg", "tone.mp3", "tone.avi", "tone.wav",

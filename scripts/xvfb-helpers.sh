@@ -90,12 +90,43 @@ enter_work() {
 
 leave_work() {
   local status=$?
-  kill "${pid:-0}" 2>/dev/null || true
+  # No pid yet when the script failed before the program started; "kill 0" would end
+  # every process of the group, the test runner included.
+  if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi
   if [ "$status" -ne 0 ] && [ -f "$work/out.log" ]; then
     echo "--- program log ---" >&2
     cat "$work/out.log" >&2
   fi
   rm -rf "$work"
+}
+
+# wait_for SECONDS CMD...: true as soon as CMD succeeds, tried every 0.1 s for that long.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# Screen position of a point of Form1, whose origin is at (-24, -26) on a 1024x768 screen.
+sx() { echo $(($1 - 24)); }
+sy() { echo $(($1 - 26)); }
+at() { xdotool mousemove "$(sx "$1")" "$(sy "$2")"; }
+
+# title_shown: true when the main window has painted its title.
+title_shown() {
+  import -window root "$work/ready.png" 2>/dev/null &&
+    region_lit "$work/ready.png" "$(sx 752)" "$(sy 64)" 201 34
+}
+
+# open_program [SETUP...]: start_program, then waits until Form1 is on the screen and
+# painted, so that clicks reach a window that is ready for them.
+open_program() {
+  start_program "$@"
+  wait_window '^Form1$' 20 >/dev/null || fail "the window did not open"
+  wait_for 10 title_shown || fail "the window did not paint its title"
 }
 
 # start_program [SETUP...]: runs the program in the working folder (made first if there is

@@ -1,10 +1,10 @@
 #include "app/events.h"
 
-#include "app/app.h"
 #include "app/startup.h"
 #include "browser/browser.h"
 #include "channels/channel_board.h"
 #include "channels/playlist_files.h"
+#include "model/app.h"
 #include "playback/pending_build.h"
 #include "playback/play_queue.h"
 #include "playback/shuffle.h"

@@ -1,15 +1,12 @@
-// Routes the window's events to their handlers.
+// Routes the window's events to their handlers. app/ is the top layer and may include all.
 #pragma once
 
 #include <string>
 
-#include "app/controls.h"
+#include "model/controls.h"
 
 namespace app {
 class App;
-
-inline constexpr int kKeyEnter = 13;
-inline constexpr int kKeyEsc = 27;
 
 void onClick(
     App& a, Ctl c);  // labels, check boxes (after the toolkit toggled them), File1, File2, Command1

@@ -1,12 +1,11 @@
 #include "app/startup.h"
 
-#include <charconv>
 #include <system_error>
 #include <variant>
 
-#include "app/app.h"
 #include "browser/browser.h"
 #include "browser/type_switches.h"
+#include "model/app.h"
 #include "platform/files.h"
 #include "platform/sound_devices.h"
 
@@ -56,13 +55,6 @@ void appendIfMissing(ListBox& list, std::string_view pattern) {
         if (list.entry(i) == pattern) return;
     }
     list.append(std::string(pattern));
-}
-
-// The leading decimal part of a text, 0 when it has none.
-long leadingNumber(std::string_view text) {
-    long value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
 }
 
 }  // namespace

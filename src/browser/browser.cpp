@@ -1,6 +1,6 @@
 #include "browser/browser.h"
 
-#include "app/app.h"
+#include "model/app.h"
 #include "player/media_player.h"
 
 namespace browser {

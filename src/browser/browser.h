@@ -1,4 +1,5 @@
 // The browser's handlers: drive change, folder change, a click in the media file list.
+// Builds on the model (which holds the lists), the player interface and platform/.
 #pragma once
 
 namespace app {

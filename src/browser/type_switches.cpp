@@ -1,6 +1,6 @@
 #include "browser/type_switches.h"
 
-#include "app/app.h"
+#include "model/app.h"
 #include "platform/files.h"
 
 namespace browser {

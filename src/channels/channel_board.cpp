@@ -1,7 +1,7 @@
 #include "channels/channel_board.h"
 
-#include "app/app.h"
-#include "browser/file_list.h"
+#include "model/app.h"
+#include "model/file_list.h"
 #include "player/media_player.h"
 
 namespace channels {
@@ -10,10 +10,6 @@ namespace {
 bool isChannel(int channel) { return channel >= 1 && channel <= kChannelCount; }
 
 }  // namespace
-
-std::string placeholder(int channel) {
-    return isChannel(channel) ? "ch." + std::to_string(channel) : "";
-}
 
 bool isUnassigned(std::string_view text, int channel) { return text == placeholder(channel); }
 

@@ -1,8 +1,10 @@
-// The twenty channels and the Reset button.
+// The twenty channels and the Reset button. Builds on the model and the player interface.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "model/controls.h"
 
 namespace app {
 class App;
@@ -10,10 +12,9 @@ class App;
 
 namespace channels {
 
-inline constexpr int kChannelCount = 20;
+using app::kChannelCount;
+using app::placeholder;  // "ch.1" .. "ch.20"
 
-// "ch.1" .. "ch.20".
-std::string placeholder(int channel);
 // Whether the text is exactly that channel's own placeholder.
 bool isUnassigned(std::string_view text, int channel);
 

@@ -8,10 +8,10 @@
 #include <system_error>
 #include <variant>
 
-#include "app/app.h"
-#include "app/controls.h"
-#include "browser/file_list.h"
 #include "channels/channel_board.h"
+#include "model/app.h"
+#include "model/controls.h"
+#include "model/file_list.h"
 #include "platform/files.h"
 
 namespace channels {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/services.h"
+#include "platform/services.h"
 
 namespace playback {
 

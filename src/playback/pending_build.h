@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/app.h"
+#include "model/app.h"
 
 namespace playback {
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
-#include "app/app.h"
-#include "browser/file_list.h"
 #include "channels/channel_board.h"
+#include "model/app.h"
+#include "model/file_list.h"
 #include "player/media_player.h"
 
 namespace playback {
@@ -18,12 +18,12 @@ constexpr std::array<std::array<std::string_view, 2>, kPassCount> kPassEndings{{
     {"avi", "AVI"},
 }};
 
+}  // namespace
+
 bool isQueueMode(app::Mode m) {
     return m == app::Mode::All || m == app::Mode::Shuffle || m == app::Mode::FolderAll ||
            m == app::Mode::FolderShuffle;
 }
-
-}  // namespace
 
 void startEntry(app::App& a, std::int16_t i) {
     a.svc.player.setFileName(a.store.List1.entry(i));

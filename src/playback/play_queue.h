@@ -1,8 +1,11 @@
 // The play queue, its end-of-stream advance and the in-order builders.
+// Builds on the model, the player interface and the channels (the queue is made from them).
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "model/store.h"
 
 namespace app {
 class App;
@@ -10,6 +13,8 @@ class App;
 
 namespace playback {
 
+// All, Shuffle and the two folder modes: the modes that play through the queue.
+bool isQueueMode(app::Mode m);
 // Plays queue entry i and shows the player's read-back as the now-playing line.
 void startEntry(app::App& a, std::int16_t i);
 // Pass 1..3 of "Play All ch.": whether a channel text ends in mpg/MPG, mp3/MP3, avi/AVI.

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "browser/file_list.h"
 #include "channels/channel_board.h"
+#include "model/app.h"
+#include "model/file_list.h"
 #include "playback/pending_build.h"
 #include "playback/play_queue.h"
 #include "player/media_player.h"

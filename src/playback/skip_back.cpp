@@ -2,18 +2,14 @@
 
 #include <cstdint>
 
-#include "app/app.h"
 #include "channels/channel_board.h"
+#include "model/app.h"
 #include "playback/play_queue.h"
 
 namespace playback {
 namespace {
 
 using app::Mode;
-
-bool isQueueMode(Mode m) {
-    return m == Mode::FolderAll || m == Mode::FolderShuffle || m == Mode::All || m == Mode::Shuffle;
-}
 
 // Every queue mode wraps at both ends. A PlayIndex outside the queue (left by a
 // builder that queued nothing, or by an older queue) is first brought back into it,

@@ -1,4 +1,5 @@
 // What the program asks of a media player. One engine implementation, one test fake.
+// Builds on nothing of the project.
 #pragma once
 
 #include <string>

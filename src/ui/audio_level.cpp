@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/app.h"
+#include "model/app.h"
 #include "platform/sound_devices.h"
 #include "player/media_player.h"
 
@@ -18,13 +18,6 @@ namespace {
 
 constexpr std::string_view kFlagOn = "on";
 constexpr std::string_view kFlagOff = "off";
-
-// The leading decimal part of a text, 0 when it has none.
-long long leadingNumber(std::string_view text) {
-    long long value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
 
 }  // namespace
 
@@ -53,7 +46,7 @@ void sliderChange(app::App& a) {
     (void)ec;  // 24 characters hold any long long
     a.form1.setCaption(app::Ctl::Text2, std::string_view(buf, static_cast<std::size_t>(end - buf)));
 
-    const long long readBack = leadingNumber(a.form1.caption(app::Ctl::Text2));
+    const long long readBack = app::leadingNumber(a.form1.caption(app::Ctl::Text2));
     if (readBack < 0 || readBack > 0xFFFF) {
         a.svc.messages.show(kLevelMessage, kLevelTitle);
         return;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/app.h"
+#include "model/app.h"
 #include "player/media_player.h"
 
 namespace ui {

@@ -1,6 +1,6 @@
 #include "ui/panel.h"
 
-#include "app/app.h"
+#include "model/app.h"
 #include "player/media_player.h"
 
 namespace ui {

@@ -1,3 +1,4 @@
+// Panel show and hide. The ui/ folder builds on the model, the player interface and platform/.
 #pragma once
 
 namespace app {

@@ -3,8 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/app.h"
-#include "app/events.h"
+#include "model/app.h"
 #include "player/media_player.h"
 
 namespace ui {

@@ -1,22 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <cstdlib>
-#include <memory>
 
-#include "app/controls.h"
 #include "app/qt/main_window.h"
+#include "fakes/qt_environment.h"
+#include "model/controls.h"
 
 namespace {
 
 TEST(Fonts, TheTitleFaceIsACondensedFaceAtNormalWeightThatFitsItsLabel) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int argc = 1;
-    char name[] = "fonts_itest";
-    char* argv[] = {name, nullptr};
-    QApplication qt(argc, argv);
     app::qt::installFontSubstitutions();
 
     const QFont title = app::qt::controlFont(app::Font::Title);

@@ -133,17 +133,7 @@ TEST(Startup, LeavesTheWindowInItsStartState) {
     EXPECT_TRUE(t.player.calls.empty());
 }
 
-TEST(Startup, AnUnwritableDataFolderStillStartsWithSwitchesInMemory) {
-    fakes::TestApp t;
-    // A regular file where the folder should be: nothing can be created below it.
-    t.dir.write("mpdata", "not a folder");
-    ASSERT_TRUE(t.start());
-    EXPECT_FALSE(t.app.dataFolderWritable);
-    EXPECT_TRUE(t.app.form1.checked(app::check(1)));
-    EXPECT_TRUE(t.app.form1.checked(app::check(2)));
-    EXPECT_EQ(t.app.form1.timerInterval(), 10);
-    EXPECT_EQ(fakes::readFile(t.dir.path() / "mpdata"), "not a folder");
-}
+// A data folder that is a file, a FIFO or a link: rows of the fault table (reliability/).
 
 TEST(Startup, ASwitchFileThatIsAFifoOrAFolderReadsAsOffWithoutBlocking) {
     fakes::TestApp t;

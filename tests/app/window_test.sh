@@ -6,9 +6,7 @@ source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
 
 [ "${1:-}" = inside ] || on_screen 1024x768 "$0"
 
-start_program
-wait_window '^Form1$' 20 >/dev/null || fail "the window did not open"
-sleep 1
+open_program
 
 [ -d mpdata ] || fail "no data folder"
 [ "$(ls mpdata | wc -l)" -eq 8 ] || fail "expected eight switch files, got: $(ls mpdata)"

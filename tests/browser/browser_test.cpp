@@ -37,17 +37,25 @@ class HomeSetTo {
 };
 
 TEST(Browser, StartsOnTheWorkingFolderAndItsDrive) {
-    fakes::TestApp t;
-    for (const char* n : {"b.mp3", "a.mpg", "c.wav"}) t.dir.write(n, "");
-    ASSERT_TRUE(t.start());
-    const std::string wf = t.dir.path().string();
-    EXPECT_EQ(t.app.Dir1.folder(), wf);
-    EXPECT_EQ(t.app.File2.folder(), wf);
-    EXPECT_EQ(t.app.File2.entries(), (Names{"a.mpg", "b.mp3"}));
-    ASSERT_FALSE(t.app.Dir1.items().empty());
-    const std::string& drive = t.app.Drive1.currentDrive();
-    EXPECT_TRUE(drive == "/" || wf.rfind(drive + "/", 0) == 0) << drive;
-    EXPECT_TRUE(t.player.calls.empty());
+    // The home folder is a drive: the working folder itself, or the folder above it. The
+    // drive chosen is the one that holds the working folder most closely, not "/".
+    for (const bool homeAbove : {false, true}) {
+        SCOPED_TRACE(homeAbove ? "home above the working folder" : "home is the working folder");
+        fakes::TestApp t;
+        for (const char* n : {"b.mp3", "a.mpg", "c.wav"}) t.dir.write(n, "");
+        const std::string wf = t.dir.path().string();
+        const std::string home = homeAbove ? t.dir.path().parent_path().string() : wf;
+        {
+            const HomeSetTo h(home);
+            ASSERT_TRUE(t.start());
+        }
+        EXPECT_EQ(t.app.Dir1.folder(), wf);
+        EXPECT_EQ(t.app.File2.folder(), wf);
+        EXPECT_EQ(t.app.File2.entries(), (Names{"a.mpg", "b.mp3"}));
+        ASSERT_FALSE(t.app.Dir1.items().empty());
+        EXPECT_EQ(t.app.Drive1.currentDrive(), home);
+        EXPECT_TRUE(t.player.calls.empty());
+    }
 }
 
 TEST(Browser, OpeningAFolderMovesTheMediaListWithIt) {

@@ -147,9 +147,7 @@ TEST(TypeSwitches, ARestartRestoresTheBoxesAndMpgMp3AreOnRegardless) {
     app::onCheckToggled(t.app, 1, false);
     EXPECT_EQ(switchFile(t, 1), kOff);
 
-    app::App again(app::Services{t.player, t.sound, t.screen, t.pointer, t.clock, t.random,
-                                 t.messages, t.scheduler, t.form3},
-                   t.dir.path());
+    app::App again(t.services(), t.dir.path());
     ASSERT_TRUE(app::startup(again));
     for (int n = 1; n <= 8; ++n) {
         EXPECT_EQ(again.form1.checked(app::check(n)), n == 1 || n == 2 || n == 5) << n;
@@ -178,19 +176,7 @@ TEST(TypeSwitches, AnUnwritableSwitchFileKeepsTheSwitchInMemory) {
     EXPECT_EQ(files, 8);
 }
 
-TEST(TypeSwitches, ADataFolderThatIsAFileKeepsEverySwitchInMemory) {
-    fakes::TestApp t;
-    t.dir.write("mpdata", "not a folder");
-    ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(t.start());
-    app::onCheckToggled(t.app, 4, true);
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(t.app.dataFolderWritable);
-    EXPECT_EQ(t.app.File2.pattern(), "*.mpg;*.MPG;*.mp3;*.MP3;*.wav;*.WAV");
-    EXPECT_EQ(fakes::readFile(t.dir.path() / "mpdata"), "not a folder");
-    // Said once, not once per switch.
-    EXPECT_NE(said.find("cannot be written"), std::string::npos);
-    EXPECT_EQ(said.find("cannot be written"), said.rfind("cannot be written"));
-}
+// A data folder that is no folder keeps every switch in memory: a table in the fault
+// tests (reliability/).
 
 }  // namespace

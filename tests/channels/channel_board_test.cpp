@@ -72,9 +72,7 @@ TEST(ChannelClick, NowPlayingIsWhatThePlayerReportsBack) {
     };
     fakes::TestApp t;
     ReportingPlayer player;
-    app::App a(app::Services{player, t.sound, t.screen, t.pointer, t.clock, t.random, t.messages,
-                             t.scheduler, t.form3},
-               t.dir.path());
+    app::App a(t.services({.player = &player}), t.dir.path());
     channels::setChannelText(a, 7, "/m/a.mp3");
     channels::channelClick(a, 7);
     EXPECT_EQ(a.form1.caption(label(26)), "[/m/a.mp3]");

@@ -126,43 +126,39 @@ TEST(PlaylistSave, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
     EXPECT_EQ(namesIn(b.data), std::set<std::string>{"x.mlt"});
 }
 
-TEST(PlaylistSave, RefusesNamesThatAreNoPlainFileName) {
-    const std::string names[] = {
-        "",
-        "a/b",
-        "../evil",
-        "/tmp/x",
-        ".",
-        "..",
-        ".hid",
-        "a\nb",
-        "a\rb",
-        "a\r\n",
-        std::string("a\0b", 3),
-        "abcdefghijklmnop",                  // 16 characters
-        "あいうえおかきくけこさしすせそた",  // 16 characters
+TEST(PlaylistSave, RefusesNamesThatAreNoPlainFileNameAndSaysWhyInEnglish) {
+    struct Case {
+        std::string name;
+        std::string reason;  // empty: any reason
     };
-    for (const std::string& name : names) {
-        SCOPED_TRACE(name);
+    const Case cases[] = {
+        {"", "Enter a play-list name."},
+        {"a/b", "A play-list name cannot contain /."},
+        {"../evil", ""},
+        {"/tmp/x", ""},
+        {".", ""},
+        {"..", ""},
+        {".hid", ""},
+        {"a\nb", ""},
+        {"a\rb", ""},
+        {"a\r\n", ""},
+        {std::string("a\0b", 3), ""},
+        {"abcdefghijklmnop", "A play-list name can have at most 15 characters."},  // 16
+        {"あいうえおかきくけこさしすせそた", ""},                                  // 16
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Board b;
-        b.save(name);
+        b.save(c.name);
         ASSERT_EQ(b.t.messages.shown.size(), 1u);
         EXPECT_EQ(b.t.messages.shown[0].title, "Play list");
         EXPECT_FALSE(b.t.messages.shown[0].text.empty());
+        if (!c.reason.empty()) {
+            EXPECT_EQ(b.t.messages.shown[0].text, c.reason);
+        }
         EXPECT_TRUE(namesIn(b.data).empty());
         EXPECT_EQ(namesIn(b.t.dir.path()), std::set<std::string>{"mpdata"});
     }
-}
-
-TEST(PlaylistSave, TheReasonIsSaidInEnglish) {
-    Board b;
-    b.save("");
-    b.save("a/b");
-    b.save("abcdefghijklmnop");
-    ASSERT_EQ(b.t.messages.shown.size(), 3u);
-    EXPECT_EQ(b.t.messages.shown[0].text, "Enter a play-list name.");
-    EXPECT_EQ(b.t.messages.shown[1].text, "A play-list name cannot contain /.");
-    EXPECT_EQ(b.t.messages.shown[2].text, "A play-list name can have at most 15 characters.");
 }
 
 TEST(PlaylistSave, FifteenCharactersAreAccepted) {
@@ -234,12 +230,18 @@ TEST(PlaylistSave, AChannelHoldingALineBreakIsNotSaved) {
     EXPECT_EQ(fakes::readFile(b.data / "x.mlt"), old);
 }
 
-TEST(PlaylistLines, LineEnds) {
+TEST(PlaylistLines, LineEndsAndOnlyTheFirstTwentyLinesCount) {
     struct Case {
         std::string bytes;
         std::vector<std::string> first;  // the leading lines; the rest must be empty
     };
+    Case long23;
+    for (int n = 1; n <= 23; ++n) {
+        long23.bytes += "l" + std::to_string(n) + "\r\n";
+        if (n <= 20) long23.first.push_back("l" + std::to_string(n));
+    }
     const Case cases[] = {
+        long23,
         {"", {}},
         {"a\r\nb\r\n", {"a", "b"}},
         {"a\r\nb", {"a", "b"}},
@@ -258,13 +260,6 @@ TEST(PlaylistLines, LineEnds) {
             EXPECT_EQ(lines[i], i < c.first.size() ? c.first[i] : "") << i;
         }
     }
-}
-
-TEST(PlaylistLines, OnlyTheFirstTwentyLinesCount) {
-    std::string bytes;
-    for (int n = 1; n <= 23; ++n) bytes += "l" + std::to_string(n) + "\r\n";
-    const auto lines = channels::parsePlaylistLines(bytes);
-    for (int n = 1; n <= 20; ++n) EXPECT_EQ(lines[n - 1], "l" + std::to_string(n));
 }
 
 TEST(PlaylistLoad, AFileOfTwentyOneLinesLoadsItsFirstTwenty) {

@@ -11,12 +11,8 @@ copy_media() {
   cp "$PLAYER_TEST_DATA/tone.mp3" "a tone.mp3"
   cp "$PLAYER_TEST_DATA/tone.mpg" "b.mpg"
 }
-start_program copy_media
-wait_window '^Form1$' 20 >/dev/null || fail "the window did not open"
-sleep 1
+open_program copy_media
 
-# Screen position of a window point: the window's origin is at (-24, -26).
-at() { xdotool mousemove $(($1 - 24)) $(($2 - 26)); }
 click() { at "$1" "$2"; xdotool click 1; sleep 0.4; }
 dblclick() { at "$1" "$2"; xdotool click --repeat 2 --delay 60 1; sleep 0.6; }
 save_as() {
@@ -24,6 +20,7 @@ save_as() {
   xdotool key ctrl+a BackSpace
   xdotool type --delay 30 "$1"
   click 965 656
+  wait_for 5 test -f "mpdata/$1.mlt" || fail "$1.mlt was not saved"
 }
 
 click 40 358                 # first file in the media list
@@ -31,7 +28,6 @@ dblclick 60 40               # channel 1
 xdotool key Down; sleep 0.4  # next file
 dblclick 60 56               # channel 2
 save_as demo
-[ -f mpdata/demo.mlt ] || fail "demo.mlt was not saved"
 grep -q "a tone.mp3" mpdata/demo.mlt || fail "channel 1 not saved: $(cat -A mpdata/demo.mlt)"
 grep -q "b.mpg" mpdata/demo.mlt || fail "channel 2 not saved: $(cat -A mpdata/demo.mlt)"
 [ "$(wc -l <mpdata/demo.mlt)" -eq 20 ] || fail "a play-list has twenty lines"

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/startup.h"
+#include "app/toolkit.h"
 
 namespace fakes {
 
@@ -34,9 +35,20 @@ std::filesystem::path TempDir::write(const std::string& relative, const std::str
     return p;
 }
 
-TestApp::TestApp()
-    : app(app::Services{player, sound, screen, pointer, clock, random, messages, scheduler, form3},
-          dir.path()) {}
+TestApp::TestApp() : app(services(), dir.path()) {}
+
+app::Services TestApp::services(Swap swap) {
+    return app::Services{swap.player ? *swap.player : player,
+                         sound,
+                         screen,
+                         pointer,
+                         clock,
+                         swap.random ? *swap.random : random,
+                         messages,
+                         scheduler,
+                         swap.form3 ? *swap.form3 : form3,
+                         app::toolkit()};
+}
 
 bool TestApp::start() { return app::startup(app); }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "app/services.h"
+#include "model/app.h"
+#include "platform/services.h"
 #include "platform/sound_devices.h"
 #include "player/media_player.h"
 
@@ -222,9 +222,18 @@ class TempDir {
     std::filesystem::path path_;
 };
 
+// Fakes to put in place of TestApp's own in services().
+struct Swap {
+    player::MediaPlayer* player = nullptr;
+    app::Random* random = nullptr;
+    app::EnlargedWindow* form3 = nullptr;
+};
+
 // Every fake plus an App whose working folder is a fresh temporary folder.
 struct TestApp {
     TestApp();
+    // The fakes as an App's services, for another App on the same fakes.
+    app::Services services(Swap swap = {});
     // Runs start-up; returns its result.
     bool start();
 

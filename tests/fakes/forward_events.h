@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "model/app.h"
 #include "playback/play_queue.h"
 #include "player/media_player.h"
 

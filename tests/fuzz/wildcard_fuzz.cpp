@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "browser/file_list.h"
+#include "model/file_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

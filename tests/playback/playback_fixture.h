@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "channels/channel_board.h"
 #include "fakes/fakes.h"
+#include "model/app.h"
 
 namespace playback_test {
 

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "fakes/qt_environment.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"
 
@@ -30,28 +31,6 @@ namespace {
 using player::DisplaySize;
 using player::gst::GstMediaPlayer;
 using player::gst::VideoWidget;
-
-// One application for the whole run, gone before the program's own exit: Qt's
-// statics do not survive a QApplication destroyed at exit.
-class QtEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        // No display needed, however the binary is started.
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        app_ = std::make_unique<QApplication>(argc_, argv_);
-    }
-    void TearDown() override { app_.reset(); }
-
-  private:
-    int argc_ = 1;
-    char name_[14] = "player_itests";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
-};
-
-// gtest owns and deletes the environment.
-[[maybe_unused]] const auto* const qtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 std::string fixture(const std::string& name) {
     const char* dir = std::getenv("PLAYER_TEST_DATA");

@@ -23,15 +23,9 @@ ff -f lavfi -i "testsrc=size=64x48:rate=25:duration=5" \
   -c:v mpeg1video -b:v 64k -c:a mp2 -b:a 64k -ac 1 -f mpeg "b clip.mpg"
 
 pactl set-sink-volume a 65536
-start_program
-wait_window '^Form1$' 20 >/dev/null || fail "the window did not open"
-sleep 1
+open_program
 
-# Screen position of a window point: the window's origin is at (-24, -26).
-at() { xdotool mousemove $(($1 - 24)) $(($2 - 26)); }
 click() { at "$1" "$2"; xdotool click 1; }
-sx() { echo $(($1 - 24)); }
-sy() { echo $(($1 - 26)); }
 
 import -window root "$work/before.png"
 if region_lit "$work/before.png" "$(sx 128)" "$(sy 16)" 851 17; then

@@ -7,28 +7,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "app/app.h"
-#include "app/controls.h"
 #include "app/events.h"
 #include "channels/channel_board.h"
-#include "fakes/fakes.h"
-#include "fakes/forward_events.h"
-#include "playback/play_queue.h"
-#include "player/gst/gst_media_player.h"
-#include "player/gst/video_widget.h"
+#include "fakes/engine_fixture.h"
+#include "model/controls.h"
 
 namespace {
 
@@ -37,32 +24,8 @@ using app::Ctl;
 using app::label;
 using Texts = std::vector<std::string>;
 
-// One application for the whole run, gone before the program's own exit.
-class QtEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        app_ = std::make_unique<QApplication>(argc_, argv_);
-        player::gst::initEngine(nullptr, nullptr);
-    }
-    void TearDown() override { app_.reset(); }
-
-  private:
-    int argc_ = 1;
-    char name_[20] = "reliability_itests";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] const auto* const qtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-fs::path testData() {
-    const char* dir = std::getenv("PLAYER_TEST_DATA");
-    return dir ? fs::path(dir) : fs::path(__FILE__).parent_path().parent_path() / "data";
-}
-
-std::string fixtureBytes(const std::string& name) { return fakes::readFile(testData() / name); }
+using fakes::fixtureBytes;
+using fakes::testData;
 
 std::string firstHalf(const std::string& name) {
     const std::string bytes = fixtureBytes(name);
@@ -108,62 +71,9 @@ class LocalListener {
     int port_ = 0;
 };
 
-using Forward = fakes::ForwardEvents;
-
 bool isError(const std::string& event) { return event.rfind("error ", 0) == 0; }
 
-class FaultEngineTest : public ::testing::Test {
-  protected:
-    FaultEngineTest() {
-        surface = std::make_unique<player::gst::VideoWidget>();
-        engine = std::make_unique<player::gst::GstMediaPlayer>(*surface, "fakesink sync=true");
-        a = std::make_unique<app::App>(app::Services{*engine, t.sound, t.screen, t.pointer, t.clock,
-                                                     t.random, t.messages, t.scheduler, t.form3},
-                                       t.dir.path());
-        forward = std::make_unique<Forward>(*a);
-        engine->setListener(forward.get());
-    }
-    ~FaultEngineTest() override {
-        engine->setListener(nullptr);
-        engine.reset();
-        surface.reset();
-    }
-
-    // A folder of files with these names and bytes, shown in the media file list.
-    std::string folderOf(const std::vector<std::pair<std::string, std::string>>& files,
-                         const std::string& sub = "media") {
-        for (const auto& [name, bytes] : files) t.dir.write(sub + "/" + name, bytes);
-        const std::string dir = (t.dir.path() / sub).string();
-        a->File2.setPattern("*.*");
-        app::onDirOpen(*a, dir);
-        a->File2.refresh();  // the folder list raises no change when it stands there already
-        return dir;
-    }
-
-    // Runs the event loop until `done` or the time is up.
-    bool runUntil(const std::function<bool()>& done, int ms) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < ms) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
-    }
-    bool eventsReach(std::size_t n, int ms = 30000) {
-        return runUntil([&] { return forward->events.size() >= n; }, ms);
-    }
-    // Nothing more follows once play has stopped.
-    void settle() {
-        runUntil([] { return false; }, 600);
-    }
-
-    fakes::TestApp t;
-    std::unique_ptr<player::gst::VideoWidget> surface;
-    std::unique_ptr<player::gst::GstMediaPlayer> engine;
-    std::unique_ptr<app::App> a;
-    std::unique_ptr<Forward> forward;
-};
+using FaultEngineTest = fakes::EngineTest;
 
 // ---------------------------------------------------------------------------------------
 // Bad media files, one at a time from the media file list.

@@ -21,13 +21,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/app.h"
-#include "app/controls.h"
 #include "app/events.h"
-#include "browser/file_list.h"
 #include "channels/channel_board.h"
 #include "channels/playlist_files.h"
 #include "fakes/fakes.h"
+#include "model/app.h"
+#include "model/controls.h"
+#include "model/file_list.h"
 #include "playback/play_queue.h"
 
 namespace {
@@ -186,6 +186,7 @@ TEST(FaultDataFolder, SwitchesKeepWorkingAndSaveSaysWhy) {
         {"read-only", DataFault::ReadOnly, true, true, true},
         {"disk full", DataFault::DiskFull, true, false, false},
     };
+    std::string notRun;  // rows this machine cannot set up; the others still run
     for (const DataRow& row : rows) {
         SCOPED_TRACE(row.what);
         Watchdog dog(row.what);
@@ -210,7 +211,10 @@ TEST(FaultDataFolder, SwitchesKeepWorkingAndSaveSaysWhy) {
                 break;
             case DataFault::ReadOnly:
                 ro.emplace(r.data());
-                if (!ro->ok()) GTEST_SKIP() << "read-only bind mounts do not work here";
+                if (!ro->ok()) {
+                    notRun += std::string(notRun.empty() ? "" : ", ") + row.what;
+                    continue;
+                }
                 break;
             case DataFault::DiskFull:
                 break;
@@ -264,6 +268,7 @@ TEST(FaultDataFolder, SwitchesKeepWorkingAndSaveSaysWhy) {
                     << e.path();
         }
     }
+    if (!notRun.empty()) GTEST_SKIP() << "not run here (no read-only bind mount): " << notRun;
 }
 
 struct NoFolderRow {
@@ -295,11 +300,19 @@ TEST(FaultDataFolder, StartsWhenTheDataFolderIsNoFolder) {
         t.sound.devices.push_back({});
         const fs::path data = t.dir.path() / "mpdata";
         row.make(data);
+        ::testing::internal::CaptureStderr();
         ASSERT_TRUE(t.start());
         app::App& a = t.app;
         EXPECT_TRUE(a.form1.checked(app::check(1)));
         EXPECT_TRUE(a.form1.checked(app::check(2)));
         EXPECT_EQ(a.store.List5.entries(), (Texts{"*.mpg", "*.MPG", "*.mp3", "*.MP3"}));
+        EXPECT_EQ(a.form1.timerInterval(), 10);  // start-up ran to its end
+        // A switch still works, in memory; the problem is said once, not once per switch.
+        app::onCheckToggled(a, 4, true);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(a.File2.pattern(), "*.mpg;*.MPG;*.mp3;*.MP3;*.wav;*.WAV");
+        EXPECT_NE(said.find("cannot be written"), std::string::npos);
+        EXPECT_EQ(said.find("cannot be written"), said.rfind("cannot be written"));
         EXPECT_FALSE(a.dataFolderWritable);
         EXPECT_EQ(a.File1.count(), 0);
         EXPECT_EQ(fs::symlink_status(data).type(), row.left);

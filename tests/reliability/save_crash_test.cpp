@@ -1,5 +1,6 @@
 // A save killed at any moment leaves the whole old play-list or the whole new one.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,13 @@ channels::ChannelTexts textsOf(const std::string& stem) {
     return t;
 }
 
+// Reads one byte, waiting at most `ms`; false on time-out or end.
+bool readByte(int fd, int ms) {
+    pollfd p{fd, POLLIN, 0};
+    char c;
+    return ::poll(&p, 1, ms) == 1 && ::read(fd, &c, 1) == 1;
+}
+
 TEST(SaveCrash, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
     fakes::TempDir dir;
     const auto file = dir.path() / "demo.mlt";
@@ -31,16 +39,32 @@ TEST(SaveCrash, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
     int sawOld = 0, sawNew = 0;
     for (int round = 0; round < 150; ++round) {
         ASSERT_EQ(platform::writeFileAtomically(file, oldBytes), "");
+        int done[2];
+        ASSERT_EQ(::pipe(done), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Saves the new and the old list in turn until it is killed.
-            for (int i = 0;; ++i) platform::writeFileAtomically(file, i % 2 ? oldBytes : newBytes);
+            // Saves the new and the old list in turn until it is killed, telling each save.
+            ::close(done[0]);
+            for (int i = 0;; ++i) {
+                platform::writeFileAtomically(file, i % 2 ? oldBytes : newBytes);
+                if (::write(done[1], "s", 1) != 1) ::_exit(1);
+            }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(gen() % 3000));
+        ::close(done[1]);
+        // The kill lands after one or two whole saves, somewhere inside the next one,
+        // however long a save takes on this machine.
+        const int whole = 1 + static_cast<int>(gen() % 2);
+        bool told = readByte(done[0], 10000);
+        const auto start = std::chrono::steady_clock::now();
+        for (int n = 1; told && n <= whole; ++n) told = readByte(done[0], 10000);
+        const auto save = (std::chrono::steady_clock::now() - start) / whole;
+        std::this_thread::sleep_for(save * static_cast<int>(gen() % 100) / 100);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ::close(done[0]);
+        ASSERT_TRUE(told) << "round " << round << ": the saves did not go on";
         const std::string now = fakes::readFile(file);
         ASSERT_TRUE(now == oldBytes || now == newBytes)
             << "round " << round << ": " << now.size() << " bytes of neither";

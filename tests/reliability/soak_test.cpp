@@ -11,10 +11,10 @@
 #include <variant>
 
 #include "app/events.h"
-#include "browser/file_list.h"
 #include "browser/type_switches.h"
 #include "channels/channel_board.h"
 #include "fakes/fakes.h"
+#include "model/file_list.h"
 #include "platform/files.h"
 #include "playback/play_queue.h"
 #include "ui/transport.h"

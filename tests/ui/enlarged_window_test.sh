@@ -31,12 +31,8 @@ clip_time() {
   awk -v g="$grey" 'BEGIN { printf "%.2f", (g - 40) / 25 }'
 }
 
-start_program
-wait_window '^Form1$' 20 >/dev/null || fail "the window did not open"
-sleep 1
+open_program
 
-# Screen position of a window point: the window's origin is at (-24, -26).
-at() { xdotool mousemove $(($1 - 24)) $(($2 - 26)); }
 click() { at "$1" "$2"; xdotool click 1; }
 main_area=($((256 - 24)) $((192 - 26)) 513 395)
 

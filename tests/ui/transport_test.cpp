@@ -141,9 +141,7 @@ class EnlargedWindowTest : public ::testing::Test {
   protected:
     fakes::TestApp t;
     RecordingForm3 form3;
-    app::App a{app::Services{t.player, t.sound, t.screen, t.pointer, t.clock, t.random, t.messages,
-                             t.scheduler, form3},
-               t.dir.path()};
+    app::App a{t.services({.form3 = &form3}), t.dir.path()};
 
     void open(const std::string& name, double position) {
         t.player.name_ = name;

@@ -41,12 +41,8 @@ wait_level() {
 }
 
 pactl set-sink-volume a 32768
-start_program
-wait_window '^Form1$' 20 >/dev/null || fail "the window did not open"
-sleep 1
+open_program
 
-# Screen position of a window point: the window's origin is at (-24, -26).
-at() { xdotool mousemove $(($1 - 24)) $(($2 - 26)); }
 click() { at "$1" "$2"; xdotool click 1; sleep 0.3; }
 
 # Half volume is level 32768, slider value 0: the slider's start, so nothing is written.

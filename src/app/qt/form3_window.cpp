@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "app/controls.h"
 #include "app/qt/main_window.h"
+#include "model/controls.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/services.h"
+#include "platform/services.h"
 
 namespace player::gst {
 class GstMediaPlayer;

@@ -13,9 +13,9 @@
 #include <QScreen>
 #include <QScrollBar>
 
-#include "app/app.h"
 #include "app/events.h"
-#include "browser/qt/browser_views.h"
+#include "app/qt/browser_views.h"
+#include "model/app.h"
 
 namespace app::qt {
 namespace {
@@ -60,6 +60,14 @@ void installFontSubstitutions() {
     QFont::insertSubstitutions(kJapaneseFace, {"IPAPGothic", "IPAGothic", "DejaVu Sans"});
     QFont::insertSubstitutions("Impact", {"DejaVu Sans Condensed", "DejaVu Sans"});
 }
+
+// A faint frame, so an empty list still shows where it is.
+const QString kListStyle = QStringLiteral(
+    "QListWidget { border: 1px solid #404040; background: black; color: white; }"
+    "QListWidget::item:selected { background: #3c3c3c; color: white; }");
+const QString kComboStyle = QStringLiteral(
+    "QComboBox, QComboBox QAbstractItemView { color: white; background-color: black;"
+    " selection-color: white; selection-background-color: #404040; }");
 
 QFont controlFont(Font f) {
     // Pixel sizes as at 96 dpi, so the layout does not depend on the screen's
@@ -241,15 +249,8 @@ void MainWindow::build() {
         }
     }
     browserViews_ = std::make_unique<browser::qt::BrowserViews>(this, app_, [this] { sync(); });
-    for (Ctl c : {Ctl::File1, Ctl::File2, Ctl::Dir1, Ctl::Drive1}) {
-        QWidget* w = browserViews_->widget(c);
-        widgets_[static_cast<std::size_t>(c)] = w;
-        // A faint frame, so an empty list still shows where it is.
-        if (c != Ctl::Drive1 && w)
-            w->setStyleSheet(
-                "QListWidget { border: 1px solid #404040; background: black; color: white; }"
-                "QListWidget::item:selected { background: #3c3c3c; color: white; }");
-    }
+    for (Ctl c : {Ctl::File1, Ctl::File2, Ctl::Dir1, Ctl::Drive1})
+        widgets_[static_cast<std::size_t>(c)] = browserViews_->widget(c);
 }
 
 void MainWindow::applyControl(Ctl c) {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/controls.h"
+#include "model/controls.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -86,5 +86,8 @@ int previewedKey(QObject* watched, QEvent* e, const QWidget* window);
 // The fonts of the window: the Japanese face and the title face with their stand-ins.
 void installFontSubstitutions();
 QFont controlFont(Font f);
+// The lists and the drive list, white on black.
+extern const QString kListStyle;
+extern const QString kComboStyle;
 
 }  // namespace app::qt

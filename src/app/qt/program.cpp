@@ -5,12 +5,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/app.h"
 #include "app/qt/form3_window.h"
 #include "app/qt/main_window.h"
-#include "app/qt/real_services.h"
 #include "app/startup.h"
+#include "app/toolkit.h"
+#include "model/app.h"
 #include "platform/pulse/open_sound_devices.h"
+#include "platform/qt/real_services.h"
 #include "playback/clock_random.h"
 #include "playback/play_queue.h"
 #include "player/gst/gst_media_player.h"
@@ -72,7 +73,8 @@ int runProgram(int argc, char** argv) {
         sync();
     });
 
-    App a(Services{mainPlayer, *sound, screen, pointer, clock, random, messages, scheduler, form3},
+    App a(Services{mainPlayer, *sound, screen, pointer, clock, random, messages, scheduler, form3,
+                   toolkit()},
           std::filesystem::current_path());
     appPtr = &a;
     PlayerEvents events(a, sync);

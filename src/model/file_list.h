@@ -1,5 +1,6 @@
 // The toolkit-like list models of the browser: drive list, folder list and file lists.
-// File names are the names' own bytes; nothing here decodes them.
+// File names are the names' own bytes; nothing here decodes them. The folders are read
+// through platform/.
 #pragma once
 
 #include <cstdint>

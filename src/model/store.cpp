@@ -1,8 +1,15 @@
-#include "app/store.h"
+#include "model/store.h"
 
 #include <cctype>
+#include <charconv>
 
 namespace app {
+
+long long leadingNumber(std::string_view text) {
+    long long value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
 
 bool startsWithIgnoreCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;

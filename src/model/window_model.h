@@ -5,7 +5,7 @@
 #include <bitset>
 #include <string>
 
-#include "app/controls.h"
+#include "model/controls.h"
 
 namespace app {
 
@@ -55,6 +55,14 @@ class WindowModel {
     const State& at(Ctl c) const { return states_[static_cast<std::size_t>(c)]; }
     State& at(Ctl c) { return states_[static_cast<std::size_t>(c)]; }
     void touch(Ctl c) { dirty_.set(static_cast<std::size_t>(c)); }
+    // Sets one property; only a real change marks the control dirty.
+    template <class Field, class Value>
+    void assign(Ctl c, Field State::*field, const Value& v) {
+        Field& f = at(c).*field;
+        if (f == v) return;
+        f = v;
+        touch(c);
+    }
 
     std::array<State, kControlCount> states_;
     int timerInterval_ = 0;

@@ -39,6 +39,8 @@ class ListBox {
 
 // ASCII case-insensitive "begins with".
 bool startsWithIgnoreCase(std::string_view text, std::string_view prefix);
+// The leading decimal part of a text, 0 when it has none.
+long long leadingNumber(std::string_view text);
 
 struct Store {
     ListBox List1;                           // play queue

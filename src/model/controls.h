@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace app {
@@ -37,10 +38,17 @@ constexpr int labelNumber(Ctl c) { return c <= Ctl::Label53 ? index(c) + 1 : 0; 
 constexpr int checkNumber(Ctl c) {
     return c >= Ctl::Check1 && c <= Ctl::Check8 ? index(c) - index(Ctl::Check1) + 1 : 0;
 }
+inline constexpr int kChannelCount = 20;
+// A channel's own text while it holds no file: "ch.1" .. "ch.20"; empty for no channel.
+std::string placeholder(int channel);
+
+inline constexpr int kKeyEnter = 13;
+inline constexpr int kKeyEsc = 27;
+
 // 1..20 for a channel label, 0 otherwise.
 constexpr int channelNumber(Ctl c) {
     const int n = labelNumber(c);
-    return n >= 1 && n <= 20 ? n : 0;
+    return n >= 1 && n <= kChannelCount ? n : 0;
 }
 
 struct Rgb {

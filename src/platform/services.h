@@ -1,5 +1,6 @@
 // Small interfaces to the operating system and the window system, so that the
 // program's logic runs without them. Each has one real implementation and a test fake.
+// platform/ is the bottom layer: it includes nothing else of the project.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "app/controls.h"
+#include "model/controls.h"
 
 #include <string>
 
@@ -102,6 +102,10 @@ const std::array<Ctl, 41>& buttonLabels() {
         return o;
     }();
     return order;
+}
+
+std::string placeholder(int channel) {
+    return channel >= 1 && channel <= kChannelCount ? "ch." + std::to_string(channel) : "";
 }
 
 std::string_view controlName(Ctl c) {

@@ -11,32 +11,15 @@
 #include <memory>
 
 #include "app/events.h"
-#include "browser/qt/browser_views.h"
+#include "app/qt/browser_views.h"
 #include "channels/channel_board.h"
 #include "fakes/fakes.h"
+#include "fakes/qt_environment.h"
 
 namespace {
 
 using app::Ctl;
 using Names = std::vector<std::string>;
-
-// One QApplication for the whole run, gone before the process's exit handlers run
-// (Qt's own globals are torn down there, and a later ~QApplication would crash).
-class QtEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);  // no display needed, unless one is asked for
-        app_ = std::make_unique<QApplication>(argc_, argv_);
-    }
-    void TearDown() override { app_.reset(); }
-
-  private:
-    int argc_ = 1;
-    char name_[20] = "browser_views_itest";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
-};
-const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);  // gtest owns it
 
 void press(QWidget* w, Qt::Key key) {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);

@@ -1,4 +1,4 @@
-#include "browser/file_list.h"
+#include "model/file_list.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "app/services.h"
+#include "platform/services.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "app/store.h"
+#include "model/store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/qt/real_services.h"
+#include "platform/qt/real_services.h"
 
 #include <QApplication>
 #include <QCursor>

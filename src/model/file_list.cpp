@@ -1,16 +1,11 @@
-#include "browser/file_list.h"
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "model/file_list.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <functional>
 #include <system_error>
+
+#include "platform/folder_scan.h"
 
 namespace browser {
 namespace {
@@ -60,47 +55,6 @@ int naturalCompare(std::string_view a, std::string_view b) {
     return 0;
 }
 
-struct DirCloser {
-    void operator()(DIR* d) const { ::closedir(d); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
-
-// Opens a folder for reading; nullptr when it cannot be read or is not a folder.
-DirHandle openFolder(const std::string& folder) {
-    if (folder.empty()) return nullptr;
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    DIR* d = ::fdopendir(fd);
-    if (d == nullptr) {
-        ::close(fd);
-        return nullptr;
-    }
-    return DirHandle(d);
-}
-
-enum class EntryType { Other, File, Folder };
-
-// The type of a folder entry, following symbolic links. Asks the file system only when
-// the entry itself does not tell.
-EntryType typeOf(DIR* d, const dirent& e) {
-    switch (e.d_type) {
-        case DT_REG:
-            return EntryType::File;
-        case DT_DIR:
-            return EntryType::Folder;
-        case DT_LNK:
-        case DT_UNKNOWN:
-            break;
-        default:
-            return EntryType::Other;
-    }
-    struct stat st {};
-    if (::fstatat(::dirfd(d), e.d_name, &st, 0) != 0) return EntryType::Other;
-    if (S_ISREG(st.st_mode)) return EntryType::File;
-    if (S_ISDIR(st.st_mode)) return EntryType::Folder;
-    return EntryType::Other;
-}
-
 std::vector<std::string_view> splitPatterns(std::string_view pattern) {
     std::vector<std::string_view> out;
     while (!pattern.empty()) {
@@ -118,25 +72,16 @@ void sortNatural(std::vector<std::string>& names) {
               [](const std::string& x, const std::string& y) { return naturalLess(x, y); });
 }
 
-// The folder's own non-hidden entries of one type; `accept` filters names before any
-// file-system query is made for them.
-template <class Accept>
-std::vector<std::string> listFolder(const std::string& folder, EntryType wanted, Accept accept) {
-    std::vector<std::string> names;
-    const DirHandle d = openFolder(folder);
-    if (!d) return names;
-    while (const dirent* e = ::readdir(d.get())) {
-        const std::string_view name(e->d_name);
-        if (name.empty() || name.front() == '.') continue;
-        if (!accept(name)) continue;
-        if (typeOf(d.get(), *e) == wanted) names.emplace_back(name);
-    }
+// The folder's own non-hidden entries of one type, in natural order.
+std::vector<std::string> listSorted(const std::string& folder, platform::EntryType wanted,
+                                    const std::function<bool(std::string_view)>& accept) {
+    std::vector<std::string> names = platform::listFolder(folder, wanted, accept);
     sortNatural(names);
     return names;
 }
 
 std::vector<std::string> listSubfolders(const std::string& folder) {
-    return listFolder(folder, EntryType::Folder, [](std::string_view) { return true; });
+    return listSorted(folder, platform::EntryType::Folder, [](std::string_view) { return true; });
 }
 
 // Absolute, lexically normal, and without a trailing "/" except for the root.
@@ -159,19 +104,6 @@ bool holds(std::string_view drive, std::string_view folder) {
     if (drive == "/") return !folder.empty() && folder.front() == '/';
     if (folder.substr(0, drive.size()) != drive) return false;
     return folder.size() == drive.size() || folder[drive.size()] == '/';
-}
-
-std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buf(static_cast<std::size_t>(size > 0 ? size : 16384));
-    passwd pw{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found != nullptr &&
-        found->pw_dir != nullptr) {
-        return found->pw_dir;
-    }
-    return {};
 }
 
 }  // namespace
@@ -233,7 +165,7 @@ void FileList::reread(bool keepSelection) {
     const std::vector<std::string_view> patterns = splitPatterns(pattern_);
     std::vector<std::string> names;
     if (!patterns.empty()) {
-        names = listFolder(folder_, EntryType::File, [&patterns](std::string_view name) {
+        names = listSorted(folder_, platform::EntryType::File, [&patterns](std::string_view name) {
             return std::any_of(patterns.begin(), patterns.end(),
                                [name](std::string_view p) { return matchesWildcard(name, p); });
         });
@@ -336,7 +268,7 @@ DriveList::DriveList() { refresh(); }
 
 void DriveList::refresh() {
     const std::string chosen = currentDrive();
-    drives_ = findDrives(homeFolder());
+    drives_ = findDrives(platform::homeFolder());
     const auto it = std::find(drives_.begin(), drives_.end(), chosen);
     current_ = it == drives_.end() ? 0 : static_cast<int>(it - drives_.begin());
 }

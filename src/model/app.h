@@ -1,15 +1,15 @@
 // The running program: the main window's state, the store, PlayIndex and the services.
-// Event handlers elsewhere are functions of an App.
+// Event handlers elsewhere are functions of an App. The model builds on platform/ alone.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
-#include "app/services.h"
-#include "app/store.h"
-#include "app/window_model.h"
-#include "browser/file_list.h"
+#include "model/file_list.h"
+#include "model/store.h"
+#include "model/window_model.h"
+#include "platform/services.h"
 
 namespace platform {
 class SoundDevices;
@@ -19,6 +19,20 @@ class MediaPlayer;
 }
 
 namespace app {
+
+class App;
+
+// The window toolkit's rule for a control the program sets: its Click or Change is
+// raised only when the value changes. The handlers live above the model, so the
+// program's top layer supplies this.
+class Toolkit {
+  public:
+    virtual ~Toolkit() = default;
+    virtual void setChecked(App& a, int n, bool checked) = 0;
+    virtual void setSliderValue(App& a, int value) = 0;
+    // The folder list's change notice follows every change of its folder.
+    virtual void setDirFolder(App& a, const std::string& folder) = 0;
+};
 
 struct Services {
     player::MediaPlayer& player;  // Form1's MediaPlayer1
@@ -30,6 +44,7 @@ struct Services {
     MessageBox& messages;
     Scheduler& scheduler;
     EnlargedWindow& form3;
+    Toolkit& toolkit;
 };
 
 class App {
@@ -63,10 +78,10 @@ class App {
 
     // Toolkit behaviour: setting a check box or the slider from the program raises its
     // Click or Change only when the value changes.
-    void setChecked(int n, bool checked);
-    void setSliderValue(int value);
+    void setChecked(int n, bool checked) { svc.toolkit.setChecked(*this, n, checked); }
+    void setSliderValue(int value) { svc.toolkit.setSliderValue(*this, value); }
     // The folder list's change notice follows every change of its folder.
-    void setDirFolder(const std::string& folder);
+    void setDirFolder(const std::string& folder) { svc.toolkit.setDirFolder(*this, folder); }
 
     // Where Form1's top-left corner is on the screen (set by the window layer).
     Point windowOrigin{-24, -26};

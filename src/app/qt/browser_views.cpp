@@ -1,17 +1,17 @@
-#include "browser/qt/browser_views.h"
+#include "app/qt/browser_views.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
-#include <QFont>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStringList>
 
-#include "app/app.h"
 #include "app/events.h"
+#include "app/qt/main_window.h"
+#include "model/app.h"
 
 namespace browser::qt {
 namespace {
@@ -20,17 +20,10 @@ QString shown(const std::string& bytes) {
     return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
-const QString kListStyle = QStringLiteral(
-    "QListWidget { color: white; background-color: black; selection-color: white;"
-    " selection-background-color: #404040; }");
-const QString kComboStyle = QStringLiteral(
-    "QComboBox, QComboBox QAbstractItemView { color: white; background-color: black;"
-    " selection-color: white; selection-background-color: #404040; }");
-
 void place(QWidget* w, app::Ctl c) {
     const app::Rect& r = app::layoutOf(c).rect;
     w->setGeometry(r.left, r.top, r.width, r.height);
-    w->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9, QFont::Bold));
+    w->setFont(app::qt::controlFont(app::Font::Window));
 }
 
 // Only the user's own picks are clicks: a left-button press on an entry (the current one
@@ -93,7 +86,7 @@ class PickList : public QListWidget {
 QListWidget* makeList(QWidget* form, app::Ctl c) {
     auto* w = new PickList(form);  // owned by the form
     place(w, c);
-    w->setStyleSheet(kListStyle);
+    w->setStyleSheet(app::qt::kListStyle);
     w->setSelectionMode(QAbstractItemView::SingleSelection);
     // Same-height rows keep a folder of thousands of files quick to lay out.
     w->setUniformItemSizes(true);
@@ -110,7 +103,7 @@ BrowserViews::BrowserViews(QWidget* form, app::App& a, std::function<void()> aft
       file2_(makeList(form, app::Ctl::File2)),
       file1_(makeList(form, app::Ctl::File1)) {
     place(drive1_, app::Ctl::Drive1);
-    drive1_->setStyleSheet(kComboStyle);
+    drive1_->setStyleSheet(app::qt::kComboStyle);
 
     connect(drive1_, &QComboBox::activated, this, [this](int index) {
         app::onDriveChange(a_, index);

@@ -1,0 +1,28 @@
+#include "model/window_model.h"
+
+namespace app {
+
+WindowModel::WindowModel() {
+    for (int i = 0; i < kControlCount; ++i) {
+        const Layout& l = form1Layout()[static_cast<std::size_t>(i)];
+        State& s = states_[static_cast<std::size_t>(i)];
+        s.caption = std::string(l.caption);
+        s.fore = l.fore;
+        s.visible = l.visible;
+    }
+    dirty_.set();
+}
+
+void WindowModel::setCaption(Ctl c, std::string_view text) { assign(c, &State::caption, text); }
+void WindowModel::setVisible(Ctl c, bool v) { assign(c, &State::visible, v); }
+void WindowModel::setForeColor(Ctl c, Rgb colour) { assign(c, &State::fore, colour); }
+void WindowModel::setCheckedRaw(Ctl c, bool v) { assign(c, &State::checked, v); }
+void WindowModel::setValueRaw(Ctl c, int v) { assign(c, &State::value, v); }
+
+void WindowModel::setTimerInterval(int ms) {
+    if (timerInterval_ == ms) return;
+    timerInterval_ = ms;
+    touch(Ctl::Timer1);
+}
+
+}  // namespace app

@@ -1,0 +1,88 @@
+// An App on the real engine (an offscreen surface, audio to a fakesink that keeps time),
+// whose player events reach the handlers as the window hands them on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/events.h"
+#include "fakes/fakes.h"
+#include "fakes/forward_events.h"
+#include "fakes/qt_environment.h"
+#include "model/app.h"
+#include "player/gst/gst_media_player.h"
+#include "player/gst/video_widget.h"
+
+namespace fakes {
+
+inline std::filesystem::path testData() {
+    const char* dir = std::getenv("PLAYER_TEST_DATA");
+    return dir ? std::filesystem::path(dir)
+               : std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
+}
+
+inline std::string fixtureBytes(const std::string& name) { return readFile(testData() / name); }
+
+class EngineTest : public ::testing::Test {
+  protected:
+    EngineTest() {
+        surface = std::make_unique<player::gst::VideoWidget>();
+        engine = std::make_unique<player::gst::GstMediaPlayer>(*surface, "fakesink sync=true");
+        a = std::make_unique<app::App>(t.services({.player = engine.get()}), t.dir.path());
+        forward = std::make_unique<ForwardEvents>(*a);
+        engine->setListener(forward.get());
+    }
+    ~EngineTest() override {
+        engine->setListener(nullptr);
+        engine.reset();
+        surface.reset();
+    }
+
+    // A folder of files with these names and bytes, shown in the media file list.
+    std::string folderOf(const std::vector<std::pair<std::string, std::string>>& files,
+                         const std::string& sub = "media") {
+        for (const auto& [name, bytes] : files) t.dir.write(sub + "/" + name, bytes);
+        const std::string dir = (t.dir.path() / sub).string();
+        a->File2.setPattern("*.*");
+        app::onDirOpen(*a, dir);
+        a->File2.refresh();  // the folder list raises no change when it stands there already
+        return dir;
+    }
+
+    // Runs the event loop until `done` or the time is up.
+    bool runUntil(const std::function<bool()>& done, int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    bool eventsReach(std::size_t n, int ms = 30000) {
+        return runUntil([&] { return forward->events.size() >= n; }, ms);
+    }
+    // Nothing more follows once play has stopped.
+    void settle() {
+        runUntil([] { return false; }, 600);
+    }
+
+    TestApp t;
+    std::unique_ptr<player::gst::VideoWidget> surface;
+    std::unique_ptr<player::gst::GstMediaPlayer> engine;
+    std::unique_ptr<app::App> a;
+    std::unique_ptr<ForwardEvents> forward;
+};
+
+}  // namespace fakes
