@@ -2,6 +2,7 @@
 # Installs what the tests need, builds, and runs every test: the logic tests, the real
 # engine, sound server and window tests (inside a private PulseAudio server and Xvfb),
 # then the logic tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Beside them it checks that the run set-up builds without the test packages.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -9,16 +10,62 @@ jobs=$(nproc)
 
 export PLAYER_REQUIRE_REAL=1
 export LSAN_OPTIONS="suppressions=$src/tests/lsan.supp:print_suppressions=0"
+logs="$src/build-logs"
+mkdir -p "$logs"
 
-cmake -S "$src" -B "$src/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The slow checks that need little of the machine run beside the test suite; each
+# leaves its log in build-logs/ and its status is looked at the end.
+side_pids=()
+side_names=()
+side() {  # side NAME CMD...
+  local name=$1
+  shift
+  # A group of its own, so that an early exit can stop all of it.
+  setsid "$@" >"$logs/$name.log" 2>&1 &
+  side_pids+=($!)
+  side_names+=("$name")
+}
+side_failed=0
+stop_sides() {
+  local p
+  for p in "${side_pids[@]}"; do kill -TERM -- "-$p" 2>/dev/null || true; done
+}
+trap stop_sides EXIT
+wait_sides() {
+  local i
+  for i in "${!side_pids[@]}"; do
+    if wait "${side_pids[$i]}"; then
+      echo "${side_names[$i]}: passed"
+    else
+      echo "FAIL: ${side_names[$i]} (log below, also in $logs/${side_names[$i]}.log)" >&2
+      tail -n 60 "$logs/${side_names[$i]}.log" >&2
+      side_failed=1
+    fi
+  done
+}
+
+cmake -S "$src" -B "$src/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLAYER_TESTS=ON >/dev/null
 cmake --build "$src/build" -j "$jobs"
-"$src/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24" \
-  ctest --test-dir "$src/build" --output-on-failure -j "$jobs" --timeout 300
 
-cmake -S "$src" -B "$src/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLAYER_SANITIZE=ON >/dev/null
+side run-build env PLAYER_JOBS="$jobs" "$src/scripts/check-run-build.sh" "$src/build-run"
+
+suite=0
+"$src/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24" \
+  ctest --test-dir "$src/build" --output-on-failure -j "$jobs" --timeout 300 || suite=1
+
+cmake -S "$src" -B "$src/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLAYER_TESTS=ON \
+  -DPLAYER_SANITIZE=ON >/dev/null
 cmake --build "$src/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 "$src/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24" \
-  ctest --test-dir "$src/build-asan" --output-on-failure -j "$jobs" --timeout 600 -L 'unit|real'
+  ctest --test-dir "$src/build-asan" --output-on-failure -j "$jobs" --timeout 600 -L 'unit|real' ||
+  suite=1
 
 # Fuzz the file readers for a bounded time, under ASan and UBSan.
-"$src/scripts/fuzz.sh" "${PLAYER_FUZZ_SECONDS:-60}"
+"$src/scripts/fuzz.sh" "${PLAYER_FUZZ_SECONDS:-60}" || suite=1
+
+wait_sides
+if [ "$suite" -ne 0 ] || [ "$side_failed" -ne 0 ]; then
+  echo "FAIL: some tests failed" >&2
+  exit 1
+fi
+echo "all tests passed"
