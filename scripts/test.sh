@@ -2,7 +2,8 @@
 # Installs what the tests need, builds, and runs every test: the logic tests, the real
 # engine, sound server and window tests (inside a private PulseAudio server and Xvfb),
 # then the logic tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Beside them it checks that the run set-up builds without the test packages.
+# Beside them it checks that the run set-up builds without the test packages, and builds,
+# installs, starts and removes the Debian package (as root, or with sudo).
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -47,7 +48,10 @@ wait_sides() {
 cmake -S "$src" -B "$src/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLAYER_TESTS=ON >/dev/null
 cmake --build "$src/build" -j "$jobs"
 
-side run-build env PLAYER_JOBS="$jobs" "$src/scripts/check-run-build.sh" "$src/build-run"
+# The run set-up's build without the test packages, then from it the installed files and
+# the Debian package, installed, started and removed again.
+side run-build-and-package bash -c 'PLAYER_JOBS=$3 "$1/scripts/check-run-build.sh" "$2" &&
+  "$1/scripts/check-package.sh" "$2"' _ "$src" "$src/build-run" "$jobs"
 
 suite=0
 "$src/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24" \

@@ -90,7 +90,8 @@ enter_work() {
 
 leave_work() {
   local status=$?
-  kill "${pid:-0}" 2>/dev/null || true
+  # Never "kill 0": that would end the whole process group, the test runner with it.
+  if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi
   if [ "$status" -ne 0 ] && [ -f "$work/out.log" ]; then
     echo "--- program log ---" >&2
     cat "$work/out.log" >&2
