@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds, and runs every test: the logic tests, the real
-# engine, sound server and window tests (inside a private PulseAudio server and Xvfb),
-# then the logic tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# engine, sound server and window tests (inside a private PulseAudio server and Xvfb), the
+# sound server tests again on a private PipeWire, then the logic tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 # Beside them it checks that the run set-up builds without the test packages, and builds,
 # installs, starts and removes the Debian package (as root, or with sudo).
 set -euo pipefail
@@ -50,12 +51,15 @@ cmake --build "$src/build" -j "$jobs"
 
 # The run set-up's build without the test packages, then from it the installed files and
 # the Debian package, installed, started and removed again.
-side run-build-and-package bash -c 'PLAYER_JOBS=$3 "$1/scripts/check-run-build.sh" "$2" &&
+side run-build-and-package env PLAYER_XVFB_FIRST=300 bash -c 'PLAYER_JOBS=$3 "$1/scripts/check-run-build.sh" "$2" &&
   "$1/scripts/check-package.sh" "$2"' _ "$src" "$src/build-run" "$jobs"
 
 suite=0
 "$src/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24" \
   ctest --test-dir "$src/build" --output-on-failure -j "$jobs" --timeout 300 || suite=1
+# The tests that talk to the sound server once more, on PipeWire as Debian desktops run it.
+PLAYER_SOUND_SERVER=pipewire "$src/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24" \
+  ctest --test-dir "$src/build" --output-on-failure -j "$jobs" --timeout 300 -L sound || suite=1
 
 cmake -S "$src" -B "$src/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLAYER_TESTS=ON \
   -DPLAYER_SANITIZE=ON >/dev/null
