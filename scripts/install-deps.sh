@@ -19,7 +19,7 @@ test_packages=(
   xvfb xauth xdotool x11-utils imagemagick
   pulseaudio pulseaudio-utils sox
   pipewire pipewire-pulse wireplumber
-  appstream desktop-file-utils dpkg-dev
+  appstream desktop-file-utils dpkg-dev groff-base
   gstreamer1.0-tools ffmpeg mpv hyperfine
   clang libclang-rt-14-dev
 )
