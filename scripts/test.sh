@@ -9,6 +9,8 @@ set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 "$src/scripts/install-deps.sh" test
+# The package check installs into this machine: ask for sudo now, not in the background.
+[ "$(id -u)" -eq 0 ] || sudo -v
 
 export PLAYER_REQUIRE_REAL=1
 export LSAN_OPTIONS="suppressions=$src/tests/lsan.supp:print_suppressions=0"
