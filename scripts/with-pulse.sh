@@ -121,7 +121,16 @@ LUA
 mkdir -p "$dir/config"
 export XDG_CONFIG_HOME="$dir/config"
 "start_$server"
-if ! timeout 5 pactl set-default-sink a; then
+# PipeWire's session manager takes the choice over a moment after pactl returns.
+default=""
+if timeout 5 pactl set-default-sink a; then
+  for _ in $(seq 100); do
+    default=$(timeout 2 pactl get-default-sink 2>/dev/null) || true
+    [ "$default" = a ] && break
+    sleep 0.05
+  done
+fi
+if [ "$default" != a ]; then
   echo "with-pulse.sh: could not make sink a the default" >&2
   exit 1
 fi
