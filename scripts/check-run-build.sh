@@ -33,4 +33,3 @@ PLAYER_BUILD_DIR=$build "$src/scripts/run.sh" >"$home/run.log" 2>&1 &
 pid=$!
 wait_window '^Form1$' 60 >/dev/null || { cat "$home/run.log" >&2; fail "run.sh opened no window"; }
 [ -f "$home/mpdata/check1.set" ] || fail "no data folder in the folder run.sh was started from"
-
