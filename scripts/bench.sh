@@ -148,7 +148,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 echo "-- build ($build)" >&2
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLAYER_TESTS=ON >/dev/null || exit 1
 targets=(channel-player hover_bench browser_bench folder_bench gap_bench memory_bench)
 ninja -C "$build" "${targets[@]}" >/dev/null || {
   echo "bench.sh: the build failed (is libbenchmark-dev installed?)" >&2

@@ -18,6 +18,8 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
   pulseaudio pulseaudio-utils sox
+  pipewire pipewire-pulse wireplumber
+  appstream desktop-file-utils dpkg-dev groff-base
   gstreamer1.0-tools ffmpeg mpv hyperfine
   clang libclang-rt-14-dev
 )
@@ -34,5 +36,13 @@ done
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Right after a machine boots its own updates often hold the dpkg lock: wait for them.
+lock=(-o DPkg::Lock::Timeout=600 -o Acquire::Lock::Timeout=600)
+# apt-get update may not wait for the lock of its lists; try again for up to ten minutes.
+for try in $(seq 60); do
+  $sudo apt-get "${lock[@]}" update -q && break
+  [ "$try" -lt 60 ] || exit 1
+  echo "install-deps.sh: apt-get update failed (another apt running?), trying again" >&2
+  sleep 10
+done
+$sudo apt-get "${lock[@]}" install -y -q --no-install-recommends "${missing[@]}"

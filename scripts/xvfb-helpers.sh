@@ -1,9 +1,14 @@
 # Helpers for tests that drive the real program under Xvfb. Source this file.
 
+# Display numbers are looked for from PLAYER_XVFB_FIRST on (xvfb-run's own default, 99,
+# when unset), so that checks running beside the test suite do not race it for one.
+xvfb_first=()
+[ -n "${PLAYER_XVFB_FIRST:-}" ] && xvfb_first=(-n "$PLAYER_XVFB_FIRST")
+
 # with_display WxH CMD...: runs CMD with DISPLAY on a fresh Xvfb screen of that size.
 with_display() {
   local size=$1; shift
-  xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" "$@"
+  xvfb-run -a "${xvfb_first[@]}" -s "-screen 0 ${size}x24 -nolisten tcp" "$@"
 }
 
 # wait_window NAME [SECONDS]: prints the id of the first window whose name matches.
@@ -77,7 +82,7 @@ wait_moving() {
 on_screen() {
   local size=$1 script=$2
   shift 2
-  exec xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" bash "$script" inside "$@"
+  exec xvfb-run -a "${xvfb_first[@]}" -s "-screen 0 ${size}x24 -nolisten tcp" bash "$script" inside "$@"
 }
 
 # enter_work: makes a fresh working folder $work and goes there. At exit the program

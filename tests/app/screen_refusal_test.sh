@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # On a screen that is not 768 pixels high the program shows its message, ends after OK,
-# and creates nothing.
+# says why in one English line on stderr, and creates nothing.
 set -euo pipefail
 source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
 
 if [ "${1:-}" != inside ]; then
-  for size in 800x600 1280x1024; do
-    bash -c "source '$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh'; with_display $size bash '$0' inside"
+  for size in 800x600 1280x1024 1920x1080; do
+    bash -c "source '$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh'; with_display $size bash '$0' inside $size"
   done
   echo "screen refusal test passed"
   exit 0
@@ -19,3 +19,5 @@ xdotool key Return
 wait_exit "$pid" 10 || fail "the program did not end after OK"
 [ ! -e mpdata ] || fail "mpdata was created"
 if xdotool search --name '^Form1$' >/dev/null 2>&1; then fail "the main window was shown"; fi
+line="channel-player: the screen is $2; it needs a screen 768 pixels high (1024x768)"
+grep -qxF "$line" "$work/out.log" || fail "no English line on stderr: $(cat "$work/out.log")"

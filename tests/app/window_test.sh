@@ -7,6 +7,13 @@ source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
 [ "${1:-}" = inside ] || on_screen 1024x768 "$0"
 
 open_program
+id=$(wait_window '^Form1$' 5) || fail "the window did not open"
+
+# The window carries the program's icon (Qt hands the window manager sizes up to 128).
+icons=$(xprop -id "$id" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+for size in 16 128; do
+  grep -qF "Icon ($size x $size)" <<<"$icons" || fail "no $size px window icon: $icons"
+done
 
 [ -d mpdata ] || fail "no data folder"
 [ "$(ls mpdata | wc -l)" -eq 8 ] || fail "expected eight switch files, got: $(ls mpdata)"

@@ -44,6 +44,28 @@ void pactl(const std::string& args) {
     ASSERT_EQ(status, 0) << "pactl " << args;
 }
 
+// Makes the sink the default and waits until the server reports it: under PipeWire the
+// session manager takes the choice over a moment after pactl returns.
+void setDefaultSink(const std::string& sink) {
+    pactl("set-default-sink " + sink);
+    for (int i = 0; i < 300; ++i) {
+        if (run("pactl get-default-sink") == sink + "\n") return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "the server did not make " << sink << " the default sink";
+}
+
+// Waits until the server lists the sink, or no longer lists it; PipeWire's server
+// answers a module request before the sink it made or removed is there or gone.
+void waitForSink(const std::string& sink, bool listed) {
+    for (int i = 0; i < 300; ++i) {
+        const std::string names = "\n" + run("pactl list short sinks | cut -f2");
+        if ((names.find("\n" + sink + "\n") != std::string::npos) == listed) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "sink " << sink << (listed ? " did not come" : " did not go");
+}
+
 // The raw left and right volume of a sink as the server reports it; a mono sink's one
 // channel stands for both.
 std::pair<unsigned, unsigned> sinkVolume(const std::string& sink) {
@@ -83,26 +105,35 @@ class PulseDevices : public ::testing::Test {
             if (realRequired()) FAIL() << "PULSE_SERVER is not set: run under with-pulse.sh";
             GTEST_SKIP() << "no private sound server (run under scripts/with-pulse.sh)";
         }
-        pactl("set-default-sink a");
+        setDefaultSink("a");
         pactl("set-sink-volume a 100%");
         pactl("set-sink-volume b 100%");
         devices = platform::PulseSoundDevices::connect();
         ASSERT_NE(devices, nullptr);
     }
     void TearDown() override {
-        if (!moduleId.empty()) std::system(("pactl unload-module " + moduleId).c_str());
-        if (underTestServer()) std::system("pactl set-default-sink a >/dev/null 2>&1");
+        if (!moduleId.empty()) {
+            std::system(("pactl unload-module " + moduleId).c_str());
+            waitForSink(loadedSink, false);
+        }
+        if (underTestServer()) setDefaultSink("a");
     }
-    // Loads a further null sink; it is unloaded after the test.
+    // Loads a further null sink (args name it with sink_name=); it is unloaded after the
+    // test.
     void loadSink(const std::string& args) {
         moduleId = run("pactl load-module module-null-sink " + args);
         while (!moduleId.empty() && (moduleId.back() == '\n')) moduleId.pop_back();
         ASSERT_FALSE(moduleId.empty());
         ASSERT_EQ(moduleId.find_first_not_of("0123456789"), std::string::npos) << moduleId;
+        const std::string key = "sink_name=";
+        const std::size_t at = args.find(key) + key.size();
+        loadedSink = args.substr(at, args.find(' ', at) - at);
+        waitForSink(loadedSink, true);
     }
 
     std::unique_ptr<platform::PulseSoundDevices> devices;
     std::string moduleId;
+    std::string loadedSink;
 };
 
 TEST_F(PulseDevices, DefaultSinkFirstThenTheOthersEachWithVolumeControl) {
@@ -143,7 +174,7 @@ TEST_F(PulseDevices, LeftAndRightFollowTheChannelMap) {
 
 TEST_F(PulseDevices, SwappedChannelOrderStillPutsLeftOnFrontLeft) {
     loadSink("sink_name=swapped channels=2 channel_map=front-right,front-left");
-    pactl("set-default-sink swapped");
+    setDefaultSink("swapped");
     platform::SetVolume(*devices, platform::packVolume(1000, 60000));
     EXPECT_EQ(sinkVolume("swapped"), server(1000, 60000));
     EXPECT_EQ(platform::GetVolume(*devices), platform::packVolume(1000, 60000));
@@ -151,7 +182,7 @@ TEST_F(PulseDevices, SwappedChannelOrderStillPutsLeftOnFrontLeft) {
 
 TEST_F(PulseDevices, MonoSinkUsesItsOneChannelForBothSides) {
     loadSink("sink_name=mono channels=1");
-    pactl("set-default-sink mono");
+    setDefaultSink("mono");
     platform::SetVolume(*devices, 20000u * 65537u);
     EXPECT_EQ(sinkVolume("mono"), server(20000, 20000));
     EXPECT_EQ(platform::GetVolume(*devices), 20000u * 65537u);
@@ -161,7 +192,7 @@ TEST_F(PulseDevices, MonoSinkUsesItsOneChannelForBothSides) {
 }
 
 TEST_F(PulseDevices, SwitchingTheDefaultSinkMakesItDeviceZero) {
-    pactl("set-default-sink b");
+    setDefaultSink("b");
     pactl("set-sink-volume b 25%");
     ASSERT_EQ(devices->count(), 2);
     EXPECT_EQ(devices->sinkName(0), "b");
@@ -178,6 +209,7 @@ TEST_F(PulseDevices, RemovedSinkFailsCleanly) {
     ASSERT_EQ(devices->sinkName(2), "gone");
     std::system(("pactl unload-module " + moduleId + " >/dev/null 2>&1").c_str());
     moduleId.clear();
+    waitForSink("gone", false);
     EXPECT_EQ(devices->readVolume(2), std::nullopt);
     EXPECT_FALSE(devices->writeVolume(2, 0));
     // The connection itself is still good.

@@ -122,7 +122,6 @@ MainWindow::MainWindow(App& a, QWidget* video) : app_(a), video_(video) {
     setWindowTitle("Form1");
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::Tool);
     setFixedSize(kForm1Width, kForm1Height);
-    setWindowIcon(QIcon(":/icon-48.png"));
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
     p.setColor(QPalette::Base, Qt::black);

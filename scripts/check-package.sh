@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# check-package.sh BUILD_DIR: from a built BUILD_DIR, checks what `cmake --install` puts
+# in place (desktop entry, AppStream metainfo, icons, man page), builds the Debian
+# package, installs it into this machine with apt-get, starts the installed program under
+# Xvfb until its window shows, and removes the package again. Needs root or sudo.
+set -euo pipefail
+src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(cd "${1:?usage: check-package.sh BUILD_DIR}" && pwd)
+source "$src/scripts/xvfb-helpers.sh"
+
+if [ "${2:-}" = inside ]; then
+  # The installed program, from the folder it is started in, on a 1024x768 screen.
+  enter_work
+  PLAYER_EXE=/usr/bin/channel-player
+  start_program
+  wait_window '^Form1$' 30 >/dev/null || fail "the installed program showed no window"
+  [ -f mpdata/check1.set ] || fail "the installed program made no data folder"
+  exit 0
+fi
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo -n"
+lock=(-o DPkg::Lock::Timeout=600)
+export DEBIAN_FRONTEND=noninteractive
+stage=$(mktemp -d)
+installed=""
+cleanup() {
+  rm -rf "$stage"
+  if [ -n "$installed" ]; then
+    $sudo apt-get "${lock[@]}" remove -y -q --purge channel-player >/dev/null || true
+  fi
+}
+trap cleanup EXIT
+
+echo "-- cmake --install into a staging folder"
+cmake --install "$build" --prefix "$stage/usr" >/dev/null
+id=net.channelplayer.ChannelPlayer
+expected=(
+  usr/bin/channel-player
+  "usr/share/applications/$id.desktop"
+  "usr/share/metainfo/$id.metainfo.xml"
+  usr/share/icons/hicolor/scalable/apps/channel-player.svg
+  usr/share/man/man1/channel-player.1
+)
+for size in 16 32 48 64 128 256; do
+  expected+=("usr/share/icons/hicolor/${size}x${size}/apps/channel-player.png")
+done
+for f in "${expected[@]}"; do
+  [ -s "$stage/$f" ] || fail "cmake --install did not put $f in place"
+done
+for size in 16 32 48 64 128 256; do
+  got=$(identify -format '%wx%h' "$stage/usr/share/icons/hicolor/${size}x${size}/apps/channel-player.png")
+  [ "$got" = "${size}x${size}" ] || fail "the ${size} px icon is $got"
+done
+desktop-file-validate "$stage/usr/share/applications/$id.desktop"
+appstreamcli validate --no-net "$stage/usr/share/metainfo/$id.metainfo.xml"
+groff -man -ww -z "$stage/usr/share/man/man1/channel-player.1"
+
+echo "-- the Debian package"
+rm -f "$build"/channel-player_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/channel-player_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+for need in libqt6widgets6 libpulse0 libgstreamer1.0-0 gstreamer1.0-plugins-good \
+  gstreamer1.0-plugins-bad gstreamer1.0-libav timgm6mb-soundfont fonts-ipafont-gothic; do
+  grep -qE "(^|, )$need( |,|$)" <<<"$depends" || fail "the package does not depend on $need: $depends"
+done
+
+echo "-- install, start, remove"
+# A package left by an interrupted run would make apt keep the old files.
+if dpkg-query -W -f='${Status}' channel-player 2>/dev/null | grep -q 'install ok installed'; then
+  $sudo apt-get "${lock[@]}" remove -y -q --purge channel-player >/dev/null
+fi
+installed=1
+$sudo apt-get "${lock[@]}" install -y -q --no-install-recommends "$deb" >/dev/null
+[ "$(/usr/bin/channel-player --version)" = "channel-player $(dpkg-deb -f "$deb" Version)" ] ||
+  fail "the installed program's --version does not match the package"
+[ -s /usr/share/applications/$id.desktop ] || fail "no installed desktop entry"
+"$src/scripts/with-pulse.sh" bash -c \
+  "source '$src/scripts/xvfb-helpers.sh'; with_display 1024x768 bash '$0' '$build' inside"
+$sudo apt-get "${lock[@]}" remove -y -q --purge channel-player >/dev/null
+installed=""
+[ ! -e /usr/bin/channel-player ] || fail "removing the package left the program behind"
+echo "package check passed"
