@@ -61,15 +61,17 @@ bool HoverWake::due(std::uint32_t now) const {
     return !ranOnce_ || now - lastPass_ >= static_cast<std::uint32_t>(kPeriodMs);
 }
 
-HoverWake::Step HoverWake::change(std::uint32_t now) {
-    lastChange_ = now;
+// Seen motion needs no linger: the next motion brings its own event.
+HoverWake::Step HoverWake::moved(std::uint32_t now) {
     owed_ = true;
     return next(now);
 }
 
-HoverWake::Step HoverWake::moved(std::uint32_t now) { return change(now); }
-
-HoverWake::Step HoverWake::handled(std::uint32_t now) { return change(now); }
+HoverWake::Step HoverWake::handled(std::uint32_t now) {
+    lastChange_ = now;
+    owed_ = true;
+    return next(now);
+}
 
 HoverWake::Step HoverWake::tick(std::uint32_t now) {
     const bool polling = blind_ || now - lastChange_ < static_cast<std::uint32_t>(kLingerMs);

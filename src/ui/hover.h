@@ -15,7 +15,7 @@ void hoverPass(app::App& a);
 // moved or a handler changed the window, so it runs on those and otherwise sleeps: a
 // still pointer costs nothing. Where the window cannot see the pointer move (a modal
 // box, the enlarged window in front, the pointer over another program's window) it polls
-// every period, and it also polls for a short linger after each change, so what the
+// every period, and it also polls for a short linger after each handler, so what the
 // user sees is what a steady 10 ms poll gives. Passes are at least a period apart.
 class HoverWake {
   public:
@@ -39,7 +39,6 @@ class HoverWake {
     bool blind() const { return blind_; }
 
   private:
-    Step change(std::uint32_t now);
     Step next(std::uint32_t now);
     bool due(std::uint32_t now) const;
 

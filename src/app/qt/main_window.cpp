@@ -305,8 +305,11 @@ void MainWindow::applyControl(Ctl c) {
             break;
         }
         case Kind::PictureButton: {
+            // The caption follows the pointer on every pass; off the screen it shows
+            // nothing, so it is written when the button comes onto the screen.
             auto* button = static_cast<QPushButton*>(w);
-            button->setText(display(m.caption(c)));
+            captionOwed_ = !onScreen(button);
+            if (!captionOwed_) button->setText(display(m.caption(c)));
             break;
         }
         default:
@@ -379,6 +382,12 @@ void MainWindow::showCentred() {
     app_.windowOrigin = {x(), y()};
 }
 
+bool MainWindow::onScreen(const QWidget* w) const {
+    const QScreen* s = screen();
+    const QRect global(w->mapTo(this, QPoint(0, 0)) + pos(), w->size());
+    return !s || s->geometry().intersects(global);
+}
+
 bool MainWindow::overPlayer(const QPoint& p) const {
     return video_ && video_->isVisible() && video_->geometry().contains(p);
 }
@@ -412,6 +421,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 void MainWindow::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
     app_.windowOrigin = {x(), y()};
+    if (captionOwed_) applyControl(Ctl::Command1);
     if (hoverOn_) hoverStep(wake_.handled(now()));
 }
 

@@ -73,6 +73,7 @@ class MainWindow : public QWidget {
     void syncControls();
     void quitIfAsked();
     bool overPlayer(const QPoint& p) const;
+    bool onScreen(const QWidget* w) const;
     // Timer1: runs the hover pass when `step` says so and arms itself for the next one.
     void hoverStep(ui::HoverWake::Step step);
     // Whether the pointer's motion cannot reach this window now.
@@ -88,6 +89,7 @@ class MainWindow : public QWidget {
     bool hoverOn_ = false;      // Timer1 has an interval
     bool pointerSeen_ = false;  // motion reaches us as events
     bool blocked_ = false;      // a modal box is in front
+    bool captionOwed_ = false;  // Command1's caption waits until it is on the screen
     bool closing_ = false;
     bool inDoubleClick_ = false;
 };
