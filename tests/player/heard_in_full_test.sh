@@ -3,11 +3,13 @@
 # pitch, "Play All Folder", recorded from the sink's monitor by a recorder at its default
 # latency (the null sink then runs in blocks of about two seconds). The start of play is
 # where sound was lost: the first tone must be heard in full, and every tone at all.
+# It runs on a sound server of its own, fresh, so that no earlier client has moved the
+# sink's timing.
 set -euo pipefail
 source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
 
 [ "${1:-}" = inside ] || on_screen 1024x768 "$0"
-[ -n "${PULSE_SERVER:-}" ] || fail "no private sound server: run under scripts/with-pulse.sh"
+[ "${2:-}" = fresh ] || exec "$PLAYER_SOURCE_DIR/scripts/with-pulse.sh" bash "$0" inside fresh
 analyse=$PLAYER_BINARY_DIR/heard_analyse
 [ -x "$analyse" ] || fail "no $analyse"
 
