@@ -4,9 +4,11 @@
 #
 #   scripts/bench.sh            build into ./build-bench, measure, print the table
 #   BUILD_DIR=dir scripts/bench.sh
+#   BENCH_RUNS=n scripts/bench.sh   runs of each row, the median shown (default 5)
 #
-# The window figures run the real program under a private Xvfb 1024x768 screen; the
-# sound figures play into a private PulseAudio null sink (scripts/with-pulse.sh).
+# The window figures run the real program, and mpv beside it (VLC too where it is
+# installed), under a private Xvfb 1024x768 screen; the sound figures play into a
+# private PulseAudio null sink (scripts/with-pulse.sh) and are recorded from its monitor.
 set -uo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
