@@ -1,5 +1,5 @@
 // One hover pass over the 41 button labels with a still pointer, so no colour changes:
-// the cost paid on every 10 ms tick. Target: at most 5 us.
+// the cost paid on each pass (at most one per 10 ms). Target: at most 5 us.
 #include <benchmark/benchmark.h>
 
 #include <atomic>

@@ -4,9 +4,11 @@
 #
 #   scripts/bench.sh            build into ./build-bench, measure, print the table
 #   BUILD_DIR=dir scripts/bench.sh
+#   BENCH_RUNS=n scripts/bench.sh   runs of each row, the median shown (default 5)
 #
-# The window figures run the real program under a private Xvfb 1024x768 screen; the
-# sound figures play into a private PulseAudio null sink (scripts/with-pulse.sh).
+# The window figures run the real program, and mpv beside it (VLC too where it is
+# installed), under a private Xvfb 1024x768 screen; the sound figures play into a
+# private PulseAudio null sink (scripts/with-pulse.sh) and are recorded from its monitor.
 set -uo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -50,80 +52,200 @@ rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null; }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) exit; print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# hyperfine's median wall time of a command, in ms.
-hyperfine_ms() {
-  local runs=$1 json=$tmp/hyperfine.json
-  shift
-  timeout 600 hyperfine -N --style none --runs "$runs" --export-json "$json" "$*" >/dev/null 2>&1 ||
-    return 1
-  python3 -c 'import json,sys; print(round(json.load(open(sys.argv[1]))["results"][0]["median"] * 1000, 1))' "$json"
+# CPU time of a process in ns, all its threads (schedstat: finer than clock ticks).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
+
+# cpu_pct PID SECONDS [CMD...]: the process's CPU over SECONDS while CMD (if any) runs.
+cpu_pct() {
+  local pid=$1 secs=$2 c0 c1 w0 w1
+  shift 2
+  c0=$(cpu_ns "$pid")
+  w0=$(date +%s%N)
+  if [ $# -gt 0 ]; then "$@"; else sleep "$secs"; fi
+  c1=$(cpu_ns "$pid")
+  w1=$(date +%s%N)
+  awk -v c=$((c1 - c0)) -v w=$((w1 - w0)) 'BEGIN { printf "%.3f\n", 100 * c / w }'
+}
+
+# The pointer over the screen at about 50 moves a second for about $1 seconds, from one
+# xdotool process so that starting it is no part of the figure.
+move_pointer() {
+  local n=$(($1 * 50)) args=() i
+  for i in $(seq "$n"); do
+    args+=(mousemove $((200 + (i * 7) % 600)) $((200 + (i * 5) % 400)) sleep 0.02)
+  done
+  xdotool "${args[@]}" 2>/dev/null
+}
+
+# A reference player: its pid in $ref_pid.
+start_ref() {
+  "$@" >>"$tmp/ref.log" 2>&1 &
+  ref_pid=$!
+}
+stop_ref() {
+  [ -n "${ref_pid:-}" ] || return 0
+  kill -TERM "$ref_pid" 2>/dev/null
+  wait "$ref_pid" 2>/dev/null
+  ref_pid=""
+}
+wait_ref_mapped() {  # wait_ref_mapped PID SECONDS
+  local deadline=$(($(now_ms) + $2 * 1000))
+  while [ "$(now_ms)" -lt "$deadline" ]; do
+    xdotool search --onlyvisible --pid "$1" >/dev/null 2>&1 && return 0
+    sleep 0.003
+  done
+  return 1
+}
+
+# VLC refuses to run as root: as an unprivileged user when there is one.
+vlc_cmd=()
+if command -v cvlc >/dev/null; then
+  if [ "$(id -u)" != 0 ]; then
+    vlc_cmd=(cvlc)
+  elif id nobody >/dev/null 2>&1 && command -v runuser >/dev/null; then
+    vlc_cmd=(runuser -u nobody -- env "PULSE_SERVER=$PULSE_SERVER" "DISPLAY=$DISPLAY" HOME=/tmp cvlc)
+  fi
+fi
+mpv_window=(mpv --no-config --really-quiet --vo=x11 --ao=pulse --geometry=1024x768+0+0)
+
+rec() { echo "$1=$2" >>"$out"; }
+
+# play_folder_recorded WHO LATENCY_MS|default FILE: records the null sink's monitor while
+# WHO (program or mpv) plays the twenty tones of $tmp/tones in order.
+play_folder_recorded() {
+  local who=$1 lat=$2 raw=$3 latarg=()
+  [ "$lat" = default ] || latarg=(--latency-msec="$lat")
+  if [ "$who" = program ]; then
+    start_program "$tmp/tones"
+    wait_mapped 20 || { stop_program; return 1; }
+    sleep 1
+  fi
+  parec -d a.monitor --format=s16le --rate=44100 --channels=2 "${latarg[@]}" >"$raw" &
+  local rec_pid=$!
+  sleep 1
+  if [ "$who" = program ]; then
+    xdotool mousemove 20 526 click 1  # "Play All Folder" at window (24, 544)
+    sleep 24
+    stop_program
+  else
+    timeout 60 mpv --no-config --really-quiet --gapless-audio=yes --vo=null --ao=pulse \
+      "$tmp"/tones/tone*.wav >>"$tmp/ref.log" 2>&1
+    sleep 3
+  fi
+  kill "$rec_pid" 2>/dev/null
+  wait "$rec_pid" 2>/dev/null
+  return 0
 }
 
 inner() {
   tmp=$1
   out=$tmp/results
   : >"$out"
-  local work=$tmp/work
+  local work=$tmp/work run
   mkdir -p "$work"
 
-  echo "-- launch to the window mapped (10 starts)" >&2
-  # A prepared working folder: the first start creates the data folder and is not timed.
-  start_program "$work"
+  echo "-- launch to the window mapped ($runs x 10 starts)" >&2
+  start_program "$work"  # the first start creates the data folder and is not timed
   wait_mapped 20 || echo "the program did not map its window" >&2
   stop_program
-  local times=()
-  for _ in $(seq 10); do
-    local t0 t1
+  launch_times() {  # launch_times FOLDER KEY
+    local times=() t0
+    for _ in $(seq 10); do
+      t0=$(now_ms)
+      start_program "$1"
+      wait_mapped 10 && times+=($(($(now_ms) - t0)))
+      stop_program
+    done
+    [ ${#times[@]} -eq 10 ] && rec "$2" "$(printf '%s\n' "${times[@]}" | median)"
+  }
+  local times=() t0
+  for run in $(seq "$runs"); do
+    launch_times "$work" "launch_ms_$run"
     t0=$(now_ms)
+    start_ref "${mpv_window[@]}" --idle=yes --force-window=yes
+    wait_ref_mapped "$ref_pid" 10 && rec "mpv_launch_ms_$run" $(($(now_ms) - t0))
+    stop_ref
+  done
+
+  echo "-- launch in a folder of 30,000 files, all eight switches on" >&2
+  local big=$tmp/big
+  mkdir -p "$big/mpdata"
+  (cd "$big" && python3 -c '
+exts = ["mpg", "mp3", "avi", "wav", "mid", "asf", "mov", "au"]
+for i in range(30000):
+    open("f%05d.%s" % (i, exts[i % 8]), "w").close()')
+  for n in $(seq 8); do printf 'on\r\n' >"$big/mpdata/check$n.set"; done
+  for run in $(seq "$runs"); do launch_times "$big" "launch_big_ms_$run"; done
+
+  echo "-- idle CPU, pointer still ($runs x 10 s)" >&2
+  for run in $(seq "$runs"); do
     start_program "$work"
     if wait_mapped 10; then
-      t1=$(now_ms)
-      times+=($((t1 - t0)))
+      xdotool mousemove 512 700 2>/dev/null
+      sleep 3
+      [ "$run" = 1 ] && rec rss_idle_program_kb "$(rss_kb "$prog_pid")"
+      rec "idle_cpu_$run" "$(cpu_pct "$prog_pid" 10)"
+      rec "moving_cpu_$run" "$(cpu_pct "$prog_pid" 8 move_pointer 8)"
     fi
     stop_program
-  done
-  if [ ${#times[@]} -eq 10 ]; then
-    echo "launch_ms=$(printf '%s\n' "${times[@]}" | median)" >>"$out"
-    echo "launch_all=${times[*]}" >>"$out"
-  fi
-
-  echo "-- idle CPU and idle memory of the program (10 s)" >&2
-  start_program "$work"
-  if wait_mapped 10; then
-    xdotool mousemove 512 700 2>/dev/null  # still, over no label
-    sleep 3
-    echo "rss_idle_program_kb=$(rss_kb "$prog_pid")" >>"$out"
-    local c0 c1 w0 w1
-    c0=$(cpu_ticks "$prog_pid")
-    w0=$(date +%s%N)
-    sleep 10
-    c1=$(cpu_ticks "$prog_pid")
-    w1=$(date +%s%N)
-    if [ -n "$c0" ] && [ -n "$c1" ]; then
-      awk -v c=$((c1 - c0)) -v hz="$(getconf CLK_TCK)" -v w=$((w1 - w0)) \
-        'BEGIN { printf "idle_cpu_pct=%.3f\n", 100 * (c / hz) / (w / 1e9) }' >>"$out"
+    start_ref "${mpv_window[@]}" --idle=yes --force-window=yes
+    if wait_ref_mapped "$ref_pid" 10; then
+      xdotool mousemove 512 700 2>/dev/null
+      sleep 3
+      rec "mpv_idle_cpu_$run" "$(cpu_pct "$ref_pid" 10)"
+      rec "mpv_moving_cpu_$run" "$(cpu_pct "$ref_pid" 8 move_pointer 8)"
     fi
-  fi
-  stop_program
+    stop_ref
+  done
 
-  echo "-- gap between queued files: the program (engine and logic, into the null sink)" >&2
-  timeout 400 "$build/gap_bench" "$tmp/one" "$tmp/many" 1 >"$tmp/gap.txt" 2>>"$tmp/gap.log" &&
-    sed 's/^/gap_/' "$tmp/gap.txt" >>"$out"
-  echo "-- gap between queued files: the engine alone (clocked silent sink)" >&2
-  PLAYER_BENCH_AUDIO_SINK="fakesink sync=true" timeout 200 "$build/gap_bench" "$tmp/one" \
-    "$tmp/many" 1 >"$tmp/gap_engine.txt" 2>>"$tmp/gap.log" &&
-    sed 's/^/gap_engine_/' "$tmp/gap_engine.txt" >>"$out"
+  echo "-- playing a 640x480 MPEG-1 file with sound ($runs x 10 s)" >&2
+  local clip=$tmp/clip/clip.mpg
+  mkdir -p "$tmp/clip"
+  ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc=size=640x480:rate=25:duration=40" \
+    -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=40" -c:v mpeg1video -b:v 2M \
+    -c:a mp2 -b:a 192k -f mpeg "$clip" || echo "ffmpeg could not make the clip" >&2
+  for run in $(seq "$runs"); do
+    start_program "$tmp/clip"
+    if wait_mapped 10; then
+      sleep 1
+      xdotool mousemove 36 334 click 1  # the first row of the media list, window (60, 360)
+      xdotool mousemove 512 700
+      sleep 3
+      rec "play_cpu_$run" "$(cpu_pct "$prog_pid" 10)"
+      rec "play_rss_kb_$run" "$(rss_kb "$prog_pid")"
+    fi
+    stop_program
+    start_ref "${mpv_window[@]}" "$clip"
+    sleep 4
+    rec "mpv_play_cpu_$run" "$(cpu_pct "$ref_pid" 10)"
+    rec "mpv_play_rss_kb_$run" "$(rss_kb "$ref_pid")"
+    stop_ref
+    if [ ${#vlc_cmd[@]} -gt 0 ]; then
+      start_ref "${vlc_cmd[@]}" --no-video-title-show "$clip"
+      sleep 4
+      local vpid
+      vpid=$(pgrep -n -f "vlc.*$clip" || echo "$ref_pid")
+      rec "vlc_play_cpu_$run" "$(cpu_pct "$vpid" 10)"
+      rec "vlc_play_rss_kb_$run" "$(rss_kb "$vpid")"
+      stop_ref
+    fi
+  done
 
-  echo "-- gap between queued files: mpv" >&2
-  local mpv=(mpv --no-config --vo=null --ao=pulse --really-quiet)
-  local one many
-  one=$(hyperfine_ms 3 "${mpv[*]} $tmp/one/tone01.wav")
-  many=$(hyperfine_ms 2 "${mpv[*]} $(echo "$tmp"/many/*.wav)")
-  if [ -n "$one" ] && [ -n "$many" ]; then
-    echo "mpv_single_ms=$one" >>"$out"
-    echo "mpv_total_ms=$many" >>"$out"
-    awk -v a="$one" -v b="$many" 'BEGIN { printf "mpv_advance_ms=%.2f\n", (b - a - 19000) / 19 }' >>"$out"
-  fi
+  echo "-- twenty tones recorded from the monitor ($runs runs per latency and player)" >&2
+  local lat who
+  for lat in 20 default 2000; do
+    for run in $(seq "$runs"); do
+      for who in program mpv; do
+        local raw=$tmp/rec.raw key=${who}_${lat}
+        play_folder_recorded "$who" "$lat" "$raw" || continue
+        local txt=$tmp/${key}_$run.txt
+        "$build/heard_analyse" "$raw" 44100 20 >"$txt"
+        sed -n 's/^\(shortest_pct\|longest_gap_ms\)=\(.*\)/'"$key"'_\1_'"$run"'=\2/p' "$txt" >>"$out"
+        echo "$key run $run: $(grep -v '^tone_' "$txt" | tr '\n' ' ')" >>"$tmp/heard.log"
+        echo "$key run $run, ms per tone: $(grep '^tone_' "$txt" | sed 's/^tone_//; s/_ms=/:/' | tr '\n' ' ')" >>"$tmp/heard.log"
+      done
+    done
+  done
 
   echo "-- memory over 500 channel switches" >&2
   timeout 300 "$build/memory_bench" "$repo/tests/data" 500 >"$tmp/memory.txt" 2>>"$tmp/memory.log" &&
@@ -139,7 +261,7 @@ fi
 # --- outer part ---------------------------------------------------------------------
 
 missing=()
-for tool in cmake ninja xvfb-run xdotool pulseaudio pactl sox mpv hyperfine python3; do
+for tool in cmake ninja xvfb-run xdotool pulseaudio pactl parec sox ffmpeg mpv python3; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -149,47 +271,54 @@ fi
 
 echo "-- build ($build)" >&2
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLAYER_TESTS=ON >/dev/null || exit 1
-targets=(channel-player hover_bench browser_bench folder_bench gap_bench memory_bench)
+targets=(channel-player hover_bench browser_bench folder_bench memory_bench heard_analyse)
 ninja -C "$build" "${targets[@]}" >/dev/null || {
   echo "bench.sh: the build failed (is libbenchmark-dev installed?)" >&2
   exit 1
 }
+runs=${BENCH_RUNS:-5}
+export runs
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/bench.XXXXXX") || exit 1
+chmod 755 "$tmp"
 trap 'rm -rf "$tmp"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-echo "-- twenty one-second wav files" >&2
-mkdir -p "$tmp/one" "$tmp/many"
-for i in $(seq -w 1 20); do
-  sox -n -r 44100 -c 2 -b 16 "$tmp/many/tone$i.wav" synth 1 sine 440 gain -10 || exit 1
+echo "-- twenty one-second tones, each at its own pitch" >&2
+mkdir -p "$tmp/tones/mpdata"
+for i in $(seq 1 20); do
+  # The pitches heard_analyse expects: 400 Hz, then 200 Hz higher per tone.
+  sox -n -r 44100 -c 2 -b 16 "$tmp/tones/tone$(printf %02d "$i").wav" synth 1 \
+    sine $((200 + 200 * i)) gain -10 || exit 1
 done
-cp "$tmp/many/tone01.wav" "$tmp/one/"
+for n in 1 2 3 5 6 7 8; do printf 'off\r\n' >"$tmp/tones/mpdata/check$n.set"; done
+printf 'on\r\n' >"$tmp/tones/mpdata/check4.set"
 
 echo "-- hover pass, big folder" >&2
 bench_json() {  # bench_json BINARY FILE
-  timeout 300 "$1" --benchmark_format=json --benchmark_min_time=0.5 >"$2" 2>/dev/null
+  timeout 300 "$1" --benchmark_format=json --benchmark_min_time=0.5 \
+    --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true >"$2" 2>/dev/null
 }
 bench_json "$build/hover_bench" "$tmp/hover.json"
 bench_json "$build/folder_bench" "$tmp/folder.json"
-# Median over a few repetitions would hide nothing here: each figure is a mean of many runs.
-gb() {  # gb FILE NAME UNIT: the real time of one benchmark in UNIT
-  python3 - "$@" <<'EOF'
+gb() {  # gb FILE NAME UNIT: the median real time of one benchmark in UNIT
+  python3 - "$@" <<'PY'
 import json, sys
 path, name, unit = sys.argv[1:4]
 scale = {"ns": 1, "us": 1e3, "ms": 1e6}
 try:
     for b in json.load(open(path))["benchmarks"]:
-        if b["name"] == name:
+        if b["name"] in (name + "_median", name) and b.get("aggregate_name", "median") == "median":
             print(round(b["real_time"] * scale[b["time_unit"]] / scale[unit], 3))
+            break
 except Exception:
     pass
-EOF
+PY
 }
 
-echo "-- the real program, sound and memory (a few minutes)" >&2
-timeout 1500 "$repo/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+echo "-- the real program beside the reference players (several minutes)" >&2
+timeout 3600 "$repo/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
   bash "$repo/scripts/bench.sh" --inner "$tmp"
 
 declare -A r
@@ -197,63 +326,71 @@ if [ -f "$tmp/results" ]; then
   while IFS='=' read -r k v; do r[$k]=$v; done <"$tmp/results"
 fi
 get() { echo "${r[$1]:-}"; }
-
-# verdict VALUE OP LIMIT: "yes", "NO", or "?" when nothing was measured.
-verdict() {
-  [ -n "$1" ] || { echo "?"; return; }
-  awk -v v="$1" -v l="$3" -v op="$2" 'BEGIN {
-    ok = (op == "<=") ? (v <= l) : (v < l); print ok ? "yes" : "NO" }'
+# med PREFIX: the median of PREFIX_1 .. PREFIX_runs, empty when none was measured.
+med() {
+  local i
+  for i in $(seq "$runs"); do [ -n "${r[$1_$i]:-}" ] && echo "${r[$1_$i]}"; done | median
 }
-mb() { [ -n "$1" ] && awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-or_na() { if [ -n "$1" ]; then echo "$1"; else echo "not measured"; fi; }
+kb_mb() { [ -n "$1" ] && awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+ratio() { [ -n "$1" ] && [ -n "$2" ] && awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+# verdict VALUE OP LIMIT: "met", "NOT met", or "?" when nothing was measured.
+verdict() {
+  [ -n "$1" ] && [ -n "$3" ] || { echo "?"; return; }
+  awk -v v="$1" -v l="$3" -v op="$2" 'BEGIN { ok = (op == "<=") ? (v <= l) : (op == ">=") ? (v >= l) : (v < l); print ok ? "met" : "NOT met" }'
+}
+na() { if [ -n "$1" ]; then echo "$1${2:-}"; else echo "-"; fi; }
 
-hover=$(gb "$tmp/hover.json" "BM_HoverPassStill/muted:0" ns)
-list_logic=$(gb "$tmp/folder.json" BM_OpenFolderLogic ms)
-list_shown=$(gb "$tmp/folder.json" BM_OpenFolderShown ms)
-all_build=$(gb "$tmp/folder.json" BM_PlayAllFolderBuild ms)
-shuffle_build=$(gb "$tmp/folder.json" BM_PlayShuffleFolderBuild ms)
-gap=$(get gap_advance_ms)
-gap_engine=$(get gap_engine_advance_ms)
-gap_mpv=$(get mpv_advance_ms)
-ratio=""
-if [ -n "$gap" ] && [ -n "$gap_mpv" ]; then
-  ratio=$(awk -v a="$gap" -v b="$gap_mpv" 'BEGIN { if (b > 0) printf "x%.1f", a / b; else print "ratio n/a, mpv <= 0" }')
-fi
-gap_ok=$(verdict "$gap" "<=" 15)
-if [ "$gap_ok" = yes ] && [ -n "$gap_mpv" ]; then gap_ok=$(verdict "$gap" "<=" "$gap_mpv"); fi
-rss_idle=$(mb "$(get rss_idle_program_kb)")
-rss50=$(mb "$(get mem_rss_50_kb)")
-rss500=$(mb "$(get mem_rss_last_kb)")
-growth=$(get mem_growth_pct)
+row() { printf '| %-44s | %-14s | %-14s | %-14s | %-6s | %-26s | %-7s |\n' "$@"; }
+echo
+row "figure (median of $runs runs)" "this player" "mpv" "VLC" "ratio" "target" "met"
+row "--------------------------------------------" "--------------" "--------------" \
+  "--------------" "------" "--------------------------" "-------"
 
-row() { printf '| %-40s | %-26s | %-44s | %-4s |\n' "$@"; }
+v=$(med idle_cpu) m=$(med mpv_idle_cpu)
+row "idle CPU, pointer still, 10 s" "$(na "$v" " %")" "$(na "$m" " %")" "-" "$(na "$(ratio "$v" "$m")")" "<= 0.05 %" "$(verdict "$v" "<=" 0.05)"
+v=$(med moving_cpu) m=$(med mpv_moving_cpu)
+row "CPU, pointer moving, ~50 moves/s" "$(na "$v" " %")" "$(na "$m" " %")" "-" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
+v=$(med play_cpu) m=$(med mpv_play_cpu) l=$(med vlc_play_cpu)
+lim=$([ -n "$m" ] && awk -v m="$m" 'BEGIN { print 0.6 * m }')
+row "CPU playing 640x480 MPEG-1 with sound" "$(na "$v" " %")" "$(na "$m" " %")" "$(na "$l" " %")" "$(na "$(ratio "$v" "$m")")" "<= 0.6 x mpv" "$(verdict "$v" "<=" "$lim")"
+v=$(kb_mb "$(med play_rss_kb)") m=$(kb_mb "$(med mpv_play_rss_kb)") l=$(kb_mb "$(med vlc_play_rss_kb)")
+row "RSS playing it" "$(na "$v" " MB")" "$(na "$m" " MB")" "$(na "$l" " MB")" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
+v=$(med launch_ms) m=$(med mpv_launch_ms)
+row "launch to window mapped" "$(na "$v" " ms")" "$(na "$m" " ms")" "-" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
+v=$(med launch_big_ms)
+row "launch, 30,000 files, eight switches on" "$(na "$v" " ms")" "-" "-" "-" "<= 300 ms" "$(verdict "$v" "<=" 300)"
+for lat in 20 default 2000; do
+  for who in program mpv; do
+    full=0
+    for i in $(seq "$runs"); do
+      s=$(get "${who}_${lat}_shortest_pct_$i") g=$(get "${who}_${lat}_longest_gap_ms_$i")
+      [ -n "$s" ] && awk -v s="$s" -v g="$g" 'BEGIN { exit !(s >= 98 && g <= 5) }' && full=$((full + 1))
+    done
+    eval "${who}_full=$full"
+    eval "${who}_short=\$(med ${who}_${lat}_shortest_pct)"
+    eval "${who}_gap=\$(med ${who}_${lat}_longest_gap_ms)"
+  done
+  label="recorder ${lat}"; [ "$lat" = default ] || label="$label ms"
+  row "20 tones, $label: runs all heard" "$program_full/$runs" "$mpv_full/$runs" "-" "-" "$runs/$runs" "$(verdict "$program_full" ">=" "$runs")"
+  row "  shortest file, % of its length" "$(na "$program_short" " %")" "$(na "$mpv_short" " %")" "-" "-" ">= 98 %" "$(verdict "$program_short" ">=" 98)"
+  row "  longest gap" "$(na "$program_gap" " ms")" "$(na "$mpv_gap" " ms")" "-" "-" "<= 5 ms" "$(verdict "$program_gap" "<=" 5)"
+done
+v=$(kb_mb "$(get rss_idle_program_kb)")
+row "RSS idle after start" "$(na "$v" " MB")" "-" "-" "-" "<= 80 MB" "$(verdict "$v" "<=" 80)"
+v=$(get mem_growth_pct)
+row "RSS after 500 vs 50 channel switches" "$(na "$v" " %")" "-" "-" "-" "<= +10 %" "$(verdict "$v" "<=" 10)"
+v=$(gb "$tmp/folder.json" BM_OpenFolderLogic ms)
+row "list 30,000 files, eight switches on" "$(na "$v" " ms")" "-" "-" "-" "<= 50 ms" "$(verdict "$v" "<=" 50)"
+v=$(gb "$tmp/folder.json" BM_OpenFolderShown ms)
+row "  the same, shown in the list widget" "$(na "$v" " ms")" "-" "-" "-" "<= 100 ms" "$(verdict "$v" "<=" 100)"
+v=$(gb "$tmp/folder.json" BM_PlayAllFolderBuild ms)
+row "Play All Folder queue of 30,000" "$(na "$v" " ms")" "-" "-" "-" "<= 20 ms" "$(verdict "$v" "<=" 20)"
+v=$(gb "$tmp/folder.json" BM_PlayShuffleFolderBuild ms)
+row "Play Shuffle Folder queue" "$(na "$v" " ms")" "-" "-" "-" "<= 20 ms" "$(verdict "$v" "<=" 20)"
+v=$(gb "$tmp/hover.json" "BM_HoverPassStill/muted:0" ns)
+row "hover pass, 41 labels, no change" "$(na "$v" " ns")" "-" "-" "-" "<= 5000 ns" "$(verdict "$v" "<=" 5000)"
 echo
-row "figure" "target" "measured" "met"
-row "----------------------------------------" "--------------------------" \
-  "--------------------------------------------" "----"
-row "launch to the window mapped (median/10)" "<= 300 ms" "$(or_na "$(get launch_ms)") ms" \
-  "$(verdict "$(get launch_ms)" "<=" 300)"
-row "gap per advance, Play All Folder" "<= 15 ms and <= mpv" \
-  "$(or_na "$gap") ms; mpv $(or_na "$gap_mpv") ms; $(or_na "$ratio")" "$gap_ok"
-row "  (same, engine into a silent clock)" "-" "$(or_na "$gap_engine") ms" "-"
-row "idle CPU, hover timer running" "< 0.3 % of one core" "$(or_na "$(get idle_cpu_pct)") %" \
-  "$(verdict "$(get idle_cpu_pct)" "<" 0.3)"
-row "RSS idle after start" "<= 80 MB" "$(or_na "$rss_idle") MB" \
-  "$(verdict "$rss_idle" "<=" 80)"
-row "RSS after 500 vs 50 channel switches" "<= +10 %" \
-  "$(or_na "$rss50") -> $(or_na "$rss500") MB ($(or_na "$growth") %)" \
-  "$(verdict "$growth" "<=" 10)"
-row "list 30,000 files, eight switches on" "<= 100 ms" \
-  "$(or_na "$list_shown") ms shown ($(or_na "$list_logic") logic)" \
-  "$(verdict "$list_shown" "<=" 100)"
-row "Play All Folder queue of 30,000" "<= 20 ms" "$(or_na "$all_build") ms" \
-  "$(verdict "$all_build" "<=" 20)"
-row "Play Shuffle Folder queue" "<= 20 ms" "$(or_na "$shuffle_build") ms" \
-  "$(verdict "$shuffle_build" "<=" 20)"
-row "hover pass, 41 labels, no change" "<= 5000 ns" "$(or_na "$hover") ns" \
-  "$(verdict "$hover" "<=" 5000)"
-echo
-echo "launch times (ms): $(or_na "$(get launch_all)")"
-echo "gap: program single $(or_na "$(get gap_single_ms)") ms, 20 files $(or_na "$(get gap_total_ms)") ms;" \
-  "mpv single $(or_na "$(get mpv_single_ms)") ms, 20 files $(or_na "$(get mpv_total_ms)") ms"
-echo "gap = (T(20 files) - T(1 file) - 19 s) / 19; the program's from the click to the last end of stream"
+
+command -v cvlc >/dev/null || echo "VLC: not installed (scripts/install-deps.sh test adds it)"
+echo "Each recording: the tones' heard lengths and every gap, per run:"
+[ -f "$tmp/heard.log" ] && sed 's/^/  /' "$tmp/heard.log"

@@ -66,7 +66,6 @@ bool startup(App& a) {
         return false;
     }
 
-    browser::initBrowser(a);
     const std::filesystem::path dataFolder = makeDataFolder(a);
     a.File1.setFolder(dataFolder.string());
     createMissingSwitchFiles(a, dataFolder);
@@ -86,6 +85,9 @@ bool startup(App& a) {
     }
     a.setChecked(1, true);
     a.setChecked(2, true);
+    // The media file list gets its folder only now: every switch above sets its pattern,
+    // and a big folder is read once, with the final patterns.
+    browser::initBrowser(a);
 
     const std::uint32_t packed = platform::GetVolume(a.svc.sound);
     const unsigned level = packed & 0xFFFFu;

@@ -54,3 +54,48 @@ void hoverPass(app::App& a) {
 }
 
 }  // namespace ui
+
+namespace ui {
+
+bool HoverWake::due(std::uint32_t now) const {
+    return !ranOnce_ || now - lastPass_ >= static_cast<std::uint32_t>(kPeriodMs);
+}
+
+// Seen motion needs no linger: the next motion brings its own event.
+HoverWake::Step HoverWake::moved(std::uint32_t now) {
+    owed_ = true;
+    return next(now);
+}
+
+HoverWake::Step HoverWake::handled(std::uint32_t now) {
+    lastChange_ = now;
+    owed_ = true;
+    return next(now);
+}
+
+HoverWake::Step HoverWake::tick(std::uint32_t now) {
+    const bool polling = blind_ || now - lastChange_ < static_cast<std::uint32_t>(kLingerMs);
+    if (polling) owed_ = true;
+    return next(now);
+}
+
+HoverWake::Step HoverWake::next(std::uint32_t now) {
+    Step s;
+    if (owed_ && due(now)) {
+        s.runPass = true;
+        owed_ = false;
+        ranOnce_ = true;
+        lastPass_ = now;
+    }
+    const std::uint32_t sinceChange = now - lastChange_;
+    const bool polling = blind_ || sinceChange < static_cast<std::uint32_t>(kLingerMs);
+    if (owed_ || polling) {
+        const std::uint32_t sincePass = now - lastPass_;
+        s.wakeInMs = sincePass >= static_cast<std::uint32_t>(kPeriodMs)
+                         ? 0
+                         : kPeriodMs - static_cast<int>(sincePass);
+    }
+    return s;
+}
+
+}  // namespace ui

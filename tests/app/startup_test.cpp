@@ -46,6 +46,21 @@ TEST(Startup, FirstStartCreatesTheDataFolderAndEightOffFiles) {
     EXPECT_EQ(files, 8);
 }
 
+TEST(Startup, ListsTheWorkingFolderOnceWithEverySwitchOn) {
+    fakes::TestApp t;
+    for (const char* ext : {"mpg", "mp3", "avi", "wav", "mid", "asf", "mov", "au"})
+        t.dir.write(std::string("a.") + ext, "x");
+    t.dir.write("b.txt", "x");
+    for (int n = 1; n <= 8; ++n) t.dir.write("mpdata/check" + std::to_string(n) + ".set", "on\r\n");
+    ASSERT_TRUE(t.start());
+    EXPECT_EQ(t.app.File2.entries(),
+              (std::vector<std::string>{"a.asf", "a.au", "a.avi", "a.mid", "a.mov", "a.mp3",
+                                        "a.mpg", "a.wav"}));
+    // The list changed once: it was read with the final patterns, not once per switch.
+    EXPECT_EQ(t.app.File2.entriesRevision(), 1u);
+    EXPECT_EQ(t.app.File2.folder(), t.dir.path().string());
+}
+
 TEST(Startup, OnlyMissingSwitchFilesAreCreated) {
     fakes::TestApp t;
     t.dir.write("mpdata/check3.set", "whatever\nsecond");

@@ -33,6 +33,24 @@ region_lit "$shot" $((811 - 24)) $((627 - 26)) 119 17 || fail "no Play List Sele
 # The player's area is black.
 if region_lit "$shot" $((300 - 24)) $((250 - 26)) 400 300; then fail "the player area is not black"; fi
 
+# The label under a still pointer lights, and goes white again when the pointer leaves,
+# with no other event to wake the window.
+region_yellow() {
+  local max
+  max=$(convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -fuzz 25% -fill black +opaque yellow \
+    -colorspace Gray -format '%[fx:maxima]' info:)
+  awk -v m="$max" 'BEGIN { exit !(m > 0.2) }'
+}
+half=($((808 - 24)) $((208 - 26)) 136 17)
+xdotool mousemove $((half[0] + 10)) $((half[1] + 8))
+sleep 0.5
+import -window root "$shot"
+region_yellow "$shot" "${half[@]}" || fail "Half Size Display did not light under the pointer"
+xdotool mousemove 500 700
+sleep 0.5
+import -window root "$shot"
+if region_yellow "$shot" "${half[@]}"; then fail "Half Size Display stayed lit"; fi
+
 # "End" closes the program.
 xdotool mousemove $((808 - 24 + 10)) $((520 - 26 + 8)) click 1
 wait_exit "$pid" 10 || fail "End did not close the program"

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "app/events.h"
 #include "fakes/fakes.h"
 
@@ -143,6 +147,124 @@ TEST_F(HoverTest, MovingMarksOnlyTheLabelsThatChange) {
     expected.set(app::index(label(25)));
     expected.set(app::index(Ctl::Command1));
     EXPECT_EQ(w.dirty(), expected);
+}
+
+// --- when the pass runs ---
+
+// Drives a HoverWake the way the window does: a timer armed for each step's wake, motion
+// and handlers as they come. Time goes in steps of 1 ms; `passes` records when a pass ran.
+class WakeSim {
+  public:
+    ui::HoverWake wake;
+    std::uint32_t now = 5000;
+    std::vector<std::uint32_t> passes;
+    long wakes = 0;
+
+    void moved() { apply(wake.moved(now)); }
+    void handled() { apply(wake.handled(now)); }
+    void blind(bool b) {
+        wake.setBlind(b);
+        handled();
+    }
+    void advance(int ms) {
+        for (int i = 0; i < ms; ++i) {
+            ++now;
+            if (timerAt_ && *timerAt_ == now) {
+                timerAt_.reset();
+                ++wakes;
+                apply(wake.tick(now));
+            }
+        }
+    }
+    bool timerArmed() const { return timerAt_.has_value(); }
+
+  private:
+    void apply(ui::HoverWake::Step s) {
+        if (s.runPass) passes.push_back(now);
+        if (s.wakeInMs == ui::HoverWake::kNoWake) {
+            timerAt_.reset();
+        } else {
+            timerAt_ = now + static_cast<std::uint32_t>(std::max(s.wakeInMs, 1));
+        }
+    }
+    std::optional<std::uint32_t> timerAt_;
+};
+
+bool passWithin(const std::vector<std::uint32_t>& passes, std::uint32_t from, int ms) {
+    return std::any_of(passes.begin(), passes.end(),
+                       [&](std::uint32_t p) { return p - from <= static_cast<std::uint32_t>(ms); });
+}
+
+TEST(HoverWakeTest, StillPointerSleepsAfterTheLinger) {
+    WakeSim s;
+    s.handled();  // start-up's last handler
+    ASSERT_EQ(s.passes.size(), 1u);
+    s.advance(ui::HoverWake::kLingerMs + 20);
+    EXPECT_FALSE(s.timerArmed());
+    const long wakes = s.wakes;
+    const std::size_t passes = s.passes.size();
+    s.advance(60'000);
+    EXPECT_EQ(s.wakes, wakes);
+    EXPECT_EQ(s.passes.size(), passes);
+}
+
+TEST(HoverWakeTest, EveryMoveIsSeenWithinAPeriodAndPassesAreAPeriodApart) {
+    // Moves at uneven spacings, from a burst (1 ms) to a pause past the linger.
+    const int gaps[] = {1, 1, 3, 7, 9, 10, 11, 2, 25, 4, 4, 4, 150, 1, 19, 400, 6};
+    WakeSim s;
+    s.advance(1000);
+    std::vector<std::uint32_t> moves;
+    for (int gap : gaps) {
+        s.advance(gap);
+        moves.push_back(s.now);
+        s.moved();
+    }
+    s.advance(200);
+    for (std::uint32_t m : moves)
+        EXPECT_TRUE(passWithin(s.passes, m, ui::HoverWake::kPeriodMs)) << "move at " << m;
+    for (std::size_t i = 1; i < s.passes.size(); ++i)
+        EXPECT_GE(s.passes[i] - s.passes[i - 1], std::uint32_t{ui::HoverWake::kPeriodMs});
+    EXPECT_FALSE(s.timerArmed());
+}
+
+TEST(HoverWakeTest, AHandlerRunsAPassAtOnceOrWithinAPeriod) {
+    WakeSim s;
+    s.advance(1000);
+    s.handled();
+    EXPECT_EQ(s.passes.back(), s.now);
+    s.advance(4);
+    const std::uint32_t second = s.now;
+    s.handled();  // too soon for another pass: it is owed
+    s.advance(ui::HoverWake::kPeriodMs);
+    EXPECT_TRUE(passWithin(s.passes, second + 1, ui::HoverWake::kPeriodMs));
+}
+
+TEST(HoverWakeTest, BlindWindowPollsEveryPeriodUntilItSeesAgain) {
+    WakeSim s;
+    s.advance(1000);
+    s.blind(true);  // a message box, the enlarged window, the pointer elsewhere
+    s.passes.clear();
+    s.advance(10'000);
+    // A steady poll: a pass every period, all the time.
+    EXPECT_GE(s.passes.size(), 999u);
+    for (std::size_t i = 1; i < s.passes.size(); ++i)
+        EXPECT_EQ(s.passes[i] - s.passes[i - 1], std::uint32_t{ui::HoverWake::kPeriodMs});
+
+    s.blind(false);
+    s.advance(ui::HoverWake::kLingerMs + 20);
+    EXPECT_FALSE(s.timerArmed());
+}
+
+TEST(HoverWakeTest, SurvivesTheClockWrapping) {
+    WakeSim s;
+    s.now = 0xFFFFFFFFu - 3;
+    s.moved();
+    ASSERT_EQ(s.passes.size(), 1u);
+    s.advance(2);
+    s.moved();  // owed across the wrap
+    s.advance(ui::HoverWake::kPeriodMs + ui::HoverWake::kLingerMs + 20);
+    EXPECT_TRUE(passWithin(s.passes, s.passes[0] + 1, ui::HoverWake::kPeriodMs));
+    EXPECT_FALSE(s.timerArmed());
 }
 
 }  // namespace

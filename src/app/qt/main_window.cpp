@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
+#include <algorithm>
 
 #include "app/events.h"
 #include "app/qt/browser_views.h"
@@ -135,11 +137,11 @@ MainWindow::MainWindow(App& a, QWidget* video) : app_(a), video_(video) {
     setAutoFillBackground(true);
     setFont(controlFont(Font::Window));
     build();
+    timer1_.setSingleShot(true);
+    timer1_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer1_, &QTimer::timeout, this, [this] {
-        onTimer(app_);
-        // The hover pass changes only the window's own controls, never the browser's
-        // lists, so a tick leaves those alone: this runs 100 times a second.
-        syncControls();
+        wake_.setBlind(hoverBlind());
+        hoverStep(wake_.tick(now()));
     });
     qApp->installEventFilter(this);
     sync();
@@ -255,9 +257,10 @@ void MainWindow::build() {
 void MainWindow::applyControl(Ctl c) {
     QWidget* w = widgets_[static_cast<std::size_t>(c)];
     if (c == Ctl::Timer1) {
-        const int ms = app_.form1.timerInterval();
-        if (ms > 0) {
-            timer1_.start(ms);
+        // The interval turns the passes on; when they run is the wake rule's.
+        hoverOn_ = app_.form1.timerInterval() > 0 && !closing_;
+        if (hoverOn_) {
+            hoverStep(wake_.handled(now()));
         } else {
             timer1_.stop();
         }
@@ -304,8 +307,11 @@ void MainWindow::applyControl(Ctl c) {
             break;
         }
         case Kind::PictureButton: {
+            // The caption follows the pointer on every pass; off the screen it shows
+            // nothing, so it is written when the button comes onto the screen.
             auto* button = static_cast<QPushButton*>(w);
-            button->setText(display(m.caption(c)));
+            captionOwed_ = !onScreen(button);
+            if (!captionOwed_) button->setText(display(m.caption(c)));
             break;
         }
         default:
@@ -318,6 +324,37 @@ void MainWindow::sync() {
     syncControls();
     if (browserViews_) browserViews_->sync();
     quitIfAsked();
+    // A handler ran: what it changed may change the pass's outcome.
+    if (hoverOn_) {
+        wake_.setBlind(hoverBlind());
+        hoverStep(wake_.handled(now()));
+    }
+}
+
+std::uint32_t MainWindow::now() const { return app_.svc.clock.tickCount(); }
+
+bool MainWindow::hoverBlind() const { return !pointerSeen_ || blocked_ || app_.svc.form3.isOpen(); }
+
+void MainWindow::hoverStep(ui::HoverWake::Step step) {
+    if (!hoverOn_) return;
+    if (step.runPass) {
+        onTimer(app_);
+        // The pass changes only the window's own controls, never the browser's lists.
+        syncControls();
+    }
+    if (step.wakeInMs == ui::HoverWake::kNoWake) {
+        timer1_.stop();
+    } else {
+        timer1_.start(std::max(step.wakeInMs, 1));
+    }
+}
+
+void MainWindow::pointerNews(bool moved, bool seen) {
+    pointerSeen_ = seen;
+    if (!hoverOn_) return;
+    wake_.setBlind(hoverBlind());
+    // Losing sight of the pointer is news as well: the poll starts with a pass.
+    hoverStep(moved ? wake_.moved(now()) : wake_.handled(now()));
 }
 
 void MainWindow::syncControls() {
@@ -332,6 +369,7 @@ void MainWindow::syncControls() {
 void MainWindow::quitIfAsked() {
     if (app_.quitRequested && !closing_) {
         closing_ = true;
+        hoverOn_ = false;
         timer1_.stop();
         QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
     }
@@ -344,6 +382,12 @@ void MainWindow::showCentred() {
          screen.y() + (screen.height() - height()) / 2);
     show();
     app_.windowOrigin = {x(), y()};
+}
+
+bool MainWindow::onScreen(const QWidget* w) const {
+    const QScreen* s = screen();
+    const QRect global(w->mapTo(this, QPoint(0, 0)) + pos(), w->size());
+    return !s || s->geometry().intersects(global);
 }
 
 bool MainWindow::overPlayer(const QPoint& p) const {
@@ -379,9 +423,20 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 void MainWindow::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
     app_.windowOrigin = {x(), y()};
+    if (captionOwed_) applyControl(Ctl::Command1);
+    if (hoverOn_) hoverStep(wake_.handled(now()));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    // A modal box takes the pointer's events from this window: poll while it is open.
+    if ((e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowUnblocked) &&
+        (watched == this || watched == static_cast<QObject*>(windowHandle()))) {
+        blocked_ = e->type() == QEvent::WindowBlocked;
+        if (hoverOn_) {
+            wake_.setBlind(hoverBlind());
+            hoverStep(wake_.handled(now()));
+        }
+    }
     // Key preview: the window sees every key first; the key then goes on to the
     // focused control.
     if (const int code = previewedKey(watched, e, this); code > 0) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "model/controls.h"
+#include "ui/hover.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -55,6 +56,10 @@ class MainWindow : public QWidget {
 
     QWidget* widgetFor(Ctl c) const { return widgets_[static_cast<std::size_t>(c)]; }
 
+    // News of the pointer: it moved where we see it, or we stopped seeing it
+    // (`seen` tells which holds now).
+    void pointerNews(bool moved, bool seen);
+
   protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -68,12 +73,23 @@ class MainWindow : public QWidget {
     void syncControls();
     void quitIfAsked();
     bool overPlayer(const QPoint& p) const;
+    bool onScreen(const QWidget* w) const;
+    // Timer1: runs the hover pass when `step` says so and arms itself for the next one.
+    void hoverStep(ui::HoverWake::Step step);
+    // Whether the pointer's motion cannot reach this window now.
+    bool hoverBlind() const;
+    std::uint32_t now() const;
 
     App& app_;
     QWidget* video_;
     std::array<QWidget*, kControlCount> widgets_{};
     std::unique_ptr<browser::qt::BrowserViews> browserViews_;
     QTimer timer1_;
+    ui::HoverWake wake_;
+    bool hoverOn_ = false;      // Timer1 has an interval
+    bool pointerSeen_ = false;  // motion reaches us as events
+    bool blocked_ = false;      // a modal box is in front
+    bool captionOwed_ = false;  // Command1's caption waits until it is on the screen
     bool closing_ = false;
     bool inDoubleClick_ = false;
 };

@@ -189,10 +189,14 @@ int runProgram(int argc, char** argv) {
 
     MainWindow mainWindow(a, video.get());
     window = &mainWindow;
+    pointer.onNews = [&mainWindow, &pointer](bool moved) {
+        mainWindow.pointerNews(moved, pointer.seesMotion());
+    };
     messages.setParent(&mainWindow);
     mainWindow.showCentred();
     const int rc = QApplication::exec();
     mainPlayer.setListener(nullptr);
+    pointer.onNews = nullptr;
     window = nullptr;
     return rc;
 }

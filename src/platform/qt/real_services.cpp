@@ -50,6 +50,7 @@ bool QtPointer::eventFilter(QObject* watched, QEvent* e) {
             const QPointF g = static_cast<QSinglePointEvent*>(e)->globalPosition();
             last_ = {qRound(g.x()), qRound(g.y())};
             known_ = true;
+            if (onNews) onNews(true);
             break;
         }
         case QEvent::Leave:
@@ -64,7 +65,10 @@ bool QtPointer::eventFilter(QObject* watched, QEvent* e) {
             // From here on the pointer may move without an event to us (elsewhere, under
             // another client's grab, in a drag): ask the server until one arrives.
             // Widgets' own leaves, from one child to the next, change nothing.
-            if (!watched->isWidgetType()) known_ = false;
+            if (!watched->isWidgetType() && known_) {
+                known_ = false;
+                if (onNews) onNews(false);
+            }
             break;
         default:
             break;

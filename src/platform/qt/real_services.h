@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -19,22 +20,25 @@ class QtScreen : public Screen {
     int height() const override;
 };
 
-// The pointer's screen position. Asking the X server costs a round trip and wakes Qt's
-// event thread, 100 times a second under the hover timer; so the position is taken from
-// the mouse events Qt delivers to the program's windows, and the server is asked only
-// while the pointer may be somewhere no event reports (outside every window of ours),
-// and once in a while as a safety net.
+// The pointer's screen position. Asking the X server costs a round trip, so the position
+// is taken from the mouse events Qt delivers to the program's windows, and the server is
+// asked only while the pointer may be somewhere no event reports (outside every window
+// of ours), and once in a while as a safety net.
 class QtPointer : public QObject, public Pointer {
   public:
     QtPointer();
     ~QtPointer() override;
     Point position() const override;
+    // Whether the pointer's motion reaches us as events now.
+    bool seesMotion() const { return known_; }
+    // Called after each motion we see (`moved`) and when we stop seeing it.
+    std::function<void(bool moved)> onNews;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
-    static constexpr int kRecheckEvery = 100;  // position() calls: once a second at 10 ms
+    static constexpr int kRecheckEvery = 100;  // position() calls: a safety net
 
     mutable Point last_{};
     mutable bool known_ = false;
