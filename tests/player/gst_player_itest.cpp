@@ -1,5 +1,6 @@
 // The real player over GStreamer, with silent clocked audio and the offscreen platform.
 #include <arpa/inet.h>
+#include <gst/app/gstappsink.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -775,6 +776,111 @@ TEST_F(GaplessTest, APreparedFileTheLogicDoesNotStartIsHalted) {
     player->play();
     ASSERT_TRUE(pumpUntil([&] { return player->duration() > 0; }, 3000));
     EXPECT_NEAR(player->duration(), 0.6, 0.05);
+}
+
+}  // namespace
+
+namespace {
+
+// What reaches the private sound server's default sink "a", measured from its monitor.
+class SinkMonitor {
+  public:
+    SinkMonitor() {
+        player::gst::initEngine(nullptr, nullptr);
+        GError* error = nullptr;
+        pipeline_ = gst_parse_launch(
+            "pulsesrc device=a.monitor buffer-time=100000 latency-time=20000 ! audioconvert ! "
+            "audio/x-raw,format=S16LE,channels=1,rate=16000 ! appsink name=out sync=false",
+            &error);
+        if (error) g_error_free(error);
+        if (!pipeline_) return;
+        GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline_), "out");
+        GstAppSinkCallbacks callbacks{};
+        callbacks.new_sample = &SinkMonitor::onSample;
+        gst_app_sink_set_callbacks(GST_APP_SINK(out), &callbacks, this, nullptr);
+        gst_object_unref(out);
+        gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+    }
+    ~SinkMonitor() {
+        if (!pipeline_) return;
+        gst_element_set_state(pipeline_, GST_STATE_NULL);
+        gst_object_unref(pipeline_);
+    }
+    SinkMonitor(const SinkMonitor&) = delete;
+    SinkMonitor& operator=(const SinkMonitor&) = delete;
+
+    // Samples louder than near silence since the last call.
+    long loudSamples() { return loud_.exchange(0); }
+
+  private:
+    static GstFlowReturn onSample(GstAppSink* sink, gpointer data) {
+        GstSample* sample = gst_app_sink_pull_sample(sink);
+        if (!sample) return GST_FLOW_OK;
+        GstMapInfo map;
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            long loud = 0;
+            const auto* s = reinterpret_cast<const std::int16_t*>(map.data);
+            for (gsize i = 0; i < map.size / 2; ++i)
+                if (std::abs(s[i]) > 1000) ++loud;
+            static_cast<SinkMonitor*>(data)->loud_ += loud;
+            gst_buffer_unmap(buffer, &map);
+        }
+        gst_sample_unref(sample);
+        return GST_FLOW_OK;
+    }
+
+    GstElement* pipeline_ = nullptr;
+    std::atomic<long> loud_{0};
+};
+
+// The enlarged-window hand-over and back, as the window does it, on the sound server.
+// Returns the loud samples heard in `listenMs` after the main player plays on.
+long handOverAndBack(const std::string& file, int aheadMs, int enlargedMs, int listenMs) {
+    SinkMonitor monitor;
+    VideoWidget mainSurface;
+    GstMediaPlayer main(mainSurface);
+    main.setFileName(file);
+    pumpFor(aheadMs);
+    {
+        VideoWidget bigSurface;
+        GstMediaPlayer big(bigSurface);
+        big.setFileName(main.fileName());
+        main.pause();
+        big.setPosition(main.position());
+        big.play();
+        pumpFor(enlargedMs);
+        big.pause();
+        main.setPosition(big.position());
+    }
+    main.play();
+    pumpFor(300);
+    monitor.loudSamples();
+    pumpFor(listenMs);
+    return monitor.loudSamples();
+}
+
+// One round in a process of its own: the fault showed most in the first round after start.
+TEST(GstPlayerSound, OneRoundBackFromTheEnlargedPlayer) {
+    if (!std::getenv("PLAYER_SOUND_ROUND")) GTEST_SKIP() << "run by the test below";
+    if (longClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
+    EXPECT_GT(handOverAndBack(longClip(), 1200, 2500, 800), 4000)
+        << "no sound after the hand-over back";
+}
+
+// A flushing seek on a paused pipeline that had played left its stream on the sound
+// server silent after Play: pictures moved, no sound came.
+TEST(GstPlayerSound, BackFromTheEnlargedPlayerTheMainPlayerIsHeardEveryRound) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no private sound server";
+    if (longClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    int silent = 0;
+    for (int round = 0; round < 20; ++round) {
+        const std::string command = "PLAYER_SOUND_ROUND=1 '" + self +
+                                    "' --gtest_filter=GstPlayerSound.OneRound* >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) ++silent;
+    }
+    EXPECT_EQ(silent, 0) << "of 20 fresh starts";
 }
 
 }  // namespace
