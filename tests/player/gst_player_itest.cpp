@@ -1,9 +1,12 @@
 // The real player over GStreamer, with silent clocked audio and the offscreen platform.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gst/app/gstappsink.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -17,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -881,6 +885,176 @@ TEST(GstPlayerSound, BackFromTheEnlargedPlayerTheMainPlayerIsHeardEveryRound) {
         if (std::system(command.c_str()) != 0) ++silent;
     }
     EXPECT_EQ(silent, 0) << "of 20 fresh starts";
+}
+
+}  // namespace
+
+namespace {
+
+using player::gst::PlayerState;
+
+// Milliseconds the call takes.
+qint64 timed(const std::function<void()>& call) {
+    QElapsedTimer timer;
+    timer.start();
+    call();
+    return timer.elapsed();
+}
+
+// Pumps for `ms` and returns the longest wait of an event posted every 20 ms.
+qint64 worstLatency(int ms) {
+    qint64 worst = 0;
+    QElapsedTimer total;
+    total.start();
+    while (total.elapsed() < ms) {
+        QElapsedTimer posted;
+        posted.start();
+        bool served = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { served = true; }, Qt::QueuedConnection);
+        pumpUntil([&] { return served; }, 5000);
+        worst = std::max(worst, posted.elapsed());
+        pumpFor(20);
+    }
+    return worst;
+}
+
+struct Special {
+    const char* label;
+    std::function<std::string(const std::filesystem::path&)> make;
+};
+
+class NotRegular : public GstPlayerTest, public ::testing::WithParamInterface<Special> {};
+
+TEST_P(NotRegular, IsAnErrorAndTheWindowNeverWaits) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("player_itests-" + std::to_string(getpid())) / GetParam().label;
+    std::filesystem::create_directories(dir);
+    const std::string name = GetParam().make(dir);
+    ASSERT_FALSE(name.empty());
+    EXPECT_LT(timed([&] { player->setFileName(name); }), 100);
+    ASSERT_TRUE(pumpUntil([this] { return !events.errors.empty(); }, 2000));
+    EXPECT_EQ(events.errors[0], "Cannot play " + name + ": not a regular file");
+    EXPECT_EQ(player->state(), PlayerState::Failed);
+    // The next file plays as usual.
+    events = {};
+    player->setFileName(fixture("tone.wav"));
+    EXPECT_TRUE(waitForEnd());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NotRegular,
+    ::testing::Values(
+        Special{"fifo",
+                [](const std::filesystem::path& dir) {
+                    const auto fifo = dir / "fifo.mp3";
+                    std::filesystem::remove(fifo);
+                    return ::mkfifo(fifo.c_str(), 0644) == 0 ? fifo.string() : "";
+                }},
+        Special{"folder",
+                [](const std::filesystem::path& dir) {
+                    std::filesystem::create_directories(dir / "x.wav");
+                    return (dir / "x.wav").string();
+                }},
+        Special{"device", [](const std::filesystem::path&) { return std::string("/dev/zero"); }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A regular file whose open() blocks: the test holds a write lease on it, which any
+// other open waits for (up to the kernel's lease break time, 45 s by default).
+TEST_F(GstPlayerTest, AFileWhoseOpenBlocksCostsTheWindowNothing) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("player_itests-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string name = (dir / "leased.wav").string();
+    std::filesystem::copy_file(fixture("tone.wav"), name,
+                               std::filesystem::copy_options::overwrite_existing);
+    signal(SIGIO, SIG_IGN);
+    const int fd = ::open(name.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    if (fcntl(fd, F_SETLEASE, F_RDLCK) != 0) {
+        ::close(fd);
+        GTEST_SKIP() << "no leases here";
+    }
+    // A read lease blocks only writers; a write lease needs the file open for writing.
+    ::close(fd);
+    const int wfd = ::open(name.c_str(), O_WRONLY);
+    ASSERT_GE(wfd, 0);
+    if (fcntl(wfd, F_SETLEASE, F_WRLCK) != 0) {
+        ::close(wfd);
+        GTEST_SKIP() << "no write leases here";
+    }
+    EXPECT_LT(timed([&] { player->setFileName(name); }), 100);
+    EXPECT_LT(worstLatency(800), 200);
+    EXPECT_EQ(player->state(), PlayerState::Opening);
+    // The stuck pipeline is given up: the next file starts on a fresh one.
+    EXPECT_LT(timed([&] { player->setFileName(fixture("tone.wav")); }), 100);
+    EXPECT_TRUE(waitForEnd());
+    EXPECT_TRUE(events.errors.empty());
+    fcntl(wfd, F_SETLEASE, F_UNLCK);
+    ::close(wfd);
+    pumpFor(300);
+}
+
+// Reads everything written to stderr while it lives.
+class StderrCapture {
+  public:
+    StderrCapture() : file_(std::tmpfile()) {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        ::dup2(fileno(file_), 2);
+    }
+    ~StderrCapture() {
+        restore();
+        std::fclose(file_);
+    }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+    long size() {
+        std::fflush(stderr);
+        return static_cast<long>(::lseek(fileno(file_), 0, SEEK_END));
+    }
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+
+  private:
+    std::FILE* file_;
+    int saved_ = -1;
+};
+
+TEST_F(GstPlayerTest, AHeaderOnlyWavIsStalledPlaybackAndTheLogStaysSmall) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("player_itests-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string header = (dir / "header.wav").string();
+    {
+        std::ifstream in(fixture("tone.wav"), std::ios::binary);
+        std::string bytes(44, '\0');
+        in.read(bytes.data(), 44);
+        std::ofstream(header, std::ios::binary) << bytes;
+    }
+    StderrCapture log;
+    QElapsedTimer clock;
+    clock.start();
+    player->setFileName(header);
+    ASSERT_TRUE(pumpUntil([this] { return !events.errors.empty() || events.ends > 0; },
+                          GstMediaPlayer::kStallMs + 3000));
+    const qint64 took = clock.elapsed();
+    if (!events.errors.empty()) {
+        // Either the engine says so, or the watchdog does.
+        EXPECT_EQ(events.errors[0].rfind("Cannot play " + header + ": ", 0), 0u);
+    }
+    EXPECT_LT(took, GstMediaPlayer::kStallMs + 2000);
+    events = {};
+    player->setFileName(fixture("tone.wav"));
+    EXPECT_TRUE(waitForEnd());
+    const long logged = log.size();
+    log.restore();
+    EXPECT_LT(logged, 100 * 1024);
 }
 
 }  // namespace
