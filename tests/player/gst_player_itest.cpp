@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -1055,6 +1056,75 @@ TEST_F(GstPlayerTest, AHeaderOnlyWavIsStalledPlaybackAndTheLogStaysSmall) {
     const long logged = log.size();
     log.restore();
     EXPECT_LT(logged, 100 * 1024);
+}
+
+}  // namespace
+
+namespace {
+
+// The private sound server's process, found by the socket it was started on.
+pid_t soundServerPid() {
+    const char* server = std::getenv("PULSE_SERVER");
+    if (!server || std::strncmp(server, "unix:", 5) != 0) return 0;
+    const std::string socket = std::string("socket=") + (server + 5);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        const std::string cmdline((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+        if (cmdline.rfind("pulseaudio", 0) == 0 && cmdline.find(socket) != std::string::npos)
+            return static_cast<pid_t>(std::stol(pid));
+    }
+    return 0;
+}
+
+// Stops the process now and lets it go on when it goes out of scope.
+class Frozen {
+  public:
+    explicit Frozen(pid_t pid) : pid_(pid) { ::kill(pid_, SIGSTOP); }
+    ~Frozen() { resume(); }
+    Frozen(const Frozen&) = delete;
+    Frozen& operator=(const Frozen&) = delete;
+    void resume() {
+        if (pid_ > 0) ::kill(pid_, SIGCONT);
+        pid_ = 0;
+    }
+
+  private:
+    pid_t pid_;
+};
+
+TEST(GstPlayerHungServer, TheWindowAnswersAndSoundComesBackWithoutARestart) {
+    const pid_t server = soundServerPid();
+    if (server == 0) GTEST_SKIP() << "no private sound server";
+    if (longClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
+    VideoWidget surface;
+    GstMediaPlayer player(surface);
+    Recorder events;
+    player.setListener(&events);
+    player.setFileName(longClip());
+    ASSERT_TRUE(pumpUntil([&] { return player.state() == PlayerState::Playing; }, 4000));
+    pumpFor(500);
+    {
+        Frozen frozen(server);
+        pumpFor(200);
+        EXPECT_LT(timed([&] { player.setFileName("Stop"); }), 100);
+        EXPECT_LT(worstLatency(800), 200);
+        EXPECT_LT(timed([&] { player.setFileName(fixture("tone.wav")); }), 100);
+        EXPECT_LT(worstLatency(1000), 200);
+        EXPECT_LT(timed([&] { player.setFileName(fixture("tone.wav")); }), 100);
+        EXPECT_LT(worstLatency(500), 200);
+        frozen.resume();
+        // Once the server answers, the file plays to its end on the same player.
+        EXPECT_TRUE(pumpUntil([&] { return events.ends > 0; }, 10000))
+            << (events.errors.empty() ? "no end" : events.errors[0]);
+    }
+    SinkMonitor monitor;
+    events = {};
+    player.setFileName(longClip());
+    pumpFor(1500);
+    EXPECT_GT(monitor.loudSamples(), 4000);
 }
 
 }  // namespace
