@@ -1128,3 +1128,33 @@ TEST(GstPlayerHungServer, TheWindowAnswersAndSoundComesBackWithoutARestart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GstPlayerLateServer, AServerThatStartsLaterIsUsedAtTheNextFile) {
+    const char* real = std::getenv("PULSE_SERVER");
+    if (!real || std::string(real).rfind("unix:", 0) != 0) GTEST_SKIP() << "no private server";
+    const std::string saved = real;
+    const std::string link = "/tmp/pulse-later-player-" + std::to_string(getpid());
+    ::unlink(link.c_str());
+    setenv("PULSE_SERVER", ("unix:" + link).c_str(), 1);
+    VideoWidget surface;
+    GstMediaPlayer player(surface);
+    Recorder events;
+    player.setListener(&events);
+    player.setFileName(fixture("tone.wav"));
+    ASSERT_TRUE(pumpUntil([&] { return events.ends > 0; }, 6000));
+    // It played, but could not be heard, and says so.
+    EXPECT_NE(surface.message().indexOf("No sound output"), -1) << surface.message().toStdString();
+    ASSERT_EQ(::symlink(saved.c_str() + 5, link.c_str()), 0);
+    SinkMonitor monitor;
+    player.setFileName(longClip());
+    pumpFor(2500);
+    const long loud = monitor.loudSamples();
+    setenv("PULSE_SERVER", saved.c_str(), 1);
+    ::unlink(link.c_str());
+    EXPECT_GT(loud, 4000);
+    EXPECT_TRUE(surface.message().isEmpty()) << surface.message().toStdString();
+}
+
+}  // namespace
