@@ -662,8 +662,10 @@ void GstMediaPlayer::handleFrame() {
         latestFrame_ = QImage();
         generation = latestGeneration_;
     }
-    const bool showing = state_ == PlayerState::Opening || state_ == PlayerState::Paused ||
-                         state_ == PlayerState::Playing;
+    // Opening with a held seek, the preroll frame is from the file's start, not from
+    // where it is going: the picture before stays until the seek's own.
+    const bool showing = (state_ == PlayerState::Opening && !pendingSeek_) ||
+                         state_ == PlayerState::Paused || state_ == PlayerState::Playing;
     if (frame.isNull() || generation != generation_ || !showing || !surface_) return;
     surface_->setFrame(std::move(frame));
 }
@@ -703,22 +705,31 @@ void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation
 }
 
 // The transition function. Rows are states, columns what happens; "-" is ignored.
+// clang-format off
 //
-//            | SetFile  | Clear | Play     | Pause  | Stop    | Seek        | Prerolled    | Error
-//            | EndOfStream | Stalled | NextStarted
-// Empty      | Opening  | Empty | -        | -      | -       | -           | -            | - | -
-// | -       | - Failed     | Opening  | Empty | -        | -      | -       | -           | - | -
-// | -           | -       | - Stopped    | Opening  | Empty | Opening  | -      | -       | held |
-// -            | Failed | -           | -       | - Opening    | Opening  | Empty | wish on  | wish
-// | Stopped | held        | Playing or   | Failed | -           | Failed  | -
-//            |          |       |          | off    |         |             | Paused (1)   | | | |
-// Paused     | Opening  | Empty | Playing  | -      | Stopped | seek (2)    | seek done    | Failed
-// | -           | -       | - Playing    | Opening  | Empty | -        | Paused | Stopped | seek |
-// seek done    | Failed | Paused, end | Failed  | (3)
+//          | SetFile | Clear | Play          | Pause    | Stop    | Seek     | Prerolled
+// Empty    | Opening | Empty | -             | -        | -       | -        | -
+// Failed   | Opening | Empty | -             | -        | -       | -        | -
+// Stopped  | Opening | Empty | Opening, on   | -        | -       | held     | -
+// Opening  | Opening | Empty | wish on       | wish off | Stopped | held     | Playing or Paused (1)
+// Paused   | Opening | Empty | Playing or    | -        | Stopped | seek (2) | seek done (2)
+//          |         |       | Opening (2)   |          |         |          |
+// Playing  | Opening | Empty | -             | Paused   | Stopped | seek     | seek done
 //
+//          | Error  | EndOfStream | Stalled | NextStarted
+// Empty    | Failed | -           | -       | -
+// Failed   | Failed | -           | -       | -
+// Stopped  | Failed | -           | -       | -
+// Opening  | Failed | -           | Failed  | -
+// Paused   | Failed | -           | -       | -
+// Playing  | Failed | Paused, end | Failed  | (3)
+//
+// clang-format on
 // (1) the held seek is applied first, in PAUSED, so playing starts from it.
-// (2) a pipeline that has played and is paused is restarted (Opening) at the new
-//     position: a flushing seek there left the sound server's stream silent on resume.
+// (2) after having played, a seek while paused shows its picture at once and Play then
+//     restarts the file (Opening) from that point, once the seek is done: resumed after
+//     a flushing seek, the sound server's stream stayed silent. While Opening with a
+//     held seek, the picture shown before stays up.
 // (3) the file before has ended: the listener takes the prepared file over (Playing on
 //     it), starts another (Opening), or nothing (Stopped).
 // Bad names, non-regular files and engine errors all arrive as Error, never from inside
@@ -750,6 +761,17 @@ void GstMediaPlayer::transition(const Input& in) {
                 });
             } else if (was == PlayerState::Opening) {
                 wantPlaying_ = true;
+            } else if (was == PlayerState::Paused && reopenAt_) {
+                // Once the seek in flight has shown its picture, which stays up meanwhile.
+                if (seekTarget_) {
+                    playAfterSeek_ = true;
+                    const std::uint64_t generation = generation_;
+                    QTimer::singleShot(kStateChangeBoundMs, this, [this, generation] {
+                        if (generation == generation_ && playAfterSeek_) reopen();
+                    });
+                } else {
+                    reopen();
+                }
             } else if (was == PlayerState::Paused) {
                 state_ = PlayerState::Playing;
                 hasPlayed_ = true;
@@ -758,6 +780,7 @@ void GstMediaPlayer::transition(const Input& in) {
             break;
         case Event::Pause:
             if (was == PlayerState::Opening) wantPlaying_ = false;
+            playAfterSeek_ = false;
             if (was == PlayerState::Playing) {
                 state_ = PlayerState::Paused;
                 setPipelineState(GST_STATE_PAUSED);
@@ -772,18 +795,17 @@ void GstMediaPlayer::transition(const Input& in) {
             if (!loaded) break;
             if (was == PlayerState::Stopped || was == PlayerState::Opening) {
                 pendingSeek_ = in.seconds;  // applied once the file has prerolled
-            } else if (was == PlayerState::Paused && hasPlayed_) {
-                halt(false);
-                pendingSeek_ = in.seconds;
-                transition({Event::Play});
-                wantPlaying_ = false;
             } else {
+                // Paused after having played: the picture at the new point now, the
+                // restart from it at Play (2).
+                if (was == PlayerState::Paused && hasPlayed_) reopenAt_ = in.seconds;
                 seekNow(in.seconds);
             }
             break;
         case Event::Prerolled:
             if (was == PlayerState::Opening) {
                 hasPlayed_ = false;
+                reopenAt_.reset();
                 gint videoStreams = 0;
                 g_object_get(pipeline_->playbin(), "n-video", &videoStreams, nullptr);
                 if (videoStreams == 0 && surface_) surface_->clearFrame();
@@ -799,6 +821,7 @@ void GstMediaPlayer::transition(const Input& in) {
                 }
             } else {
                 seekTarget_.reset();
+                if (playAfterSeek_) reopen();
             }
             break;
         case Event::Error:
@@ -826,6 +849,13 @@ void GstMediaPlayer::transition(const Input& in) {
     if (watched && !watchdog_.isActive()) watchdog_.start();
     if (!watched) watchdog_.stop();
     if (panel_) refreshBar();
+}
+
+void GstMediaPlayer::reopen() {
+    const double from = reopenAt_.value_or(0);
+    halt(false);
+    pendingSeek_ = from;
+    transition({Event::Play});
 }
 
 void GstMediaPlayer::setPipelineState(GstState state) {
@@ -912,6 +942,8 @@ void GstMediaPlayer::halt(bool clearScreen) {
         state_ = PlayerState::Stopped;
     wantPlaying_ = false;
     hasPlayed_ = false;
+    reopenAt_.reset();
+    playAfterSeek_ = false;
     pendingSeek_.reset();
     seekTarget_.reset();
     if (clearScreen && surface_) surface_->clearFrame();
@@ -1073,7 +1105,7 @@ void GstMediaPlayer::setControlPanel(bool shown) {
 void GstMediaPlayer::refreshBar() {
     if (!surface_) return;
     surface_->setTimes(position(), duration());
-    surface_->setPlaying(state_ == PlayerState::Playing ||
+    surface_->setPlaying(state_ == PlayerState::Playing || playAfterSeek_ ||
                          (state_ == PlayerState::Opening && wantPlaying_));
 }
 

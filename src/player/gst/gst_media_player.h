@@ -116,6 +116,7 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     void startPrepared();
     void refreshBar();
     void checkProgress();
+    void reopen();
     void setPipelineState(GstState state);
     std::shared_ptr<Pipeline> freshPipeline();
 
@@ -133,7 +134,10 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     // before are recognised and dropped.
     std::uint64_t generation_ = 0;
     bool wantPlaying_ = false;  // Opening: what to do once prerolled
-    bool hasPlayed_ = false;    // since the last preroll; a seek then restarts (see seekNow)
+    bool hasPlayed_ = false;    // since the last preroll
+    // A seek while paused after having played: Play restarts the file from there.
+    std::optional<double> reopenAt_;
+    bool playAfterSeek_ = false;  // Play came while that seek was in flight
     bool muted_ = false;
     bool panel_ = false;
     std::optional<double> pendingSeek_;  // held until the file has prerolled
