@@ -1,6 +1,7 @@
 #include "player/gst/gst_media_player.h"
 
 #include <gst/app/gstappsink.h>
+#include <gst/audio/gstaudiobasesink.h>
 #include <gst/base/gsttypefindhelper.h>
 #include <gst/video/video.h>
 #include <malloc.h>
@@ -421,6 +422,12 @@ void Pipeline::makeSinks(const std::string& audioSink) {
     }
     bool silent = false;
     if (ElementPtr audio = makeAudioSink(audioSink, silent)) {
+        // Slaved to the pipeline's clock, the sink skipped samples whenever the sound
+        // server took the stream later than that clock said (its start, and its large
+        // blocks under a large latency), so the start of files was lost.
+        if (GST_IS_AUDIO_BASE_SINK(audio.get()))
+            gst_audio_base_sink_set_slave_method(GST_AUDIO_BASE_SINK(audio.get()),
+                                                 GST_AUDIO_BASE_SINK_SLAVE_NONE);
         g_object_set(playbin_.get(), "audio-sink", audio.get(), nullptr);
         watch(audio.get());
     }
