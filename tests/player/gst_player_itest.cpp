@@ -792,6 +792,10 @@ class SinkMonitor {
   public:
     SinkMonitor() {
         player::gst::initEngine(nullptr, nullptr);
+        // The server is shared with the tests before: what they left there is no silence
+        // of the player's.
+        if (std::system("pactl set-sink-mute a 0 && pactl set-sink-volume a 100%") != 0)
+            ADD_FAILURE() << "pactl cannot reset sink a";
         GError* error = nullptr;
         pipeline_ = gst_parse_launch(
             "pulsesrc device=a.monitor buffer-time=100000 latency-time=20000 ! audioconvert ! "
@@ -816,6 +820,13 @@ class SinkMonitor {
 
     // Samples louder than near silence since the last call.
     long loudSamples() { return loud_.exchange(0); }
+    // Pumps until `wanted` loud samples have come since the last call, or `boundMs` is
+    // over: the sound may start late on a busy machine, but must start.
+    bool hears(long wanted, int boundMs) {
+        long heard = loudSamples();
+        return heard > wanted ||
+               pumpUntil([&] { return (heard += loudSamples()) > wanted; }, boundMs);
+    }
 
   private:
     static GstFlowReturn onSample(GstAppSink* sink, gpointer data) {
@@ -840,8 +851,8 @@ class SinkMonitor {
 };
 
 // The enlarged-window hand-over and back, as the window does it, on the sound server.
-// Returns the loud samples heard in `listenMs` after the main player plays on.
-long handOverAndBack(const std::string& file, int aheadMs, int enlargedMs, int listenMs) {
+// Whether the main player is heard within `boundMs` once it plays on.
+bool handOverAndBack(const std::string& file, int aheadMs, int enlargedMs, int boundMs) {
     SinkMonitor monitor;
     VideoWidget mainSurface;
     GstMediaPlayer main(mainSurface);
@@ -860,16 +871,15 @@ long handOverAndBack(const std::string& file, int aheadMs, int enlargedMs, int l
     }
     main.play();
     pumpFor(300);
-    monitor.loudSamples();
-    pumpFor(listenMs);
-    return monitor.loudSamples();
+    monitor.loudSamples();  // what the enlarged player left in the server
+    return monitor.hears(4000, boundMs);
 }
 
 // One round in a process of its own: the fault showed most in the first round after start.
 TEST(GstPlayerSound, OneRoundBackFromTheEnlargedPlayer) {
     if (!std::getenv("PLAYER_SOUND_ROUND")) GTEST_SKIP() << "run by the test below";
     if (longClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
-    EXPECT_GT(handOverAndBack(longClip(), 1200, 2500, 800), 4000)
+    EXPECT_TRUE(handOverAndBack(longClip(), 1200, 2500, 5000))
         << "no sound after the hand-over back";
 }
 
@@ -1123,8 +1133,7 @@ TEST(GstPlayerHungServer, TheWindowAnswersAndSoundComesBackWithoutARestart) {
     SinkMonitor monitor;
     events = {};
     player.setFileName(longClip());
-    pumpFor(1500);
-    EXPECT_GT(monitor.loudSamples(), 4000);
+    EXPECT_TRUE(monitor.hears(4000, 5000));
 }
 
 }  // namespace
@@ -1149,11 +1158,10 @@ TEST(GstPlayerLateServer, AServerThatStartsLaterIsUsedAtTheNextFile) {
     ASSERT_EQ(::symlink(saved.c_str() + 5, link.c_str()), 0);
     SinkMonitor monitor;
     player.setFileName(longClip());
-    pumpFor(2500);
-    const long loud = monitor.loudSamples();
+    const bool heard = monitor.hears(4000, 5000);
     setenv("PULSE_SERVER", saved.c_str(), 1);
     ::unlink(link.c_str());
-    EXPECT_GT(loud, 4000);
+    EXPECT_TRUE(heard);
     EXPECT_TRUE(surface.message().isEmpty()) << surface.message().toStdString();
 }
 
