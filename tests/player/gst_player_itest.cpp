@@ -552,6 +552,76 @@ TEST(GstPlayerLong, AHandOverToAnotherPlayerGoesOnFromTheSamePoint) {
     EXPECT_LT(two.position(), p + 1.6);
 }
 
+// A clip whose pictures tell their own time: a strip under them grows brighter, 40 + 25
+// grey levels a second.
+const std::string& clockClip() {
+    static const std::string path = [] {
+        const auto dir =
+            std::filesystem::temp_directory_path() / ("player_itests-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        const std::string file = (dir / "clock.mpg").string();
+        const std::string command =
+            "ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=f=440:duration=8 "
+            "-filter_complex \"testsrc=size=64x48:rate=25:duration=8[a];color=c=black:"
+            "size=64x16:rate=25:duration=8,format=gray,geq=lum='40+T*25'[b];[a][b]vstack,"
+            "format=yuv420p[v]\" -map '[v]' -map 0:a -c:v mpeg1video -b:v 200k -c:a mp2 "
+            "-f mpeg '" +
+            file + "'";
+        return std::system(command.c_str()) == 0 ? file : std::string();
+    }();
+    return path;
+}
+
+// Roughly the time a picture of clockClip() shows (its grey is in video range), -1 for
+// another picture.
+double clockTime(const QImage& frame) {
+    if (frame.width() != 64 || frame.height() != 64) return -1;
+    double sum = 0;
+    int n = 0;
+    for (int y = 52; y < 60; ++y)
+        for (int x = 10; x < 54; ++x, ++n) sum += qGray(frame.pixel(x, y));
+    return (sum / n - 40) / 25;
+}
+
+// Back from the enlarged window: a seek while paused after playing, then Play at once.
+// The picture at the new point comes soon, and none from before it is shown meanwhile
+// (the restart from that point prerolls at the file's start first).
+TEST(GstPlayerLong, ASeekWhilePausedThenPlayNeverShowsAnEarlierPicture) {
+    if (clockClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
+    VideoWidget surface;
+    GstMediaPlayer player(surface, "fakesink sync=true");
+    player.setFileName(clockClip());
+    ASSERT_TRUE(pumpUntil([&] { return player.position() > 1.0; }, 5000));
+    player.pause();
+    pumpFor(300);
+    const double before = clockTime(surface.frame());
+    ASSERT_GT(before, 0.2);
+    player.setPosition(5.0);
+    player.play();
+    QImage shown = surface.frame();
+    double first = -1;
+    QElapsedTimer since;
+    since.start();
+    qint64 arrived = -1;
+    pumpUntil(
+        [&] {
+            if (surface.frame() != shown) {
+                shown = surface.frame();
+                const double t = clockTime(shown);
+                EXPECT_GT(t, 3.5) << "a picture from " << t << " s after the seek to 5 s";
+                if (first < 0) {
+                    first = t;
+                    arrived = since.elapsed();
+                }
+            }
+            return since.elapsed() > 1500;
+        },
+        3000);
+    EXPECT_GT(first, 3.5) << "no picture from the new point";
+    EXPECT_LT(arrived, 1000);
+    EXPECT_EQ(player.state(), player::gst::PlayerState::Playing);
+}
+
 TEST(GstPlayerLong, PicturesMoveRightAfterResumingOnTheSoundServer) {
     if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no private sound server";
     if (longClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
