@@ -719,7 +719,7 @@ void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation
 // Failed   | Opening | Empty | -             | -        | -       | -        | -
 // Stopped  | Opening | Empty | Opening, on   | -        | -       | held     | -
 // Opening  | Opening | Empty | wish on       | wish off | Stopped | held     | Playing or Paused (1)
-// Paused   | Opening | Empty | Playing or    | -        | Stopped | seek (2) | seek done (2)
+// Paused   | Opening | Empty | Playing or    | (2)      | Stopped | seek (2) | seek done (2)
 //          |         |       | Opening (2)   |          |         |          |
 // Playing  | Opening | Empty | -             | Paused   | Stopped | seek     | seek done
 //
@@ -735,8 +735,9 @@ void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation
 // (1) the held seek is applied first, in PAUSED, so playing starts from it.
 // (2) after having played, a seek while paused shows its picture at once and Play then
 //     restarts the file (Opening) from that point, once the seek is done: resumed after
-//     a flushing seek, the sound server's stream stayed silent. While Opening with a
-//     held seek, the picture shown before stays up.
+//     a flushing seek, the sound server's stream stayed silent. Pause before then
+//     cancels that Play. While Opening with a held seek, the picture shown before stays
+//     up.
 // (3) the file before has ended: the listener takes the prepared file over (Playing on
 //     it), starts another (Opening), or nothing (Stopped).
 // Bad names, non-regular files and engine errors all arrive as Error, never from inside
