@@ -68,6 +68,7 @@ bool startup(App& a) {
 
     const std::filesystem::path dataFolder = makeDataFolder(a);
     a.File1.setFolder(dataFolder.string());
+    platform::removeStaleTemporaryFiles(dataFolder);
     createMissingSwitchFiles(a, dataFolder);
 
     a.setIndicator(false);

@@ -1,10 +1,12 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <random>
 
@@ -35,9 +37,29 @@ std::string reason(const std::filesystem::path& file, int err) {
     return file.string() + ": " + std::strerror(err);
 }
 
+constexpr std::string_view kTempMark = ".tmp-";
+
 std::string uniqueSuffix() {
     static std::mt19937_64 gen{std::random_device{}()};
     return std::to_string(::getpid()) + "-" + std::to_string(gen() % 1000000000ULL);
+}
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The writer's process id of a temporary file's name, or 0 when the name is not one.
+pid_t writerOf(std::string_view name) {
+    const std::size_t mark = name.rfind(kTempMark);
+    if (mark == std::string_view::npos || mark == 0) return 0;
+    const std::string_view rest = name.substr(mark + kTempMark.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos) return 0;
+    const std::string_view pid = rest.substr(0, dash);
+    if (!allDigits(pid) || !allDigits(rest.substr(dash + 1))) return 0;
+    pid_t value = 0;
+    const auto [end, ec] = std::from_chars(pid.data(), pid.data() + pid.size(), value);
+    return ec == std::errc() && end == pid.data() + pid.size() ? value : 0;
 }
 
 }  // namespace
@@ -70,7 +92,7 @@ std::variant<std::string, FileError> readRegularFile(const std::filesystem::path
 
 std::string writeFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
     std::filesystem::path temp = file;
-    temp += ".tmp-" + uniqueSuffix();
+    temp += std::string(kTempMark) + uniqueSuffix();
     Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (fd.get() < 0) return reason(file, errno);
     const char* p = bytes.data();
@@ -97,6 +119,20 @@ std::string writeFileAtomically(const std::filesystem::path& file, std::string_v
         return reason(file, err);
     }
     return {};
+}
+
+void removeStaleTemporaryFiles(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const pid_t pid = writerOf(it->path().filename().native());
+        if (pid <= 0) continue;
+        // EPERM means it runs under another user: still somebody's write in progress.
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        std::error_code type;
+        if (!it->is_regular_file(type) || it->is_symlink(type)) continue;
+        ::unlink(it->path().c_str());
+    }
 }
 
 }  // namespace platform

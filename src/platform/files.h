@@ -23,4 +23,8 @@ std::variant<std::string, FileError> readRegularFile(const std::filesystem::path
 // and no temporary file remains. Returns the empty text on success, else the reason.
 std::string writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 
+// Removes the temporary files that writeFileAtomically leaves when its process is killed
+// half-way: regular files in `folder` itself named NAME.tmp-PID-N whose PID no longer runs.
+void removeStaleTemporaryFiles(const std::filesystem::path& folder);
+
 }  // namespace platform

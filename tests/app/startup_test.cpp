@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "fakes/fakes.h"
 
@@ -157,6 +159,34 @@ TEST(Startup, ASwitchFileThatIsAFifoOrAFolderReadsAsOffWithoutBlocking) {
     ASSERT_TRUE(t.start());
     EXPECT_FALSE(t.app.form1.checked(app::check(5)));
     EXPECT_FALSE(t.app.form1.checked(app::check(6)));
+}
+
+// The id of a process that has ended and been reaped.
+pid_t deadProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(Startup, RemovesOnlyTheDataFoldersTemporaryFilesOfEndedWriters) {
+    fakes::TestApp t;
+    const std::string dead = std::to_string(deadProcess());
+    const std::string alive = std::to_string(::getpid());
+    const std::string stale[] = {"a.mlt.tmp-" + dead + "-7", "check3.set.tmp-" + dead + "-123456"};
+    const std::string kept[] = {
+        "b.mlt.tmp-" + alive + "-7", "c.mlt.tmp-x-7", "d.mlt.tmp-" + dead,
+        "e.mlt.tmp-" + dead + "-7z", "f.mlt",         ".tmp-" + dead + "-7"};
+    for (const auto& name : stale) t.dir.write("mpdata/" + name, "x");
+    for (const auto& name : kept) t.dir.write("mpdata/" + name, "x");
+    // Not a file, and not in the data folder: left alone.
+    fs::create_directories(t.dir.path() / "mpdata" / ("g.mlt.tmp-" + dead + "-7"));
+    t.dir.write("h.mlt.tmp-" + dead + "-7", "x");
+    ASSERT_TRUE(t.start());
+    for (const auto& name : stale) EXPECT_FALSE(fs::exists(t.dir.path() / "mpdata" / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(t.dir.path() / "mpdata" / name)) << name;
+    EXPECT_TRUE(fs::is_directory(t.dir.path() / "mpdata" / ("g.mlt.tmp-" + dead + "-7")));
+    EXPECT_TRUE(fs::exists(t.dir.path() / ("h.mlt.tmp-" + dead + "-7")));
 }
 
 TEST(Startup, EndAsksTheProgramToQuit) {

@@ -333,18 +333,38 @@ TEST(SoundDevicesFallback, WithoutServerUsesTheCardsOrNothing) {
     setenv("PULSE_SERVER", "unix:/nonexistent/pulse/native", 1);
     const auto start = Clock::now();
     std::unique_ptr<platform::SoundDevices> devices = platform::openSoundDevices();
+    ASSERT_NE(devices, nullptr);
+    const int n = devices->count();
     if (old) {
         setenv("PULSE_SERVER", saved.c_str(), 1);
     } else {
         unsetenv("PULSE_SERVER");
     }
     EXPECT_LT(Clock::now() - start, milliseconds(1500));
-    ASSERT_NE(devices, nullptr);
-    const int n = devices->count();
     EXPECT_EQ(n, static_cast<int>(platform::alsaCards().size()));
     EXPECT_EQ(dynamic_cast<platform::PulseSoundDevices*>(devices.get()), nullptr);
     // Reading goes by the device rule and must not fail, whatever the cards are.
     (void)platform::GetVolume(*devices);
+}
+
+// A server that starts after the program: its socket appears where the program looks.
+TEST(SoundDevicesFallback, AServerThatStartsLaterIsTakenUpAtTheNextSliderChange) {
+    const char* real = std::getenv("PULSE_SERVER");
+    if (!real || std::string(real).rfind("unix:", 0) != 0) GTEST_SKIP() << "no private server";
+    const std::string saved = real;
+    const std::string link = "/tmp/pulse-later-" + std::to_string(getpid());
+    ::unlink(link.c_str());
+    setenv("PULSE_SERVER", ("unix:" + link).c_str(), 1);
+    std::unique_ptr<platform::SoundDevices> devices = platform::openSoundDevices();
+    const int before = devices->count();
+    ASSERT_EQ(::symlink(saved.c_str() + 5, link.c_str()), 0);
+    const int after = devices->count();
+    platform::SetVolume(*devices, platform::packVolume(16384, 16384));
+    setenv("PULSE_SERVER", saved.c_str(), 1);
+    ::unlink(link.c_str());
+    EXPECT_EQ(before, static_cast<int>(platform::alsaCards().size()));
+    EXPECT_EQ(after, 2);
+    EXPECT_EQ(sinkVolume("a"), server(16384, 16384));
 }
 
 TEST(AlsaDevices, EveryCardWithVolumeControlCanBeRead) {

@@ -1,8 +1,12 @@
 // The real player over GStreamer, with silent clocked audio and the offscreen platform.
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <gst/app/gstappsink.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -16,7 +20,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -525,6 +531,76 @@ TEST(GstPlayerLong, AHandOverToAnotherPlayerGoesOnFromTheSamePoint) {
     EXPECT_LT(two.position(), p + 1.6);
 }
 
+// A clip whose pictures tell their own time: a strip under them grows brighter, 40 + 25
+// grey levels a second.
+const std::string& clockClip() {
+    static const std::string path = [] {
+        const auto dir =
+            std::filesystem::temp_directory_path() / ("player_itests-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        const std::string file = (dir / "clock.mpg").string();
+        const std::string command =
+            "ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=f=440:duration=8 "
+            "-filter_complex \"testsrc=size=64x48:rate=25:duration=8[a];color=c=black:"
+            "size=64x16:rate=25:duration=8,format=gray,geq=lum='40+T*25'[b];[a][b]vstack,"
+            "format=yuv420p[v]\" -map '[v]' -map 0:a -c:v mpeg1video -b:v 200k -c:a mp2 "
+            "-f mpeg '" +
+            file + "'";
+        return std::system(command.c_str()) == 0 ? file : std::string();
+    }();
+    return path;
+}
+
+// Roughly the time a picture of clockClip() shows (its grey is in video range), -1 for
+// another picture.
+double clockTime(const QImage& frame) {
+    if (frame.width() != 64 || frame.height() != 64) return -1;
+    double sum = 0;
+    int n = 0;
+    for (int y = 52; y < 60; ++y)
+        for (int x = 10; x < 54; ++x, ++n) sum += qGray(frame.pixel(x, y));
+    return (sum / n - 40) / 25;
+}
+
+// Back from the enlarged window: a seek while paused after playing, then Play at once.
+// The picture at the new point comes soon, and none from before it is shown meanwhile
+// (the restart from that point prerolls at the file's start first).
+TEST(GstPlayerLong, ASeekWhilePausedThenPlayNeverShowsAnEarlierPicture) {
+    if (clockClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
+    VideoWidget surface;
+    GstMediaPlayer player(surface, "fakesink sync=true");
+    player.setFileName(clockClip());
+    ASSERT_TRUE(pumpUntil([&] { return player.position() > 1.0; }, 5000));
+    player.pause();
+    pumpFor(300);
+    const double before = clockTime(surface.frame());
+    ASSERT_GT(before, 0.2);
+    player.setPosition(5.0);
+    player.play();
+    QImage shown = surface.frame();
+    double first = -1;
+    QElapsedTimer since;
+    since.start();
+    qint64 arrived = -1;
+    pumpUntil(
+        [&] {
+            if (surface.frame() != shown) {
+                shown = surface.frame();
+                const double t = clockTime(shown);
+                EXPECT_GT(t, 3.5) << "a picture from " << t << " s after the seek to 5 s";
+                if (first < 0) {
+                    first = t;
+                    arrived = since.elapsed();
+                }
+            }
+            return since.elapsed() > 1500;
+        },
+        3000);
+    EXPECT_GT(first, 3.5) << "no picture from the new point";
+    EXPECT_LT(arrived, 1000);
+    EXPECT_EQ(player.state(), player::gst::PlayerState::Playing);
+}
+
 TEST(GstPlayerLong, PicturesMoveRightAfterResumingOnTheSoundServer) {
     if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no private sound server";
     if (longClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
@@ -754,6 +830,388 @@ TEST_F(GaplessTest, APreparedFileTheLogicDoesNotStartIsHalted) {
     player->play();
     ASSERT_TRUE(pumpUntil([&] { return player->duration() > 0; }, 3000));
     EXPECT_NEAR(player->duration(), 0.6, 0.05);
+}
+
+}  // namespace
+
+namespace {
+
+// What reaches the private sound server's default sink "a", measured from its monitor.
+class SinkMonitor {
+  public:
+    SinkMonitor() {
+        player::gst::initEngine(nullptr, nullptr);
+        // The server is shared with the tests before: what they left there is no silence
+        // of the player's.
+        if (std::system("pactl set-sink-mute a 0 && pactl set-sink-volume a 100%") != 0)
+            ADD_FAILURE() << "pactl cannot reset sink a";
+        GError* error = nullptr;
+        pipeline_ = gst_parse_launch(
+            "pulsesrc device=a.monitor buffer-time=100000 latency-time=20000 ! audioconvert ! "
+            "audio/x-raw,format=S16LE,channels=1,rate=16000 ! appsink name=out sync=false",
+            &error);
+        if (error) g_error_free(error);
+        if (!pipeline_) return;
+        GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline_), "out");
+        GstAppSinkCallbacks callbacks{};
+        callbacks.new_sample = &SinkMonitor::onSample;
+        gst_app_sink_set_callbacks(GST_APP_SINK(out), &callbacks, this, nullptr);
+        gst_object_unref(out);
+        gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+    }
+    ~SinkMonitor() {
+        if (!pipeline_) return;
+        gst_element_set_state(pipeline_, GST_STATE_NULL);
+        gst_object_unref(pipeline_);
+    }
+    SinkMonitor(const SinkMonitor&) = delete;
+    SinkMonitor& operator=(const SinkMonitor&) = delete;
+
+    // Samples louder than near silence since the last call.
+    long loudSamples() { return loud_.exchange(0); }
+    // Pumps until `wanted` loud samples have come since the last call, or `boundMs` is
+    // over: the sound may start late on a busy machine, but must start.
+    bool hears(long wanted, int boundMs) {
+        long heard = loudSamples();
+        return heard > wanted ||
+               pumpUntil([&] { return (heard += loudSamples()) > wanted; }, boundMs);
+    }
+
+  private:
+    static GstFlowReturn onSample(GstAppSink* sink, gpointer data) {
+        GstSample* sample = gst_app_sink_pull_sample(sink);
+        if (!sample) return GST_FLOW_OK;
+        GstMapInfo map;
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            long loud = 0;
+            const auto* s = reinterpret_cast<const std::int16_t*>(map.data);
+            for (gsize i = 0; i < map.size / 2; ++i)
+                if (std::abs(s[i]) > 1000) ++loud;
+            static_cast<SinkMonitor*>(data)->loud_ += loud;
+            gst_buffer_unmap(buffer, &map);
+        }
+        gst_sample_unref(sample);
+        return GST_FLOW_OK;
+    }
+
+    GstElement* pipeline_ = nullptr;
+    std::atomic<long> loud_{0};
+};
+
+// The enlarged-window hand-over and back, as the window does it, on the sound server.
+// Whether the main player is heard within `boundMs` once it plays on.
+bool handOverAndBack(const std::string& file, int aheadMs, int enlargedMs, int boundMs) {
+    SinkMonitor monitor;
+    VideoWidget mainSurface;
+    GstMediaPlayer main(mainSurface);
+    main.setFileName(file);
+    pumpFor(aheadMs);
+    {
+        VideoWidget bigSurface;
+        GstMediaPlayer big(bigSurface);
+        big.setFileName(main.fileName());
+        main.pause();
+        big.setPosition(main.position());
+        big.play();
+        pumpFor(enlargedMs);
+        big.pause();
+        main.setPosition(big.position());
+    }
+    main.play();
+    pumpFor(300);
+    monitor.loudSamples();  // what the enlarged player left in the server
+    return monitor.hears(4000, boundMs);
+}
+
+// One round in a process of its own: the fault showed most in the first round after start.
+TEST(GstPlayerSound, OneRoundBackFromTheEnlargedPlayer) {
+    if (!std::getenv("PLAYER_SOUND_ROUND")) GTEST_SKIP() << "run by the test below";
+    if (longClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
+    EXPECT_TRUE(handOverAndBack(longClip(), 1200, 2500, 5000))
+        << "no sound after the hand-over back";
+}
+
+// A flushing seek on a paused pipeline that had played left its stream on the sound
+// server silent after Play: pictures moved, no sound came.
+TEST(GstPlayerSound, BackFromTheEnlargedPlayerTheMainPlayerIsHeardEveryRound) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no private sound server";
+    if (longClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    int silent = 0;
+    for (int round = 0; round < 20; ++round) {
+        const std::string command = "PLAYER_SOUND_ROUND=1 '" + self +
+                                    "' --gtest_filter=GstPlayerSound.OneRound* >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) ++silent;
+    }
+    EXPECT_EQ(silent, 0) << "of 20 fresh starts";
+}
+
+}  // namespace
+
+namespace {
+
+using player::gst::PlayerState;
+
+// Milliseconds the call takes.
+qint64 timed(const std::function<void()>& call) {
+    QElapsedTimer timer;
+    timer.start();
+    call();
+    return timer.elapsed();
+}
+
+// Pumps for `ms` and returns the longest wait of an event posted every 20 ms.
+qint64 worstLatency(int ms) {
+    qint64 worst = 0;
+    QElapsedTimer total;
+    total.start();
+    while (total.elapsed() < ms) {
+        QElapsedTimer posted;
+        posted.start();
+        bool served = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { served = true; }, Qt::QueuedConnection);
+        pumpUntil([&] { return served; }, 5000);
+        worst = std::max(worst, posted.elapsed());
+        pumpFor(20);
+    }
+    return worst;
+}
+
+struct Special {
+    const char* label;
+    std::function<std::string(const std::filesystem::path&)> make;
+};
+
+class NotRegular : public GstPlayerTest, public ::testing::WithParamInterface<Special> {};
+
+TEST_P(NotRegular, IsAnErrorAndTheWindowNeverWaits) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("player_itests-" + std::to_string(getpid())) / GetParam().label;
+    std::filesystem::create_directories(dir);
+    const std::string name = GetParam().make(dir);
+    ASSERT_FALSE(name.empty());
+    EXPECT_LT(timed([&] { player->setFileName(name); }), 100);
+    ASSERT_TRUE(pumpUntil([this] { return !events.errors.empty(); }, 2000));
+    EXPECT_EQ(events.errors[0], "Cannot play " + name + ": not a regular file");
+    EXPECT_EQ(player->state(), PlayerState::Failed);
+    // The next file plays as usual.
+    events = {};
+    player->setFileName(fixture("tone.wav"));
+    EXPECT_TRUE(waitForEnd());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NotRegular,
+    ::testing::Values(
+        Special{"fifo",
+                [](const std::filesystem::path& dir) {
+                    const auto fifo = dir / "fifo.mp3";
+                    std::filesystem::remove(fifo);
+                    return ::mkfifo(fifo.c_str(), 0644) == 0 ? fifo.string() : "";
+                }},
+        Special{"folder",
+                [](const std::filesystem::path& dir) {
+                    std::filesystem::create_directories(dir / "x.wav");
+                    return (dir / "x.wav").string();
+                }},
+        Special{"device", [](const std::filesystem::path&) { return std::string("/dev/zero"); }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A regular file whose open() blocks: the test holds a write lease on it, which any
+// other open waits for (up to the kernel's lease break time, 45 s by default).
+TEST_F(GstPlayerTest, AFileWhoseOpenBlocksCostsTheWindowNothing) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("player_itests-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string name = (dir / "leased.wav").string();
+    std::filesystem::copy_file(fixture("tone.wav"), name,
+                               std::filesystem::copy_options::overwrite_existing);
+    signal(SIGIO, SIG_IGN);
+    const int fd = ::open(name.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    if (fcntl(fd, F_SETLEASE, F_RDLCK) != 0) {
+        ::close(fd);
+        GTEST_SKIP() << "no leases here";
+    }
+    // A read lease blocks only writers; a write lease needs the file open for writing.
+    ::close(fd);
+    const int wfd = ::open(name.c_str(), O_WRONLY);
+    ASSERT_GE(wfd, 0);
+    if (fcntl(wfd, F_SETLEASE, F_WRLCK) != 0) {
+        ::close(wfd);
+        GTEST_SKIP() << "no write leases here";
+    }
+    EXPECT_LT(timed([&] { player->setFileName(name); }), 100);
+    EXPECT_LT(worstLatency(800), 200);
+    EXPECT_EQ(player->state(), PlayerState::Opening);
+    // The stuck pipeline is given up: the next file starts on a fresh one.
+    EXPECT_LT(timed([&] { player->setFileName(fixture("tone.wav")); }), 100);
+    EXPECT_TRUE(waitForEnd());
+    EXPECT_TRUE(events.errors.empty());
+    fcntl(wfd, F_SETLEASE, F_UNLCK);
+    ::close(wfd);
+    pumpFor(300);
+}
+
+// Reads everything written to stderr while it lives.
+class StderrCapture {
+  public:
+    StderrCapture() : file_(std::tmpfile()) {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        ::dup2(fileno(file_), 2);
+    }
+    ~StderrCapture() {
+        restore();
+        std::fclose(file_);
+    }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+    long size() {
+        std::fflush(stderr);
+        return static_cast<long>(::lseek(fileno(file_), 0, SEEK_END));
+    }
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+
+  private:
+    std::FILE* file_;
+    int saved_ = -1;
+};
+
+TEST_F(GstPlayerTest, AHeaderOnlyWavIsStalledPlaybackAndTheLogStaysSmall) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("player_itests-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string header = (dir / "header.wav").string();
+    {
+        std::ifstream in(fixture("tone.wav"), std::ios::binary);
+        std::string bytes(44, '\0');
+        in.read(bytes.data(), 44);
+        std::ofstream(header, std::ios::binary) << bytes;
+    }
+    StderrCapture log;
+    QElapsedTimer clock;
+    clock.start();
+    player->setFileName(header);
+    ASSERT_TRUE(pumpUntil([this] { return !events.errors.empty() || events.ends > 0; },
+                          GstMediaPlayer::kStallMs + 3000));
+    const qint64 took = clock.elapsed();
+    if (!events.errors.empty()) {
+        // Either the engine says so, or the watchdog does.
+        EXPECT_EQ(events.errors[0].rfind("Cannot play " + header + ": ", 0), 0u);
+    }
+    EXPECT_LT(took, GstMediaPlayer::kStallMs + 2000);
+    events = {};
+    player->setFileName(fixture("tone.wav"));
+    EXPECT_TRUE(waitForEnd());
+    const long logged = log.size();
+    log.restore();
+    EXPECT_LT(logged, 100 * 1024);
+}
+
+}  // namespace
+
+namespace {
+
+// The private sound server's process, found by the socket it was started on.
+pid_t soundServerPid() {
+    const char* server = std::getenv("PULSE_SERVER");
+    if (!server || std::strncmp(server, "unix:", 5) != 0) return 0;
+    const std::string socket = std::string("socket=") + (server + 5);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        const std::string cmdline((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+        if (cmdline.rfind("pulseaudio", 0) == 0 && cmdline.find(socket) != std::string::npos)
+            return static_cast<pid_t>(std::stol(pid));
+    }
+    return 0;
+}
+
+// Stops the process now and lets it go on when it goes out of scope.
+class Frozen {
+  public:
+    explicit Frozen(pid_t pid) : pid_(pid) { ::kill(pid_, SIGSTOP); }
+    ~Frozen() { resume(); }
+    Frozen(const Frozen&) = delete;
+    Frozen& operator=(const Frozen&) = delete;
+    void resume() {
+        if (pid_ > 0) ::kill(pid_, SIGCONT);
+        pid_ = 0;
+    }
+
+  private:
+    pid_t pid_;
+};
+
+TEST(GstPlayerHungServer, TheWindowAnswersAndSoundComesBackWithoutARestart) {
+    const pid_t server = soundServerPid();
+    if (server == 0) GTEST_SKIP() << "no private sound server";
+    if (longClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
+    VideoWidget surface;
+    GstMediaPlayer player(surface);
+    Recorder events;
+    player.setListener(&events);
+    player.setFileName(longClip());
+    ASSERT_TRUE(pumpUntil([&] { return player.state() == PlayerState::Playing; }, 4000));
+    pumpFor(500);
+    {
+        Frozen frozen(server);
+        pumpFor(200);
+        EXPECT_LT(timed([&] { player.setFileName("Stop"); }), 100);
+        EXPECT_LT(worstLatency(800), 200);
+        EXPECT_LT(timed([&] { player.setFileName(fixture("tone.wav")); }), 100);
+        EXPECT_LT(worstLatency(1000), 200);
+        EXPECT_LT(timed([&] { player.setFileName(fixture("tone.wav")); }), 100);
+        EXPECT_LT(worstLatency(500), 200);
+        frozen.resume();
+        // Once the server answers, the file plays to its end on the same player.
+        EXPECT_TRUE(pumpUntil([&] { return events.ends > 0; }, 10000))
+            << (events.errors.empty() ? "no end" : events.errors[0]);
+    }
+    SinkMonitor monitor;
+    events = {};
+    player.setFileName(longClip());
+    EXPECT_TRUE(monitor.hears(4000, 5000));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GstPlayerLateServer, AServerThatStartsLaterIsUsedAtTheNextFile) {
+    const char* real = std::getenv("PULSE_SERVER");
+    if (!real || std::string(real).rfind("unix:", 0) != 0) GTEST_SKIP() << "no private server";
+    const std::string saved = real;
+    const std::string link = "/tmp/pulse-later-player-" + std::to_string(getpid());
+    ::unlink(link.c_str());
+    setenv("PULSE_SERVER", ("unix:" + link).c_str(), 1);
+    VideoWidget surface;
+    GstMediaPlayer player(surface);
+    Recorder events;
+    player.setListener(&events);
+    player.setFileName(fixture("tone.wav"));
+    ASSERT_TRUE(pumpUntil([&] { return events.ends > 0; }, 6000));
+    // It played, but could not be heard, and says so.
+    EXPECT_NE(surface.message().indexOf("No sound output"), -1) << surface.message().toStdString();
+    ASSERT_EQ(::symlink(saved.c_str() + 5, link.c_str()), 0);
+    SinkMonitor monitor;
+    player.setFileName(longClip());
+    const bool heard = monitor.hears(4000, 5000);
+    setenv("PULSE_SERVER", saved.c_str(), 1);
+    ::unlink(link.c_str());
+    EXPECT_TRUE(heard);
+    EXPECT_TRUE(surface.message().isEmpty()) << surface.message().toStdString();
 }
 
 }  // namespace

@@ -5,14 +5,20 @@
 #include <gst/base/gsttypefindhelper.h>
 #include <gst/video/video.h>
 #include <malloc.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <thread>
 
 #include "player/gst/video_widget.h"
+#include "player/log_throttle.h"
 
 namespace player::gst {
 
@@ -22,8 +28,12 @@ namespace {
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 constexpr int kBarRefreshMs = 250;
 constexpr int kMallocArenas = 2;
-// How long the engine's request for the next file waits for the logic to name it.
+// How long the engine's request for the next file may wait for the logic to take over the
+// file before it: a short file is read whole as it starts, while the one before still
+// sounds. Only that source thread waits (the sound plays on from the queues), and any halt
+// releases it at once, before its pipeline's state changes.
 constexpr std::chrono::milliseconds kNextFileWait{500};
+constexpr int kWatchdogTickMs = 500;
 // How much earlier a program stream is read than the asked point: the pack clock's lead
 // on the pictures plus a group of pictures to decode from.
 constexpr GstClockTime kProgramStreamLead = 1500 * GST_MSECOND;
@@ -58,7 +68,14 @@ std::string fileUri(const std::string& name) {
 // Whether the file holds sound alone, judged by its first bytes rather than its name.
 // The engine goes on to the next file without a gap only between such files: from or to
 // a file with pictures, its switch stalled for good.
+// Whether the name is a regular file; stat alone, never open: a FIFO blocks open().
+bool regularFile(const std::string& name) {
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool soundOnly(const std::string& name) {
+    if (!regularFile(name)) return false;
     std::ifstream in(name, std::ios::binary);
     char head[4096];
     in.read(head, sizeof head);
@@ -91,7 +108,9 @@ ElementPtr openableSink(const char* factory) {
     return ok ? std::move(sink) : nullptr;
 }
 
-ElementPtr makeAudioSink(const std::string& description) {
+// The audio output; `silent` tells whether it had to fall back to no sound at all.
+ElementPtr makeAudioSink(const std::string& description, bool& silent) {
+    silent = false;
     if (!description.empty()) {
         GError* raw = nullptr;
         GstElement* bin = gst_parse_bin_from_description(description.c_str(), TRUE, &raw);
@@ -104,98 +123,386 @@ ElementPtr makeAudioSink(const std::string& description) {
             if (ElementPtr sink = openableSink(factory)) return sink;
     }
     // Silent but clocked, so pictures still run at their own speed.
+    silent = description.empty();
     ElementPtr sink = makeElement("fakesink");
     if (sink) g_object_set(sink.get(), "sync", TRUE, nullptr);
     return sink;
 }
 
+std::int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// GLib and GStreamer log lines, the same one at most once a second: some inputs make the
+// engine print a CRITICAL line without end, megabytes a second.
+std::mutex logMutex;
+LogThrottle& logThrottle() {
+    static LogThrottle throttle;
+    return throttle;
+}
+void printThrottled(const std::string& line) {
+    std::lock_guard lock(logMutex);
+    if (auto text = logThrottle().admit(line, LogThrottle::Clock::now()))
+        std::fprintf(stderr, "%s\n", text->c_str());
+}
+void onGLibLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+    const char* kind = (level & G_LOG_LEVEL_ERROR)      ? "ERROR"
+                       : (level & G_LOG_LEVEL_CRITICAL) ? "CRITICAL"
+                       : (level & G_LOG_LEVEL_WARNING)  ? "WARNING"
+                       : (level & G_LOG_LEVEL_MESSAGE)  ? "Message"
+                                                        : nullptr;
+    if (!kind) return;  // info and debug stay quiet, as by default
+    printThrottled(std::string(domain ? domain : "") + "-" + kind +
+                   " **: " + (message ? message : ""));
+}
+void onGstLog(GstDebugCategory* category, GstDebugLevel level, const gchar*, const gchar* function,
+              gint line, GObject*, GstDebugMessage* message, gpointer) {
+    const gchar* text = gst_debug_message_get(message);
+    printThrottled(std::string(gst_debug_level_get_name(level)) + " " +
+                   gst_debug_category_get_name(category) + " " + (function ? function : "") + ":" +
+                   std::to_string(line) + " " + (text ? text : ""));
+}
+
 }  // namespace
 
-void initEngine(int* argc, char*** argv) {
-    static std::once_flag once;
-    std::call_once(once, [&] {
-        // Every file starts fresh streaming threads, and glibc gave each its own heap
-        // that kept what it had freed: resident memory grew by file switch without a leak.
-        mallopt(M_ARENA_MAX, kMallocArenas);
-        if (!gst_is_initialized()) gst_init(argc, argv);
+// Seek clipping. An MPEG program stream seeks by pack clock, which runs up to a second
+// ahead of the pictures and sound it carries: such a seek starts reading earlier and the
+// sinks' segment is moved to the asked point, so they drop what comes before it.
+class SeekClip {
+  public:
+    // Where to seek from for `target`.
+    static GstClockTime from(GstClockTime target, bool programStream) {
+        if (!programStream) return target;
+        return target > kProgramStreamLead ? target - kProgramStreamLead : 0;
+    }
+    // The segments of this seek are moved to `target`; GST_SEQNUM_INVALID for none.
+    void expect(guint32 seqnum, GstClockTime target) {
+        std::lock_guard lock(mutex_);
+        seqnum_ = seqnum;
+        start_ = target;
+    }
+    // Streaming thread: replaces a segment event of the clipped seek.
+    void apply(GstPadProbeInfo* info) {
+        GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+        if (GST_EVENT_TYPE(event) != GST_EVENT_SEGMENT) return;
+        GstClockTime clipStart = GST_CLOCK_TIME_NONE;
+        {
+            std::lock_guard lock(mutex_);
+            if (gst_event_get_seqnum(event) == seqnum_) clipStart = start_;
+        }
+        const GstSegment* segment = nullptr;
+        gst_event_parse_segment(event, &segment);
+        if (!GST_CLOCK_TIME_IS_VALID(clipStart) || segment->format != GST_FORMAT_TIME ||
+            segment->rate <= 0 || segment->start >= clipStart)
+            return;
+        GstSegment moved;
+        gst_segment_copy_into(segment, &moved);
+        moved.time += clipStart - moved.start;
+        moved.start = clipStart;
+        moved.position = clipStart;
+        GstEvent* replacement = gst_event_new_segment(&moved);
+        gst_event_set_seqnum(replacement, gst_event_get_seqnum(event));
+        gst_event_unref(event);
+        GST_PAD_PROBE_INFO_DATA(info) = replacement;
+    }
+
+  private:
+    std::mutex mutex_;
+    guint32 seqnum_ = GST_SEQNUM_INVALID;
+    GstClockTime start_ = GST_CLOCK_TIME_NONE;
+};
+
+// Gapless hand-over. When the engine has read all of the current file it asks, on a
+// streaming thread, for the next; the hinted name is handed over then if both files hold
+// sound alone (from or to a file with pictures the engine's switch stalled for good).
+// Once it starts, the logic decides through endOfStream whether it stays.
+class GaplessHandOver {
+  public:
+    void setHint(const std::string& name) {
+        std::lock_guard lock(mutex_);
+        hint_ = name;
+    }
+    void setCurrent(const std::string& name) {
+        std::lock_guard lock(mutex_);
+        current_ = name;
+        hint_.clear();
+    }
+    // Streaming thread: the uri to go on with, or empty to end as usual. Waits only a
+    // moment for the logic to take over a prepared file that was read as it started.
+    std::string next() {
+        std::unique_lock lock(mutex_);
+        if (!prepared_.empty()) {
+            const std::uint64_t seen = switches_;
+            changed_.wait_for(lock, kNextFileWait, [&] { return abandon_ || switches_ != seen; });
+            if (abandon_ || !prepared_.empty()) return {};
+        }
+        if (hint_.empty()) return {};
+        std::string uri = fileUri(hint_);
+        if (uri.empty() || !soundOnly(current_) || !soundOnly(hint_)) return {};
+        prepared_ = hint_;
+        preparedUri_ = uri;
+        return uri;
+    }
+    // UI thread, at the start of another stream: the prepared file, if there is one.
+    bool takePrepared(std::string& name, std::string& uri) {
+        std::lock_guard lock(mutex_);
+        if (prepared_.empty()) return false;
+        name = std::move(prepared_);
+        uri = std::move(preparedUri_);
+        prepared_.clear();
+        preparedUri_.clear();
+        hint_.clear();
+        return true;
+    }
+    // The logic has had its say on a switch.
+    void switched() {
+        {
+            std::lock_guard lock(mutex_);
+            ++switches_;
+        }
+        changed_.notify_all();
+    }
+    // Forgets the hint and the prepared file; whether one had been handed to the engine.
+    bool reset() {
+        std::lock_guard lock(mutex_);
+        const bool ahead = !prepared_.empty();
+        prepared_.clear();
+        preparedUri_.clear();
+        hint_.clear();
+        return ahead;
+    }
+    // Set while the streaming threads are being stopped: nothing waits then.
+    void release(bool abandon) {
+        {
+            std::lock_guard lock(mutex_);
+            abandon_ = abandon;
+        }
+        changed_.notify_all();
+    }
+    bool preparing() {
+        std::lock_guard lock(mutex_);
+        return !prepared_.empty();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string hint_, current_, prepared_, preparedUri_;
+    std::uint64_t switches_ = 0;
+    bool abandon_ = false;
+};
+
+// What the engine's callbacks reach. The player is let go of (under the lock) before a
+// pipeline is given up, so no callback of an old pipeline touches a player gone since.
+struct Hooks {
+    std::mutex mutex;
+    GstMediaPlayer* player = nullptr;
+    Pipeline* pipeline = nullptr;
+    // The generation of what the pipeline runs now; set by its worker once the streaming
+    // threads of what ran before have stopped.
+    std::atomic<std::uint64_t> generation{0};
+    std::atomic<bool> programStream{false};
+    std::atomic<bool> nextProgramStream{false};
+    SeekClip clip;
+    GaplessHandOver gapless;
+
+    static GstBusSyncReply onBusSync(GstBus* bus, GstMessage* message, gpointer self);
+    static GstFlowReturn onNewPreroll(GstAppSink* sink, gpointer self);
+    static GstFlowReturn onNewSample(GstAppSink* sink, gpointer self);
+    static void onElementSetup(GstElement* playbin, GstElement* element, gpointer self);
+    static void onAboutToFinish(GstElement* playbin, gpointer self);
+    static GstPadProbeReturn onSinkEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    void takeFrame(GstSample* sample);
+};
+
+// One playbin and the thread that makes its state changes, so that a change that blocks
+// (an open() that never returns, a sound server that does not answer) blocks that thread
+// alone. A stuck pipeline is given up: it finishes its jobs, goes NULL and is freed on its
+// own thread whenever it gets there.
+class Pipeline {
+  public:
+    explicit Pipeline(const std::string& audioSink, bool muted);
+    ~Pipeline();
+    Pipeline(const Pipeline&) = delete;
+    Pipeline& operator=(const Pipeline&) = delete;
+
+    GstElement* playbin() const { return playbin_.get(); }
+    Hooks& hooks() { return *hooks_; }
+    // Runs `job` on the worker after every job posted before.
+    void post(std::function<void()> job);
+    // A job has run for longer than the state change bound.
+    bool stuck() const {
+        const std::int64_t since = busySince_.load();
+        return since != 0 && nowMs() - since > GstMediaPlayer::kStateChangeBoundMs;
+    }
+    bool busy() const { return busySince_.load() != 0; }
+    // The audio output fell back to silence.
+    bool silent() const { return silent_.load(); }
+    // Lets go of the player, then goes NULL and is freed on the worker; waits up to
+    // `wait` for that.
+    static void retire(std::shared_ptr<Pipeline> self, std::chrono::milliseconds wait);
+
+  private:
+    void run();
+    void makeSinks(const std::string& audioSink);
+
+    ElementPtr playbin_;
+    BusPtr bus_;
+    std::unique_ptr<Hooks> hooks_ = std::make_unique<Hooks>();
+    std::atomic<bool> silent_{false};
+    std::atomic<std::int64_t> busySince_{0};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    bool quit_ = false;
+    std::shared_ptr<Pipeline> keepAlive_;
+    std::shared_ptr<std::promise<void>> retired_;
+    std::thread thread_;
+};
+
+Pipeline::Pipeline(const std::string& audioSink, bool muted) {
+    hooks_->pipeline = this;
+    playbin_ = makeElement("playbin");
+    if (!playbin_) return;
+    // The sound server's clock stood still after a pause on a null sink, and the
+    // pictures with it for as long as the pause had lasted; the sink slaves to this.
+    GstClock* clock = gst_system_clock_obtain();
+    gst_pipeline_use_clock(GST_PIPELINE(playbin_.get()), clock);
+    gst_object_unref(clock);
+    g_object_set(playbin_.get(), "mute", muted ? TRUE : FALSE, nullptr);
+    g_signal_connect(playbin_.get(), "element-setup", G_CALLBACK(&Hooks::onElementSetup),
+                     hooks_.get());
+    g_signal_connect(playbin_.get(), "about-to-finish", G_CALLBACK(&Hooks::onAboutToFinish),
+                     hooks_.get());
+    bus_.reset(gst_element_get_bus(playbin_.get()));
+    gst_bus_set_sync_handler(bus_.get(), &Hooks::onBusSync, hooks_.get(), nullptr);
+    thread_ = std::thread([this] {
+        run();
+        std::shared_ptr<std::promise<void>> done;
+        std::shared_ptr<Pipeline> last;
+        {
+            std::lock_guard lock(mutex_);
+            done = std::move(retired_);
+            last = std::move(keepAlive_);
+        }
+        last.reset();  // may free this pipeline
+        if (done) done->set_value();
+    });
+    // Opening the audio output talks to the sound server: on the worker too.
+    post([this, audioSink] {
+        makeSinks(audioSink);
+        // Opens the sinks once; every file after this only goes READY -> PLAYING.
+        gst_element_set_state(playbin_.get(), GST_STATE_READY);
     });
 }
 
-GstMediaPlayer::GstMediaPlayer(VideoWidget& surface, const std::string& audioSink)
-    : surface_(&surface) {
-    initEngine(nullptr, nullptr);
-
-    playbin_ = makeElement("playbin");
-    if (playbin_) {
-        // Our own surface always: the automatic choice has crashed without a display.
-        ElementPtr video = makeElement("appsink");
-        if (video) {
-            GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRx,pixel-aspect-ratio=1/1");
-            g_object_set(video.get(), "caps", caps, "max-buffers", 1u, "drop", TRUE,
-                         "enable-last-sample", FALSE, nullptr);
-            gst_caps_unref(caps);
-            GstAppSinkCallbacks callbacks{};
-            callbacks.new_preroll = &GstMediaPlayer::onNewPreroll;
-            callbacks.new_sample = &GstMediaPlayer::onNewSample;
-            gst_app_sink_set_callbacks(GST_APP_SINK(video.get()), &callbacks, this, nullptr);
-            g_object_set(playbin_.get(), "video-sink", video.get(), nullptr);
-            watchSink(video.get());
-        }
-        if (ElementPtr audio = makeAudioSink(audioSink)) {
-            // Slaved to the pipeline's clock, the sink skipped samples whenever the sound
-            // server took the stream later than that clock said (its start, and its large
-            // blocks under a large latency): the start of files was lost.
-            if (GST_IS_AUDIO_BASE_SINK(audio.get()))
-                gst_audio_base_sink_set_slave_method(GST_AUDIO_BASE_SINK(audio.get()),
-                                                     GST_AUDIO_BASE_SINK_SLAVE_NONE);
-            g_object_set(playbin_.get(), "audio-sink", audio.get(), nullptr);
-            watchSink(audio.get());
-        }
-        // The sound server's clock stood still after a pause on a null sink, and the
-        // pictures with it for as long as the pause had lasted; the sink slaves to this.
-        GstClock* clock = gst_system_clock_obtain();
-        gst_pipeline_use_clock(GST_PIPELINE(playbin_.get()), clock);
-        gst_object_unref(clock);
-        g_signal_connect(playbin_.get(), "element-setup", G_CALLBACK(&onElementSetup), this);
-        g_signal_connect(playbin_.get(), "about-to-finish", G_CALLBACK(&onAboutToFinish), this);
-
-        bus_.reset(gst_element_get_bus(playbin_.get()));
-        gst_bus_set_sync_handler(bus_.get(), &GstMediaPlayer::onBusSync, this, nullptr);
-        // Opens the sinks once; every file after this only goes READY -> PLAYING.
-        gst_element_set_state(playbin_.get(), GST_STATE_READY);
+// Every sink and every sink property is chosen here.
+void Pipeline::makeSinks(const std::string& audioSink) {
+    const auto watch = [this](GstElement* sink) {
+        GstPad* pad = gst_element_get_static_pad(sink, "sink");
+        if (!pad) return;
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &Hooks::onSinkEvent,
+                          hooks_.get(), nullptr);
+        gst_object_unref(pad);
+    };
+    // Our own surface always: the automatic choice has crashed without a display.
+    if (ElementPtr video = makeElement("appsink")) {
+        GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRx,pixel-aspect-ratio=1/1");
+        g_object_set(video.get(), "caps", caps, "max-buffers", 1u, "drop", TRUE,
+                     "enable-last-sample", FALSE, nullptr);
+        gst_caps_unref(caps);
+        GstAppSinkCallbacks callbacks{};
+        callbacks.new_preroll = &Hooks::onNewPreroll;
+        callbacks.new_sample = &Hooks::onNewSample;
+        gst_app_sink_set_callbacks(GST_APP_SINK(video.get()), &callbacks, hooks_.get(), nullptr);
+        g_object_set(playbin_.get(), "video-sink", video.get(), nullptr);
+        watch(video.get());
     }
-
-    surface.onPlay = [this] { play(); };
-    surface.onPause = [this] { pause(); };
-    surface.onStop = [this] { stop(); };
-    surface.onSeek = [this](double seconds) { setPosition(seconds); };
-    barTimer_.setInterval(kBarRefreshMs);
-    QObject::connect(&barTimer_, &QTimer::timeout, this, [this] { refreshBar(); });
+    bool silent = false;
+    if (ElementPtr audio = makeAudioSink(audioSink, silent)) {
+        // Slaved to the pipeline's clock, the sink skipped samples whenever the sound
+        // server took the stream later than that clock said (its start, and its large
+        // blocks under a large latency), so the start of files was lost.
+        if (GST_IS_AUDIO_BASE_SINK(audio.get()))
+            gst_audio_base_sink_set_slave_method(GST_AUDIO_BASE_SINK(audio.get()),
+                                                 GST_AUDIO_BASE_SINK_SLAVE_NONE);
+        g_object_set(playbin_.get(), "audio-sink", audio.get(), nullptr);
+        watch(audio.get());
+    }
+    silent_ = silent;
 }
 
-GstMediaPlayer::~GstMediaPlayer() {
-    barTimer_.stop();
-    listener_ = nullptr;
-    if (surface_) {
-        surface_->onPlay = nullptr;
-        surface_->onPause = nullptr;
-        surface_->onStop = nullptr;
-        surface_->onSeek = nullptr;
+Pipeline::~Pipeline() {
+    if (thread_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.get_id() == std::this_thread::get_id())
+            thread_.detach();  // freed by its own worker, which ends right after
+        else
+            thread_.join();
     }
     if (playbin_) {
-        // NULL joins the streaming threads, so no callback outlives this object; calls
-        // already queued to the UI thread are dropped with the QObject.
-        releaseWaiters();
         gst_element_set_state(playbin_.get(), GST_STATE_NULL);
-        g_signal_handlers_disconnect_by_data(playbin_.get(), this);
+        g_signal_handlers_disconnect_by_data(playbin_.get(), hooks_.get());
     }
     if (bus_) gst_bus_set_sync_handler(bus_.get(), nullptr, nullptr, nullptr);
 }
 
-// --- engine threads: nothing here but handing over to the UI thread ---
+void Pipeline::post(std::function<void()> job) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        if (busySince_.load() == 0) busySince_ = nowMs();
+    }
+    wake_.notify_one();
+}
 
-GstBusSyncReply GstMediaPlayer::onBusSync(GstBus*, GstMessage* message, gpointer data) {
-    auto* self = static_cast<GstMediaPlayer*>(data);
+void Pipeline::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        std::function<void()> job = std::move(jobs_.front());
+        jobs_.pop_front();
+        busySince_ = nowMs();
+        lock.unlock();
+        job();
+        job = nullptr;
+        lock.lock();
+        if (jobs_.empty()) busySince_ = 0;
+    }
+}
+
+void Pipeline::retire(std::shared_ptr<Pipeline> self, std::chrono::milliseconds wait) {
+    if (!self) return;
+    {
+        std::lock_guard lock(self->hooks_->mutex);
+        self->hooks_->player = nullptr;
+    }
+    self->hooks_->gapless.release(true);
+    if (!self->thread_.joinable()) return;
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    Pipeline* raw = self.get();
+    {
+        std::lock_guard lock(raw->mutex_);
+        raw->jobs_.push_back([raw] { gst_element_set_state(raw->playbin_.get(), GST_STATE_NULL); });
+        raw->quit_ = true;
+        // The worker holds the last reference and frees the pipeline once it is through.
+        raw->keepAlive_ = std::move(self);
+        raw->retired_ = std::move(done);
+    }
+    raw->wake_.notify_one();
+    finished.wait_for(wait);
+}
+
+GstBusSyncReply Hooks::onBusSync(GstBus*, GstMessage* message, gpointer data) {
+    auto* self = static_cast<Hooks*>(data);
     // A sync handler that drops a message owns it: without this unref every message, and
     // every element it names as its source, stayed alive for good.
     std::unique_ptr<GstMessage, MessageUnref> owned(message);
@@ -206,32 +513,62 @@ GstBusSyncReply GstMediaPlayer::onBusSync(GstBus*, GstMessage* message, gpointer
             break;
         case GST_MESSAGE_ASYNC_DONE:
             // The pipeline's own, not those of the bins inside it.
-            if (GST_MESSAGE_SRC(message) != GST_OBJECT(self->playbin_.get())) return GST_BUS_DROP;
+            if (GST_MESSAGE_SRC(message) != GST_OBJECT(self->pipeline->playbin()))
+                return GST_BUS_DROP;
             break;
         default:
             return GST_BUS_DROP;
     }
-    const std::uint64_t generation = self->generation_.load();
+    std::lock_guard lock(self->mutex);
+    GstMediaPlayer* player = self->player;
+    if (!player) return GST_BUS_DROP;
+    const std::uint64_t generation = self->generation.load();
+    const Pipeline* from = self->pipeline;
     std::shared_ptr<GstMessage> held(owned.release(), MessageUnref{});
     QMetaObject::invokeMethod(
-        self, [self, held, generation] { self->handleMessage(held.get(), generation); },
+        player,
+        [player, held, generation, from] { player->handleMessage(held.get(), generation, from); },
         Qt::QueuedConnection);
     return GST_BUS_DROP;
 }
 
-GstFlowReturn GstMediaPlayer::onNewPreroll(GstAppSink* sink, gpointer data) {
+GstFlowReturn Hooks::onNewPreroll(GstAppSink* sink, gpointer data) {
     std::unique_ptr<GstSample, SampleUnref> sample(gst_app_sink_pull_preroll(sink));
-    static_cast<GstMediaPlayer*>(data)->takeFrame(sample.get());
+    static_cast<Hooks*>(data)->takeFrame(sample.get());
     return GST_FLOW_OK;
 }
 
-GstFlowReturn GstMediaPlayer::onNewSample(GstAppSink* sink, gpointer data) {
+GstFlowReturn Hooks::onNewSample(GstAppSink* sink, gpointer data) {
     std::unique_ptr<GstSample, SampleUnref> sample(gst_app_sink_pull_sample(sink));
-    static_cast<GstMediaPlayer*>(data)->takeFrame(sample.get());
+    static_cast<Hooks*>(data)->takeFrame(sample.get());
     return GST_FLOW_OK;
 }
 
-void GstMediaPlayer::takeFrame(GstSample* sample) {
+GstPadProbeReturn Hooks::onSinkEvent(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    static_cast<Hooks*>(data)->clip.apply(info);
+    return GST_PAD_PROBE_OK;
+}
+
+void Hooks::onElementSetup(GstElement*, GstElement* element, gpointer data) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    auto* self = static_cast<Hooks*>(data);
+    if (factory && std::strcmp(GST_OBJECT_NAME(factory), "mpegpsdemux") == 0)
+        (self->gapless.preparing() ? self->nextProgramStream : self->programStream) = true;
+    if (!factory || std::strcmp(GST_OBJECT_NAME(factory), "fluiddec") != 0) return;
+    std::error_code ec;
+    if (std::filesystem::exists(kSoundFont, ec))
+        g_object_set(element, "soundfont", kSoundFont, nullptr);
+}
+
+void Hooks::onAboutToFinish(GstElement* playbin, gpointer data) {
+    auto* self = static_cast<Hooks*>(data);
+    const std::string uri = self->gapless.next();
+    if (uri.empty()) return;
+    self->nextProgramStream = false;
+    g_object_set(playbin, "uri", uri.c_str(), nullptr);
+}
+
+void Hooks::takeFrame(GstSample* sample) {
     if (!sample) return;
     GstVideoInfo info;
     GstBuffer* buffer = gst_sample_get_buffer(sample);
@@ -254,89 +591,72 @@ void GstMediaPlayer::takeFrame(GstSample* sample) {
     }
     gst_video_frame_unmap(&mapped);
     if (image.isNull()) return;
+    std::lock_guard hold(mutex);
+    GstMediaPlayer* target = player;
+    if (!target) return;
     {
-        std::lock_guard lock(frameMutex_);
-        latestFrame_ = std::move(image);
-        latestGeneration_ = generation_.load();
+        std::lock_guard lock(target->frameMutex_);
+        target->latestFrame_ = std::move(image);
+        target->latestGeneration_ = generation.load();
     }
-    if (!framePosted_.exchange(true))
+    if (!target->framePosted_.exchange(true))
         QMetaObject::invokeMethod(
-            this, [this] { handleFrame(); }, Qt::QueuedConnection);
+            target, [target] { target->handleFrame(); }, Qt::QueuedConnection);
 }
 
-void GstMediaPlayer::watchSink(GstElement* sink) {
-    GstPad* pad = gst_element_get_static_pad(sink, "sink");
-    if (!pad) return;
-    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &GstMediaPlayer::onSinkEvent, this,
-                      nullptr);
-    gst_object_unref(pad);
+void initEngine(int* argc, char*** argv) {
+    static std::once_flag once;
+    std::call_once(once, [&] {
+        // Every file starts fresh streaming threads, and glibc gave each its own heap
+        // that kept what it had freed: resident memory grew by file switch without a leak.
+        mallopt(M_ARENA_MAX, kMallocArenas);
+        if (!gst_is_initialized()) gst_init(argc, argv);
+        g_log_set_default_handler(&onGLibLog, nullptr);
+        gst_debug_remove_log_function(gst_debug_log_default);
+        gst_debug_add_log_function(&onGstLog, nullptr, nullptr);
+    });
 }
 
-GstPadProbeReturn GstMediaPlayer::onSinkEvent(GstPad*, GstPadProbeInfo* info, gpointer data) {
-    auto* self = static_cast<GstMediaPlayer*>(data);
-    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
-    if (GST_EVENT_TYPE(event) != GST_EVENT_SEGMENT) return GST_PAD_PROBE_OK;
-    GstClockTime clipStart = GST_CLOCK_TIME_NONE;
-    {
-        std::lock_guard lock(self->clipMutex_);
-        if (gst_event_get_seqnum(event) == self->clipSeqnum_) clipStart = self->clipStart_;
+// --- UI thread: posts requests to the pipeline's worker and reads state ---
+
+GstMediaPlayer::GstMediaPlayer(VideoWidget& surface, const std::string& audioSink)
+    : surface_(&surface), audioSink_(audioSink) {
+    initEngine(nullptr, nullptr);
+    pipeline_ = freshPipeline();
+    surface.onPlay = [this] { play(); };
+    surface.onPause = [this] { pause(); };
+    surface.onStop = [this] { stop(); };
+    surface.onSeek = [this](double seconds) { setPosition(seconds); };
+    barTimer_.setInterval(kBarRefreshMs);
+    QObject::connect(&barTimer_, &QTimer::timeout, this, [this] { refreshBar(); });
+    watchdog_.setInterval(kWatchdogTickMs);
+    QObject::connect(&watchdog_, &QTimer::timeout, this, [this] { checkProgress(); });
+}
+
+GstMediaPlayer::~GstMediaPlayer() {
+    barTimer_.stop();
+    watchdog_.stop();
+    listener_ = nullptr;
+    if (surface_) {
+        surface_->onPlay = nullptr;
+        surface_->onPause = nullptr;
+        surface_->onStop = nullptr;
+        surface_->onSeek = nullptr;
     }
-    const GstSegment* segment = nullptr;
-    gst_event_parse_segment(event, &segment);
-    if (!GST_CLOCK_TIME_IS_VALID(clipStart) || segment->format != GST_FORMAT_TIME ||
-        segment->rate <= 0 || segment->start >= clipStart)
-        return GST_PAD_PROBE_OK;
-    GstSegment moved;
-    gst_segment_copy_into(segment, &moved);
-    moved.time += clipStart - moved.start;
-    moved.start = clipStart;
-    moved.position = clipStart;
-    GstEvent* replacement = gst_event_new_segment(&moved);
-    gst_event_set_seqnum(replacement, gst_event_get_seqnum(event));
-    gst_event_unref(event);
-    GST_PAD_PROBE_INFO_DATA(info) = replacement;
-    return GST_PAD_PROBE_OK;
+    // Calls already queued to this thread are dropped with the QObject.
+    Pipeline::retire(std::move(pipeline_), std::chrono::milliseconds(kStateChangeBoundMs));
 }
 
-void GstMediaPlayer::onElementSetup(GstElement*, GstElement* element, gpointer data) {
-    GstElementFactory* factory = gst_element_get_factory(element);
-    auto* self = static_cast<GstMediaPlayer*>(data);
-    if (factory && std::strcmp(GST_OBJECT_NAME(factory), "mpegpsdemux") == 0)
-        (self->preparing_ ? self->nextProgramStream_ : self->programStream_) = true;
-    if (!factory || std::strcmp(GST_OBJECT_NAME(factory), "fluiddec") != 0) return;
-    std::error_code ec;
-    if (std::filesystem::exists(kSoundFont, ec))
-        g_object_set(element, "soundfont", kSoundFont, nullptr);
+std::shared_ptr<Pipeline> GstMediaPlayer::freshPipeline() {
+    auto pipeline = std::make_shared<Pipeline>(audioSink_, muted_);
+    if (!pipeline->playbin()) return pipeline;
+    std::lock_guard lock(pipeline->hooks().mutex);
+    pipeline->hooks().player = this;
+    return pipeline;
 }
-
-void GstMediaPlayer::onAboutToFinish(GstElement* playbin, gpointer data) {
-    auto* self = static_cast<GstMediaPlayer*>(data);
-    std::unique_lock lock(self->nextMutex_);
-    if (!self->preparedName_.empty()) {
-        // A short prepared file is read to its end as it starts, before the logic has
-        // taken it over and named the one after it: wait for that (it is on its way).
-        const std::uint64_t seen = self->switchesDone_;
-        self->nextChanged_.wait_for(lock, kNextFileWait, [self, seen] {
-            return self->abandon_ || self->switchesDone_ != seen;
-        });
-        if (self->abandon_ || !self->preparedName_.empty()) return;
-    }
-    if (self->nextName_.empty()) return;
-    std::string uri = fileUri(self->nextName_);
-    // Otherwise left to the logic, which starts it after the end of stream as usual.
-    if (uri.empty() || !soundOnly(self->currentName_) || !soundOnly(self->nextName_)) return;
-    self->nextProgramStream_ = false;
-    self->preparing_ = true;
-    self->preparedName_ = self->nextName_;
-    self->preparedUri_ = uri;
-    g_object_set(playbin, "uri", uri.c_str(), nullptr);
-}
-
-// --- UI thread ---
 
 void GstMediaPlayer::setNextFileName(const std::string& name) {
-    std::lock_guard lock(nextMutex_);
-    nextName_ = name;
+    pipeline_->hooks().gapless.setHint(name);
 }
 
 void GstMediaPlayer::handleFrame() {
@@ -349,35 +669,28 @@ void GstMediaPlayer::handleFrame() {
         latestFrame_ = QImage();
         generation = latestGeneration_;
     }
-    if (frame.isNull() || generation != generation_.load() || !loaded_ || !surface_) return;
+    // Opening with a held seek, the preroll frame is from the file's start, not from
+    // where it is going: the picture before stays until the seek's own.
+    const bool showing = (state_ == PlayerState::Opening && !pendingSeek_) ||
+                         state_ == PlayerState::Paused || state_ == PlayerState::Playing;
+    if (frame.isNull() || generation != generation_ || !showing || !surface_) return;
     surface_->setFrame(std::move(frame));
 }
 
-void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation) {
-    // Anything from a file replaced or halted since is stale.
-    if (generation != generation_.load() || !loaded_) return;
+void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation,
+                                   const Pipeline* from) {
+    // Anything from a file replaced or halted since, or from a pipeline given up, is stale.
+    if (generation != generation_ || from != pipeline_.get()) return;
     switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_ASYNC_DONE:
-            if (run_ != Run::Prerolled) {
-                run_ = Run::Prerolled;
-                gint videoStreams = 0;
-                g_object_get(playbin_.get(), "n-video", &videoStreams, nullptr);
-                if (videoStreams == 0 && surface_) surface_->clearFrame();
-                if (pendingSeek_) {
-                    const double seconds = *pendingSeek_;
-                    pendingSeek_.reset();
-                    seekNow(seconds);
-                }
-                if (wantPlaying_) gst_element_set_state(playbin_.get(), GST_STATE_PLAYING);
-            } else {
-                seekTarget_.reset();
-            }
+            transition({Event::Prerolled});
             break;
         case GST_MESSAGE_ERROR: {
             GError* raw = nullptr;
             gst_message_parse_error(message, &raw, nullptr);
             std::unique_ptr<GError, GErrorDeleter> error(raw);
-            fail(error && error->message ? error->message : "Internal data stream error.");
+            transition({Event::Error,
+                        error && error->message ? error->message : "Internal data stream error."});
             break;
         }
         case GST_MESSAGE_STREAM_START: {
@@ -387,53 +700,219 @@ void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation
             const bool another = streamStarted_ && (!grouped || group_ != group);
             streamStarted_ = true;
             group_ = grouped ? std::optional<guint>(group) : std::nullopt;
-            if (another) startPrepared();
+            if (another) transition({Event::NextStarted});
             break;
         }
         case GST_MESSAGE_EOS:
-            wantPlaying_ = false;
-            if (listener_) listener_->endOfStream();
+            transition({Event::EndOfStream});
             break;
         default:
             break;
     }
 }
 
-void GstMediaPlayer::fail(const std::string& reason) {
-    const std::string text = "Cannot play " + name_ + ": " + reason;
-    halt();
-    // READY alone leaves the failed source half set up and the next file fails too.
-    if (playbin_) gst_element_set_state(playbin_.get(), GST_STATE_NULL);
-    loaded_ = false;
-    if (surface_) {
-        surface_->clearFrame();
-        surface_->setMessage(text);
+// The transition function. Rows are states, columns what happens; "-" is ignored.
+// clang-format off
+//
+//          | SetFile | Clear | Play          | Pause    | Stop    | Seek     | Prerolled
+// Empty    | Opening | Empty | -             | -        | -       | -        | -
+// Failed   | Opening | Empty | -             | -        | -       | -        | -
+// Stopped  | Opening | Empty | Opening, on   | -        | -       | held     | -
+// Opening  | Opening | Empty | wish on       | wish off | Stopped | held     | Playing or Paused (1)
+// Paused   | Opening | Empty | Playing or    | (2)      | Stopped | seek (2) | seek done (2)
+//          |         |       | Opening (2)   |          |         |          |
+// Playing  | Opening | Empty | -             | Paused   | Stopped | seek     | seek done
+//
+//          | Error  | EndOfStream | Stalled | NextStarted
+// Empty    | Failed | -           | -       | -
+// Failed   | Failed | -           | -       | -
+// Stopped  | Failed | -           | -       | -
+// Opening  | Failed | -           | Failed  | -
+// Paused   | Failed | -           | -       | -
+// Playing  | Failed | Paused, end | Failed  | (3)
+//
+// clang-format on
+// (1) the held seek is applied first, in PAUSED, so playing starts from it.
+// (2) after having played, a seek while paused shows its picture at once and Play then
+//     restarts the file (Opening) from that point, once the seek is done: resumed after
+//     a flushing seek, the sound server's stream stayed silent. Pause before then
+//     cancels that Play. While Opening with a held seek, the picture shown before stays
+//     up.
+// (3) the file before has ended: the listener takes the prepared file over (Playing on
+//     it), starts another (Opening), or nothing (Stopped).
+// Bad names, non-regular files and engine errors all arrive as Error, never from inside
+// the call that caused them.
+void GstMediaPlayer::transition(const Input& in) {
+    const PlayerState was = state_;
+    const bool loaded = was == PlayerState::Stopped || was == PlayerState::Opening ||
+                        was == PlayerState::Paused || was == PlayerState::Playing;
+    switch (in.event) {
+        case Event::SetFile:
+            halt(false);
+            name_ = in.text;
+            startFile();
+            break;
+        case Event::Clear:
+            halt(true);
+            uri_.clear();
+            state_ = PlayerState::Empty;
+            break;
+        case Event::Play:
+            if (was == PlayerState::Stopped) {
+                wantPlaying_ = true;
+                state_ = PlayerState::Opening;
+                const std::uint64_t generation = generation_;
+                auto pipeline = pipeline_;
+                pipeline_->post([pipeline, generation] {
+                    pipeline->hooks().generation = generation;
+                    gst_element_set_state(pipeline->playbin(), GST_STATE_PAUSED);
+                });
+            } else if (was == PlayerState::Opening) {
+                wantPlaying_ = true;
+            } else if (was == PlayerState::Paused && reopenAt_) {
+                // Once the seek in flight has shown its picture, which stays up meanwhile.
+                if (seekTarget_) {
+                    playAfterSeek_ = true;
+                    const std::uint64_t generation = generation_;
+                    QTimer::singleShot(kStateChangeBoundMs, this, [this, generation] {
+                        if (generation == generation_ && playAfterSeek_) reopen();
+                    });
+                } else {
+                    reopen();
+                }
+            } else if (was == PlayerState::Paused) {
+                state_ = PlayerState::Playing;
+                hasPlayed_ = true;
+                setPipelineState(GST_STATE_PLAYING);
+            }
+            break;
+        case Event::Pause:
+            if (was == PlayerState::Opening) wantPlaying_ = false;
+            playAfterSeek_ = false;
+            if (was == PlayerState::Playing) {
+                state_ = PlayerState::Paused;
+                setPipelineState(GST_STATE_PAUSED);
+            }
+            break;
+        case Event::Stop:
+            if (was == PlayerState::Opening || was == PlayerState::Paused ||
+                was == PlayerState::Playing)
+                halt(true);
+            break;
+        case Event::Seek:
+            if (!loaded) break;
+            if (was == PlayerState::Stopped || was == PlayerState::Opening) {
+                pendingSeek_ = in.seconds;  // applied once the file has prerolled
+            } else {
+                // Paused after having played: the picture at the new point now, the
+                // restart from it at Play (2).
+                if (was == PlayerState::Paused && hasPlayed_) reopenAt_ = in.seconds;
+                seekNow(in.seconds);
+            }
+            break;
+        case Event::Prerolled:
+            if (was == PlayerState::Opening) {
+                hasPlayed_ = false;
+                reopenAt_.reset();
+                gint videoStreams = 0;
+                g_object_get(pipeline_->playbin(), "n-video", &videoStreams, nullptr);
+                if (videoStreams == 0 && surface_) surface_->clearFrame();
+                if (pendingSeek_) {
+                    const double seconds = *pendingSeek_;
+                    pendingSeek_.reset();
+                    seekNow(seconds);
+                }
+                state_ = wantPlaying_ ? PlayerState::Playing : PlayerState::Paused;
+                if (wantPlaying_) {
+                    hasPlayed_ = true;
+                    setPipelineState(GST_STATE_PLAYING);
+                }
+            } else {
+                seekTarget_.reset();
+                if (playAfterSeek_) reopen();
+            }
+            break;
+        case Event::Error:
+        case Event::Stalled:
+            if (in.event == Event::Stalled && was != PlayerState::Opening &&
+                was != PlayerState::Playing)
+                break;
+            if (loaded || was == PlayerState::Empty || was == PlayerState::Failed)
+                enterFailed(in.text);
+            break;
+        case Event::EndOfStream:
+            if (was != PlayerState::Playing) break;
+            state_ = PlayerState::Paused;
+            if (listener_) listener_->endOfStream();
+            break;
+        case Event::NextStarted:
+            if (was == PlayerState::Playing) startPrepared();
+            break;
     }
+    if (state_ != was || in.event == Event::Seek) {
+        lastPosition_ = -1;
+        unchangedSinceMs_ = nowMs();
+    }
+    const bool watched = state_ == PlayerState::Opening || state_ == PlayerState::Playing;
+    if (watched && !watchdog_.isActive()) watchdog_.start();
+    if (!watched) watchdog_.stop();
+    if (panel_) refreshBar();
+}
+
+void GstMediaPlayer::reopen() {
+    const double from = reopenAt_.value_or(0);
+    halt(false);
+    pendingSeek_ = from;
+    transition({Event::Play});
+}
+
+void GstMediaPlayer::setPipelineState(GstState state) {
+    auto pipeline = pipeline_;
+    pipeline_->post([pipeline, state] { gst_element_set_state(pipeline->playbin(), state); });
+}
+
+void GstMediaPlayer::checkProgress() {
+    if (state_ != PlayerState::Opening && state_ != PlayerState::Playing) return;
+    // A worker stuck in a state change is the sound server's or the file system's delay,
+    // not the file's: once it answers, the file goes on.
+    if (pipeline_->busy()) {
+        unchangedSinceMs_ = nowMs();
+        return;
+    }
+    const double now = position();
+    if (std::abs(now - lastPosition_) > 0.001) {
+        lastPosition_ = now;
+        unchangedSinceMs_ = nowMs();
+        return;
+    }
+    if (nowMs() - unchangedSinceMs_ >= kStallMs) transition({Event::Stalled, "playback stalled"});
+}
+
+void GstMediaPlayer::enterFailed(const std::string& reason) {
+    const std::string text = "Cannot play " + name_ + ": " + reason;
+    halt(true);
+    // READY alone leaves the failed source half set up and the next file fails too.
+    auto pipeline = pipeline_;
+    pipeline_->post([pipeline] { gst_element_set_state(pipeline->playbin(), GST_STATE_NULL); });
+    state_ = PlayerState::Failed;
+    if (surface_) surface_->setMessage(text);
     if (listener_) listener_->playError(text);
 }
 
 void GstMediaPlayer::failLater(const std::string& reason) {
-    const std::uint64_t generation = generation_.load();
+    const std::uint64_t generation = generation_;
     QMetaObject::invokeMethod(
         this,
         [this, generation, reason] {
-            if (generation == generation_.load()) fail(reason);
+            if (generation == generation_) transition({Event::Error, reason});
         },
         Qt::QueuedConnection);
 }
 
 void GstMediaPlayer::startPrepared() {
-    {
-        std::lock_guard lock(nextMutex_);
-        if (preparedName_.empty()) return;  // a new stream within the same file
-        switchName_ = std::move(preparedName_);
-        switchUri_ = std::move(preparedUri_);
-        preparedName_.clear();
-        preparedUri_.clear();
-        nextName_.clear();
-    }
-    preparing_ = false;
-    programStream_ = nextProgramStream_.load();
+    Hooks& hooks = pipeline_->hooks();
+    if (!hooks.gapless.takePrepared(switchName_, switchUri_)) return;  // a stream of this file
+    hooks.programStream = hooks.nextProgramStream.load();
     pendingSeek_.reset();
     seekTarget_.reset();
     // The file before has ended. The logic either starts the prepared file (taken over
@@ -441,57 +920,106 @@ void GstMediaPlayer::startPrepared() {
     switching_ = true;
     if (listener_) listener_->endOfStream();
     if (switching_) {
-        halt();
-        if (surface_) surface_->clearFrame();
+        halt(true);
+        state_ = PlayerState::Stopped;
     }
-    {
-        std::lock_guard lock(nextMutex_);
-        ++switchesDone_;
-    }
-    nextChanged_.notify_all();
+    hooks.gapless.switched();
 }
 
-void GstMediaPlayer::releaseWaiters() {
-    {
-        std::lock_guard lock(nextMutex_);
-        abandon_ = true;
-    }
-    nextChanged_.notify_all();
-}
-
-void GstMediaPlayer::halt() {
-    // READY first: it joins the streaming threads, so every message they post from now
-    // on carries the new generation. None of them may be waiting for this thread.
-    releaseWaiters();
-    if (playbin_) gst_element_set_state(playbin_.get(), GST_STATE_READY);
-    bool ahead = switching_;
-    {
-        std::lock_guard lock(nextMutex_);
-        abandon_ = false;
-        ahead = ahead || !preparedName_.empty();
-        nextName_.clear();
-        preparedName_.clear();
-        preparedUri_.clear();
-    }
-    preparing_ = false;
+void GstMediaPlayer::halt(bool clearScreen) {
+    Hooks& hooks = pipeline_->hooks();
+    // No streaming thread may wait for this thread while the worker stops them.
+    hooks.gapless.release(true);
+    const bool ahead = hooks.gapless.reset() || switching_;
     switching_ = false;
     streamStarted_ = false;
     group_.reset();
-    // The engine's next file was never started: Play starts this one again.
-    if (ahead && playbin_ && !uri_.empty())
-        g_object_set(playbin_.get(), "uri", uri_.c_str(), nullptr);
     ++generation_;
-    run_ = Run::Ready;
+    const std::uint64_t generation = generation_;
+    // The engine's next file was never started: Play starts this one again.
+    const std::string restore = ahead ? uri_ : std::string();
+    auto pipeline = pipeline_;
+    pipeline_->post([pipeline, generation, restore] {
+        // READY joins the streaming threads: whatever they post from now on is new.
+        gst_element_set_state(pipeline->playbin(), GST_STATE_READY);
+        pipeline->hooks().gapless.release(false);
+        pipeline->hooks().generation = generation;
+        if (!restore.empty()) g_object_set(pipeline->playbin(), "uri", restore.c_str(), nullptr);
+    });
+    if (state_ != PlayerState::Empty && state_ != PlayerState::Failed)
+        state_ = PlayerState::Stopped;
     wantPlaying_ = false;
+    hasPlayed_ = false;
+    reopenAt_.reset();
+    playAfterSeek_ = false;
     pendingSeek_.reset();
     seekTarget_.reset();
+    if (clearScreen && surface_) surface_->clearFrame();
 }
 
-void GstMediaPlayer::beginFile() {
-    run_ = Run::Prerolling;
-    // Preroll paused, so that a seek asked for meanwhile starts from its own position.
-    if (gst_element_set_state(playbin_.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
-        failLater("The file cannot be opened.");  // only if no engine error came first
+void GstMediaPlayer::startFile() {
+    uri_.clear();
+    state_ = PlayerState::Empty;
+    if (surface_) surface_->setMessage({});
+    if (!pipeline_->playbin()) {
+        failLater("The media engine is not installed.");
+        return;
+    }
+    std::string uri = fileUri(name_);
+    if (uri.empty()) {
+        failLater("Resource not found.");
+        return;
+    }
+    // A stuck pipeline is given up; a silent one is tried again, the sound server may
+    // have come since.
+    if (pipeline_->stuck() || pipeline_->silent()) {
+        Pipeline::retire(std::move(pipeline_), std::chrono::milliseconds(0));
+        pipeline_ = freshPipeline();
+        ++generation_;
+    }
+    uri_ = uri;
+    state_ = PlayerState::Opening;
+    wantPlaying_ = true;
+    pipeline_->hooks().gapless.setCurrent(name_);
+    pipeline_->hooks().programStream = false;
+    const std::uint64_t generation = generation_;
+    auto pipeline = pipeline_;
+    QPointer<GstMediaPlayer> self(this);
+    const std::string name = name_;
+    pipeline_->post([pipeline, generation, uri, name, self] {
+        pipeline->hooks().generation = generation;
+        const bool regular = regularFile(name);
+        const bool silent = pipeline->silent();
+        QMetaObject::invokeMethod(
+            self,
+            [self, generation, regular, silent, name] {
+                if (!self || generation != self->generation_) return;
+                if (!regular) {
+                    struct stat st {};
+                    self->transition({Event::Error, ::stat(name.c_str(), &st) == 0
+                                                        ? "not a regular file"
+                                                        : "Resource not found."});
+                } else if (silent && self->surface_) {
+                    self->surface_->setMessage("No sound output: playing without sound");
+                }
+            },
+            Qt::QueuedConnection);
+        if (!regular) return;
+        g_object_set(pipeline->playbin(), "uri", uri.c_str(), nullptr);
+        // Preroll paused, so that a seek asked for meanwhile starts from its own position.
+        if (gst_element_set_state(pipeline->playbin(), GST_STATE_PAUSED) ==
+            GST_STATE_CHANGE_FAILURE) {
+            QMetaObject::invokeMethod(
+                self,
+                [self, generation] {
+                    // Only if no engine error came first.
+                    if (self && generation == self->generation_ &&
+                        self->state_ != PlayerState::Failed)
+                        self->transition({Event::Error, "The file cannot be opened."});
+                },
+                Qt::QueuedConnection);
+        }
+    });
 }
 
 void GstMediaPlayer::setFileName(const std::string& name) {
@@ -500,90 +1028,61 @@ void GstMediaPlayer::setFileName(const std::string& name) {
         switching_ = false;
         name_ = name;
         uri_ = std::move(switchUri_);
-        {
-            std::lock_guard lock(nextMutex_);
-            nextName_.clear();
-            currentName_ = name;
-        }
+        pipeline_->hooks().gapless.setCurrent(name);
         if (surface_) {
             surface_->setMessage({});
             gint videoStreams = 0;
-            g_object_get(playbin_.get(), "n-video", &videoStreams, nullptr);
+            g_object_get(pipeline_->playbin(), "n-video", &videoStreams, nullptr);
             if (videoStreams == 0) surface_->clearFrame();
         }
         if (panel_) refreshBar();
         return;
     }
-    name_ = name;
-    halt();
-    uri_.clear();
-    loaded_ = false;
-    if (surface_) surface_->setMessage({});
     if (name.empty() || name == "Stop") {
-        if (surface_) surface_->clearFrame();
+        name_ = name;
+        if (surface_) surface_->setMessage({});
+        transition({Event::Clear});
         return;
     }
-    if (!playbin_) {
-        failLater("The media engine is not installed.");
-        return;
-    }
-    std::string uri = fileUri(name);
-    if (uri.empty()) {
-        failLater("Resource not found.");
-        return;
-    }
-    g_object_set(playbin_.get(), "uri", uri.c_str(), nullptr);
-    uri_ = std::move(uri);
-    {
-        std::lock_guard lock(nextMutex_);
-        currentName_ = name;
-    }
-    programStream_ = false;  // the streaming threads are stopped: set again while prerolling
-    loaded_ = true;
-    wantPlaying_ = true;
-    beginFile();
+    transition({Event::SetFile, name});
 }
 
 double GstMediaPlayer::position() const {
-    if (!loaded_) return 0;
+    if (state_ != PlayerState::Opening && state_ != PlayerState::Paused &&
+        state_ != PlayerState::Playing && state_ != PlayerState::Stopped)
+        return 0;
     if (pendingSeek_) return *pendingSeek_;
     if (seekTarget_) return *seekTarget_;
-    if (run_ != Run::Prerolled) return 0;
+    if (state_ != PlayerState::Paused && state_ != PlayerState::Playing) return 0;
     gint64 ns = 0;
-    if (!gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &ns) || ns < 0) return 0;
+    if (!gst_element_query_position(pipeline_->playbin(), GST_FORMAT_TIME, &ns) || ns < 0) return 0;
     return static_cast<double>(ns) / GST_SECOND;
 }
 
 double GstMediaPlayer::duration() const {
-    if (!loaded_ || run_ != Run::Prerolled) return 0;
+    if (state_ != PlayerState::Paused && state_ != PlayerState::Playing) return 0;
     gint64 ns = 0;
-    if (!gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &ns) || ns < 0) return 0;
+    if (!gst_element_query_duration(pipeline_->playbin(), GST_FORMAT_TIME, &ns) || ns < 0) return 0;
     return static_cast<double>(ns) / GST_SECOND;
 }
 
 void GstMediaPlayer::setPosition(double seconds) {
-    if (!loaded_ || !std::isfinite(seconds)) return;
-    seconds = std::max(0.0, seconds);
-    if (run_ == Run::Prerolled)
-        seekNow(seconds);
-    else
-        pendingSeek_ = seconds;  // applied once the file has prerolled
+    if (!std::isfinite(seconds)) return;
+    transition({Event::Seek, {}, std::max(0.0, seconds)});
 }
 
 void GstMediaPlayer::seekNow(double seconds) {
     seekTarget_ = seconds;
+    Hooks& hooks = pipeline_->hooks();
     const auto ns = static_cast<GstClockTime>(std::llround(seconds * GST_SECOND));
-    const GstClockTime from =
-        programStream_ ? (ns > kProgramStreamLead ? ns - kProgramStreamLead : 0) : ns;
+    const GstClockTime from = SeekClip::from(ns, hooks.programStream);
     const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
     GstEvent* seek = gst_event_new_seek(1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
                                         static_cast<gint64>(from), GST_SEEK_TYPE_NONE, -1);
-    {
-        std::lock_guard lock(clipMutex_);
-        clipSeqnum_ = from < ns ? gst_event_get_seqnum(seek) : GST_SEQNUM_INVALID;
-        clipStart_ = ns;
-    }
-    if (!gst_element_send_event(playbin_.get(), seek)) seekTarget_.reset();
+    hooks.clip.expect(from < ns ? gst_event_get_seqnum(seek) : GST_SEQNUM_INVALID, ns);
+    auto pipeline = pipeline_;
+    // A flushing seek waits for the sinks, the sound server's among them.
+    pipeline_->post([pipeline, seek] { gst_element_send_event(pipeline->playbin(), seek); });
 }
 
 void GstMediaPlayer::setDisplaySize(DisplaySize size) {
@@ -594,7 +1093,8 @@ bool GstMediaPlayer::mute() const { return muted_; }
 
 void GstMediaPlayer::setMute(bool muted) {
     muted_ = muted;
-    if (playbin_) g_object_set(playbin_.get(), "mute", muted ? TRUE : FALSE, nullptr);
+    if (pipeline_->playbin())
+        g_object_set(pipeline_->playbin(), "mute", muted ? TRUE : FALSE, nullptr);
 }
 
 bool GstMediaPlayer::controlPanel() const { return panel_; }
@@ -613,37 +1113,12 @@ void GstMediaPlayer::setControlPanel(bool shown) {
 void GstMediaPlayer::refreshBar() {
     if (!surface_) return;
     surface_->setTimes(position(), duration());
-    surface_->setPlaying(loaded_ && wantPlaying_);
+    surface_->setPlaying(state_ == PlayerState::Playing || playAfterSeek_ ||
+                         (state_ == PlayerState::Opening && wantPlaying_));
 }
 
-void GstMediaPlayer::play() {
-    if (!loaded_) return;
-    wantPlaying_ = true;
-    switch (run_) {
-        case Run::Ready:
-            beginFile();
-            break;
-        case Run::Prerolling:
-            break;  // starts when prerolled
-        case Run::Prerolled:
-            gst_element_set_state(playbin_.get(), GST_STATE_PLAYING);
-            break;
-    }
-    if (panel_) refreshBar();
-}
-
-void GstMediaPlayer::pause() {
-    if (!loaded_) return;
-    wantPlaying_ = false;
-    if (run_ == Run::Prerolled) gst_element_set_state(playbin_.get(), GST_STATE_PAUSED);
-    if (panel_) refreshBar();
-}
-
-void GstMediaPlayer::stop() {
-    if (!loaded_) return;
-    halt();
-    if (surface_) surface_->clearFrame();
-    if (panel_) refreshBar();
-}
+void GstMediaPlayer::play() { transition({Event::Play}); }
+void GstMediaPlayer::pause() { transition({Event::Pause}); }
+void GstMediaPlayer::stop() { transition({Event::Stop}); }
 
 }  // namespace player::gst

@@ -33,8 +33,28 @@ struct GstObjectUnref {
 using ElementPtr = std::unique_ptr<GstElement, GstObjectUnref>;
 using BusPtr = std::unique_ptr<GstBus, GstObjectUnref>;
 
+class Pipeline;
+struct Hooks;
+
+// The player's states. Every call and every engine message goes through transition();
+// the table next to it in the source says what each does in each state.
+enum class PlayerState {
+    Empty,    // no file: never set, "Stop" or the empty text
+    Failed,   // the file cannot be played; its error was given
+    Stopped,  // a file is set and halted; Play starts it from its beginning
+    Opening,  // prerolling (READY -> PAUSED); Play or Pause only record the wish
+    Paused,   // prerolled and halted, or played to its end
+    Playing,
+};
+
 class GstMediaPlayer : public QObject, public MediaPlayer {
   public:
+    // How long one state change of the engine may take before its pipeline is given up:
+    // the next file starts on a fresh one and the old one is torn down off this thread.
+    static constexpr int kStateChangeBoundMs = 500;
+    // Playing, no error, and the position has not moved for this long: an error.
+    static constexpr int kStallMs = 3000;
+
     // `audioSink` is a pipeline description such as "fakesink sync=true"; empty means
     // the sound server (pulsesink, falling back to ALSA, then to a silent clocked sink).
     explicit GstMediaPlayer(VideoWidget& surface, const std::string& audioSink = {});
@@ -59,76 +79,77 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
 
     // Length of the current file in seconds, 0 when unknown.
     double duration() const;
+    PlayerState state() const { return state_; }
 
   private:
-    static GstBusSyncReply onBusSync(GstBus* bus, GstMessage* message, gpointer self);
-    static GstFlowReturn onNewPreroll(GstAppSink* sink, gpointer self);
-    static GstFlowReturn onNewSample(GstAppSink* sink, gpointer self);
-    static void onElementSetup(GstElement* playbin, GstElement* element, gpointer self);
-    static void onAboutToFinish(GstElement* playbin, gpointer self);
-    static GstPadProbeReturn onSinkEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    friend struct Hooks;
+    friend class Pipeline;
+    enum class Event {
+        SetFile,  // a new name (not "Stop", not empty)
+        Clear,    // "Stop" or the empty text
+        Play,
+        Pause,
+        Stop,
+        Seek,
+        Prerolled,  // the pipeline's ASYNC_DONE
+        Error,      // engine error, bad name, not a regular file
+        EndOfStream,
+        Stalled,     // the watchdog
+        NextStarted  // the engine went on to the hinted file
+    };
+    struct Input {
+        Input(Event e, std::string t = {}, double s = 0)
+            : event(e), text(std::move(t)), seconds(s) {}
+        Event event;
+        std::string text;  // SetFile: the name; Error: the reason
+        double seconds;    // Seek
+    };
+    void transition(const Input& input);
 
-    enum class Run { Ready, Prerolling, Prerolled };
-
-    void takeFrame(GstSample* sample);
-    void handleMessage(GstMessage* message, std::uint64_t generation);
+    void handleMessage(GstMessage* message, std::uint64_t generation, const Pipeline* from);
     void handleFrame();
-    void fail(const std::string& reason);
     void failLater(const std::string& reason);
-    void beginFile();
-    void halt();
-    void releaseWaiters();
-    void startPrepared();
+    void enterFailed(const std::string& reason);
+    void startFile();
+    void halt(bool clearScreen);
     void seekNow(double seconds);
+    void startPrepared();
     void refreshBar();
-    void watchSink(GstElement* sink);
+    void checkProgress();
+    void reopen();
+    void setPipelineState(GstState state);
+    std::shared_ptr<Pipeline> freshPipeline();
 
     QPointer<VideoWidget> surface_;
-    ElementPtr playbin_;
-    BusPtr bus_;
+    std::string audioSink_;
+    std::shared_ptr<Pipeline> pipeline_;
     PlayerListener* listener_ = nullptr;
     QTimer barTimer_;
+    QTimer watchdog_;
 
+    PlayerState state_ = PlayerState::Empty;
     std::string name_;
+    std::string uri_;
     // Bumped whenever the file is replaced or halted, so events queued for what played
-    // before are recognised and dropped. Read by the engine's threads.
-    std::atomic<std::uint64_t> generation_{0};
-    bool loaded_ = false;  // a file is set (not "Stop", not empty) and has not failed
-    Run run_ = Run::Ready;
-    bool wantPlaying_ = false;
+    // before are recognised and dropped.
+    std::uint64_t generation_ = 0;
+    bool wantPlaying_ = false;  // Opening: what to do once prerolled
+    bool hasPlayed_ = false;    // since the last preroll
+    // A seek while paused after having played: Play restarts the file from there.
+    std::optional<double> reopenAt_;
+    bool playAfterSeek_ = false;  // Play came while that seek was in flight
     bool muted_ = false;
     bool panel_ = false;
     std::optional<double> pendingSeek_;  // held until the file has prerolled
     std::optional<double> seekTarget_;   // a seek in flight
-    std::string uri_;                    // of name_, for the engine
-
-    // Gapless: when the engine has read all of the current file it asks for the next
-    // (streaming thread); the hint is handed over then, and once it starts the logic
-    // decides through endOfStream whether it stays.
-    std::mutex nextMutex_;
-    std::string nextName_;      // the hint
-    std::string currentName_;   // name_, for the streaming thread
-    std::string preparedName_;  // handed to the engine, not started yet
-    std::string preparedUri_;
-    std::atomic<bool> preparing_{false};
-    std::atomic<bool> nextProgramStream_{false};  // of the prepared file
-    std::condition_variable nextChanged_;
-    std::uint64_t switchesDone_ = 0;  // each time the logic has had its say on a switch
-    bool abandon_ = false;            // no waiting: the streaming threads are being stopped
-    // UI thread: the stream that started last, to tell a new file from the first start.
-    bool streamStarted_ = false;
-    std::optional<guint> group_;
-    // During the end of stream of a file followed by a prepared one.
+    // Watchdog: the position last seen and since when.
+    double lastPosition_ = -1;
+    std::int64_t unchangedSinceMs_ = 0;
+    // Gapless: during the end of stream of a file followed by a prepared one.
     bool switching_ = false;
     std::string switchName_, switchUri_;
-
-    // An MPEG program stream seeks by pack clock, which runs up to a second ahead of the
-    // pictures and sound it carries: such a seek starts reading earlier and the sinks'
-    // segment is moved to the asked point, so they drop what comes before it.
-    std::atomic<bool> programStream_{false};
-    std::mutex clipMutex_;
-    guint32 clipSeqnum_ = GST_SEQNUM_INVALID;
-    GstClockTime clipStart_ = GST_CLOCK_TIME_NONE;
+    bool streamStarted_ = false;
+    std::optional<guint> group_;
 
     // The newest frame from the streaming thread; only the latest is shown.
     std::mutex frameMutex_;
