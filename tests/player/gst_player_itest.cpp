@@ -130,6 +130,32 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, EveryType,
                              return name;
                          });
 
+// Whether a shared library whose name holds `part` is mapped into this process.
+bool libraryLoaded(const std::string& part) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// The general codec library costs some 40 MB of resident memory once loaded: MPEG video
+// and sound have decoders of their own that need none of it.
+class MpegType : public GstPlayerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MpegType, PlaysWithoutTheGeneralCodecLibrary) {
+    if (libraryLoaded("libavcodec")) GTEST_SKIP() << "loaded by an earlier test in this process";
+    player->setFileName(fixture(GetParam()));
+    ASSERT_TRUE(waitForEnd()) << (events.errors.empty() ? "timeout" : events.errors[0]);
+    EXPECT_FALSE(libraryLoaded("libavcodec"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, MpegType, ::testing::Values("tone.mpg", "tone.mp3"),
+                         [](const auto& info) {
+                             return std::string(info.param) == "tone.mpg" ? "ProgramStream"
+                                                                          : "Layer3";
+                         });
+
 TEST_F(GstPlayerTest, PauseKeepsThePositionAndPlayGoesOn) {
     player->setFileName(fixture("tone.wav"));
     pumpFor(400);

@@ -165,6 +165,21 @@ void onGstLog(GstDebugCategory* category, GstDebugLevel level, const gchar*, con
                    std::to_string(line) + " " + (text ? text : ""));
 }
 
+// MPEG video and MPEG sound get their own small decoders ahead of the general codec
+// library's: loading that library and what it links maps some 40 MB into the process, and
+// its decoders run threads with frame pools of their own. Only the registry's ranks
+// change; no plugin is loaded here.
+void preferSmallDecoders() {
+    GstRegistry* registry = gst_registry_get();
+    for (const char* name : {"mpeg2dec", "mpg123audiodec"}) {
+        GstPluginFeature* feature = gst_registry_lookup_feature(registry, name);
+        if (!feature) continue;
+        if (gst_plugin_feature_get_rank(feature) <= GST_RANK_PRIMARY)
+            gst_plugin_feature_set_rank(feature, GST_RANK_PRIMARY + 1);
+        gst_object_unref(feature);
+    }
+}
+
 }  // namespace
 
 // Seek clipping. An MPEG program stream seeks by pack clock, which runs up to a second
@@ -611,6 +626,7 @@ void initEngine(int* argc, char*** argv) {
         // that kept what it had freed: resident memory grew by file switch without a leak.
         mallopt(M_ARENA_MAX, kMallocArenas);
         if (!gst_is_initialized()) gst_init(argc, argv);
+        preferSmallDecoders();
         g_log_set_default_handler(&onGLibLog, nullptr);
         gst_debug_remove_log_function(gst_debug_log_default);
         gst_debug_add_log_function(&onGstLog, nullptr, nullptr);
