@@ -799,6 +799,26 @@ TEST_F(GaplessTest, AHintedQueuePlaysInOrderWithAnEndForEachFile) {
     EXPECT_EQ(queue.ends, 3);
 }
 
+// The window's thread may be busy right when it has taken over a file, past the moment
+// the engine asks for the one after: the engine waits for its say rather than ending.
+TEST_F(GaplessTest, ALogicBusyAtATakeOverStillGoesOnToTheNextFile) {
+    const auto files = tones({0.6, 1.5, 0.6});
+    if (files.empty()) GTEST_SKIP() << "ffmpeg cannot make the tones";
+    queue.entries = files;
+    queue.onEnd = [this] {
+        if (queue.index == 0) std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        if (queue.index + 1 >= queue.entries.size()) return;
+        queue.start(queue.index + 1);
+        queue.durations.push_back(player->duration());  // 0 while a file opens afresh
+    };
+    queue.start(0);
+    ASSERT_TRUE(waitForEnds(3, 8000)) << queue.ends << " ends";
+    EXPECT_TRUE(queue.errors.empty());
+    ASSERT_EQ(queue.durations.size(), 2u);
+    EXPECT_NEAR(queue.durations[0], 1.5, 0.05);
+    EXPECT_NEAR(queue.durations[1], 0.6, 0.05);
+}
+
 // The engine's switch to or from a file with pictures stalled; such files end and start
 // as before, whatever their names say.
 TEST_F(GaplessTest, FilesWithPicturesInAHintedQueuePlayThrough) {

@@ -245,13 +245,15 @@ class GaplessHandOver {
         hint_.clear();
     }
     // Streaming thread: the uri to go on with, or empty to end as usual. Waits only a
-    // moment for the logic to take over a prepared file that was read as it started.
+    // moment for the logic to take over a prepared file that was read as it started, or
+    // to finish taking it over: until then the hint for the file after is not there yet.
     std::string next() {
         std::unique_lock lock(mutex_);
-        if (!prepared_.empty()) {
+        if (!prepared_.empty() || takingOver_) {
             const std::uint64_t seen = switches_;
-            changed_.wait_for(lock, kNextFileWait, [&] { return abandon_ || switches_ != seen; });
-            if (abandon_ || !prepared_.empty()) return {};
+            changed_.wait_for(lock, kNextFileWait,
+                              [&] { return abandon_ || (switches_ != seen && !takingOver_); });
+            if (abandon_ || !prepared_.empty() || takingOver_) return {};
         }
         if (hint_.empty()) return {};
         std::string uri = fileUri(hint_);
@@ -269,6 +271,7 @@ class GaplessHandOver {
         prepared_.clear();
         preparedUri_.clear();
         hint_.clear();
+        takingOver_ = true;
         return true;
     }
     // The logic has had its say on a switch.
@@ -276,6 +279,7 @@ class GaplessHandOver {
         {
             std::lock_guard lock(mutex_);
             ++switches_;
+            takingOver_ = false;
         }
         changed_.notify_all();
     }
@@ -286,6 +290,7 @@ class GaplessHandOver {
         prepared_.clear();
         preparedUri_.clear();
         hint_.clear();
+        takingOver_ = false;
         return ahead;
     }
     // Set while the streaming threads are being stopped: nothing waits then.
@@ -306,6 +311,7 @@ class GaplessHandOver {
     std::condition_variable changed_;
     std::string hint_, current_, prepared_, preparedUri_;
     std::uint64_t switches_ = 0;
+    bool takingOver_ = false;  // between takePrepared and switched
     bool abandon_ = false;
 };
 
