@@ -65,17 +65,20 @@ std::string fileUri(const std::string& name) {
     return uri ? std::string(uri.get()) : std::string();
 }
 
+// Why the name cannot be opened as a media file, empty when it is a regular file; stat
+// alone, never open: a FIFO blocks open(). Only off the window's thread: a dead mount
+// blocks stat too.
+std::string notPlayable(const std::string& name) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0) return "Resource not found.";
+    return S_ISREG(st.st_mode) ? std::string() : "not a regular file";
+}
+
 // Whether the file holds sound alone, judged by its first bytes rather than its name.
 // The engine goes on to the next file without a gap only between such files: from or to
 // a file with pictures, its switch stalled for good.
-// Whether the name is a regular file; stat alone, never open: a FIFO blocks open().
-bool regularFile(const std::string& name) {
-    struct stat st {};
-    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool soundOnly(const std::string& name) {
-    if (!regularFile(name)) return false;
+    if (!notPlayable(name).empty()) return false;
     std::ifstream in(name, std::ios::binary);
     char head[4096];
     in.read(head, sizeof head);
@@ -256,9 +259,16 @@ class GaplessHandOver {
             if (abandon_ || !prepared_.empty() || takingOver_) return {};
         }
         if (hint_.empty()) return {};
-        std::string uri = fileUri(hint_);
-        if (uri.empty() || !soundOnly(current_) || !soundOnly(hint_)) return {};
-        prepared_ = hint_;
+        const std::string hint = hint_, current = current_;
+        // The files are read without the lock: the window's thread takes it, and a read
+        // may block (a dead mount).
+        lock.unlock();
+        std::string uri = fileUri(hint);
+        if (uri.empty() || !soundOnly(current) || !soundOnly(hint)) return {};
+        lock.lock();
+        // Halted, or told of another file, meanwhile.
+        if (abandon_ || hint_ != hint || current_ != current) return {};
+        prepared_ = hint;
         preparedUri_ = uri;
         return uri;
     }
@@ -1010,20 +1020,17 @@ void GstMediaPlayer::startFile() {
     const std::string name = name_;
     pipeline_->post([pipeline, generation, uri, name, self] {
         pipeline->hooks().generation = generation;
-        const bool regular = regularFile(name);
+        std::string refusal = notPlayable(name);
+        const bool regular = refusal.empty();
         const bool silent = pipeline->silent();
         QMetaObject::invokeMethod(
             self,
-            [self, generation, regular, silent, name] {
+            [self, generation, refusal = std::move(refusal), silent] {
                 if (!self || generation != self->generation_) return;
-                if (!regular) {
-                    struct stat st {};
-                    self->transition({Event::Error, ::stat(name.c_str(), &st) == 0
-                                                        ? "not a regular file"
-                                                        : "Resource not found."});
-                } else if (silent && self->surface_) {
+                if (!refusal.empty())
+                    self->transition({Event::Error, refusal});
+                else if (silent && self->surface_)
                     self->surface_->setMessage("No sound output: playing without sound");
-                }
             },
             Qt::QueuedConnection);
         if (!regular) return;
