@@ -74,9 +74,12 @@ HoverWake::Step HoverWake::handled(std::uint32_t now) {
 }
 
 HoverWake::Step HoverWake::tick(std::uint32_t now) {
-    const bool polling = blind_ || now - lastChange_ < static_cast<std::uint32_t>(kLingerMs);
-    if (polling) owed_ = true;
+    if (polling(now)) owed_ = true;
     return next(now);
+}
+
+bool HoverWake::polling(std::uint32_t now) const {
+    return blind_ || now - lastChange_ < static_cast<std::uint32_t>(kLingerMs);
 }
 
 HoverWake::Step HoverWake::next(std::uint32_t now) {
@@ -87,9 +90,7 @@ HoverWake::Step HoverWake::next(std::uint32_t now) {
         ranOnce_ = true;
         lastPass_ = now;
     }
-    const std::uint32_t sinceChange = now - lastChange_;
-    const bool polling = blind_ || sinceChange < static_cast<std::uint32_t>(kLingerMs);
-    if (owed_ || polling) {
+    if (owed_ || polling(now)) {
         const std::uint32_t sincePass = now - lastPass_;
         s.wakeInMs = sincePass >= static_cast<std::uint32_t>(kPeriodMs)
                          ? 0

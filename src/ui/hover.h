@@ -41,6 +41,8 @@ class HoverWake {
   private:
     Step next(std::uint32_t now);
     bool due(std::uint32_t now) const;
+    // Within the linger after a handler, or blind: a pass every period.
+    bool polling(std::uint32_t now) const;
 
     bool ranOnce_ = false;
     bool owed_ = false;  // a change waits for the period to pass

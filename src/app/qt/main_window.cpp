@@ -259,11 +259,10 @@ void MainWindow::applyControl(Ctl c) {
     if (c == Ctl::Timer1) {
         // The interval turns the passes on; when they run is the wake rule's.
         hoverOn_ = app_.form1.timerInterval() > 0 && !closing_;
-        if (hoverOn_) {
-            hoverStep(wake_.handled(now()));
-        } else {
+        if (hoverOn_)
+            hoverNews(false);
+        else
             timer1_.stop();
-        }
         return;
     }
     if (!w) return;
@@ -325,10 +324,7 @@ void MainWindow::sync() {
     if (browserViews_) browserViews_->sync();
     quitIfAsked();
     // A handler ran: what it changed may change the pass's outcome.
-    if (hoverOn_) {
-        wake_.setBlind(hoverBlind());
-        hoverStep(wake_.handled(now()));
-    }
+    hoverNews(false);
 }
 
 std::uint32_t MainWindow::now() const { return app_.svc.clock.tickCount(); }
@@ -351,9 +347,13 @@ void MainWindow::hoverStep(ui::HoverWake::Step step) {
 
 void MainWindow::pointerNews(bool moved, bool seen) {
     pointerSeen_ = seen;
+    // Losing sight of the pointer is news as well: the poll starts with a pass.
+    hoverNews(moved);
+}
+
+void MainWindow::hoverNews(bool moved) {
     if (!hoverOn_) return;
     wake_.setBlind(hoverBlind());
-    // Losing sight of the pointer is news as well: the poll starts with a pass.
     hoverStep(moved ? wake_.moved(now()) : wake_.handled(now()));
 }
 
@@ -424,7 +424,7 @@ void MainWindow::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
     app_.windowOrigin = {x(), y()};
     if (captionOwed_) applyControl(Ctl::Command1);
-    if (hoverOn_) hoverStep(wake_.handled(now()));
+    hoverNews(false);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -432,10 +432,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if ((e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowUnblocked) &&
         (watched == this || watched == static_cast<QObject*>(windowHandle()))) {
         blocked_ = e->type() == QEvent::WindowBlocked;
-        if (hoverOn_) {
-            wake_.setBlind(hoverBlind());
-            hoverStep(wake_.handled(now()));
-        }
+        hoverNews(false);
     }
     // Key preview: the window sees every key first; the key then goes on to the
     // focused control.

@@ -76,6 +76,8 @@ class MainWindow : public QWidget {
     bool onScreen(const QWidget* w) const;
     // Timer1: runs the hover pass when `step` says so and arms itself for the next one.
     void hoverStep(ui::HoverWake::Step step);
+    // Tells the wake rule of motion seen (`moved`) or of any other change, and acts on it.
+    void hoverNews(bool moved);
     // Whether the pointer's motion cannot reach this window now.
     bool hoverBlind() const;
     std::uint32_t now() const;
