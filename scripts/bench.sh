@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # bench.sh: builds the player and its benchmarks, measures every speed and memory figure
-# and prints them as one table. Needs the packages of `scripts/install-deps.sh test`.
+# and prints them as one table. Installs what it needs first (`scripts/install-deps.sh bench`).
 #
 #   scripts/bench.sh            build into ./build-bench, measure, print the table
 #   BUILD_DIR=dir scripts/bench.sh
 #   BENCH_RUNS=n scripts/bench.sh   runs of each row, the median shown (default 5)
 #
-# The window figures run the real program, and mpv beside it (VLC too where it is
-# installed), under a private Xvfb 1024x768 screen; the sound figures play into a
-# private PulseAudio null sink (scripts/with-pulse.sh) and are recorded from its monitor.
+# The window figures run the real program, and mpv and VLC beside it, under a private
+# Xvfb 1024x768 screen; the sound figures play into a private PulseAudio null sink (scripts/with-pulse.sh) and are recorded from its monitor.
 set -uo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -97,18 +96,63 @@ wait_ref_mapped() {  # wait_ref_mapped PID SECONDS
   return 1
 }
 
-# VLC refuses to run as root: as an unprivileged user when there is one.
+# VLC refuses to run as root: as the unprivileged user nobody, which may then reach the
+# private sound server's socket and the private screen (a copy of its X cookie).
 vlc_cmd=()
-if command -v cvlc >/dev/null; then
+vlc_setup() {
+  command -v cvlc >/dev/null || return 0
   if [ "$(id -u)" != 0 ]; then
-    vlc_cmd=(cvlc)
-  elif id nobody >/dev/null 2>&1 && command -v runuser >/dev/null; then
-    vlc_cmd=(runuser -u nobody -- env "PULSE_SERVER=$PULSE_SERVER" "DISPLAY=$DISPLAY" HOME=/tmp cvlc)
+    vlc_cmd=(cvlc --quiet)
+    return 0
   fi
-fi
+  id nobody >/dev/null 2>&1 && command -v runuser >/dev/null || return 0
+  local sock=${PULSE_SERVER#unix:} xa=$tmp/vlc.xauth
+  chmod 711 "$(dirname "$sock")" && chmod 777 "$sock" || return 0
+  cp "${XAUTHORITY:-$HOME/.Xauthority}" "$xa" 2>/dev/null && chmod 644 "$xa" || return 0
+  vlc_cmd=(runuser -u nobody -- env "PULSE_SERVER=$PULSE_SERVER" "DISPLAY=$DISPLAY"
+    "XAUTHORITY=$xa" HOME=/tmp cvlc --quiet)
+}
 mpv_window=(mpv --no-config --really-quiet --vo=x11 --ao=pulse --geometry=1024x768+0+0)
 
 rec() { echo "$1=$2" >>"$out"; }
+
+# ref_switches mpv|vlc SOCKET PID FILE...: 500 file switches through the player's socket,
+# 40 ms apart as in memory_bench; prints rss_50_kb, rss_last_kb and growth_pct.
+ref_switches() {
+  timeout 300 python3 - "$@" <<'PY'
+import json, socket, sys, time
+kind, path, pid, files = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+def rss():
+    for line in open("/proc/%s/status" % pid):
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1])
+s = socket.socket(socket.AF_UNIX)
+s.connect(path)
+s.setblocking(False)
+def drain():
+    try:
+        while s.recv(65536):
+            pass
+    except BlockingIOError:
+        pass
+after50 = 0
+for i in range(1, 501):
+    f = files[(i - 1) % len(files)]
+    if kind == "mpv":
+        s.sendall((json.dumps({"command": ["loadfile", f, "replace"]}) + "\n").encode())
+    else:
+        s.sendall(("clear\nadd %s\n" % f).encode())
+    time.sleep(0.04)
+    drain()
+    if i == 50:
+        after50 = rss()
+time.sleep(0.5)
+last = rss()
+print("rss_50_kb=%d" % after50)
+print("rss_last_kb=%d" % last)
+print("growth_pct=%.2f" % (100.0 * (last - after50) / after50))
+PY
+}
 
 # play_folder_recorded WHO LATENCY_MS|default FILE: records the null sink's monitor while
 # WHO (program or mpv) plays the twenty tones of $tmp/tones in order.
@@ -127,9 +171,12 @@ play_folder_recorded() {
     xdotool mousemove 20 526 click 1  # "Play All Folder" at window (24, 544)
     sleep 24
     stop_program
-  else
+  elif [ "$who" = mpv ]; then
     timeout 60 mpv --no-config --really-quiet --gapless-audio=yes --vo=null --ao=pulse \
       "$tmp"/tones/tone*.wav >>"$tmp/ref.log" 2>&1
+    sleep 3
+  else
+    timeout 60 "${vlc_cmd[@]}" --play-and-exit --no-video "$tmp"/tones/tone*.wav >>"$tmp/ref.log" 2>&1
     sleep 3
   fi
   kill "$rec_pid" 2>/dev/null
@@ -141,6 +188,8 @@ inner() {
   tmp=$1
   out=$tmp/results
   : >"$out"
+  vlc_setup
+  [ ${#vlc_cmd[@]} -gt 0 ] && echo "-- VLC as: ${vlc_cmd[*]:0:3}" >&2
   local work=$tmp/work run
   mkdir -p "$work"
 
@@ -196,6 +245,15 @@ for i in range(30000):
       rec "mpv_moving_cpu_$run" "$(cpu_pct "$ref_pid" 8 move_pointer 8)"
     fi
     stop_ref
+    if [ ${#vlc_cmd[@]} -gt 0 ]; then
+      # Without a file VLC opens no window: only its idle figure compares.
+      start_ref "${vlc_cmd[@]}"
+      sleep 3
+      local vpid
+      vpid=$(pgrep -n -x vlc || echo "$ref_pid")
+      rec "vlc_idle_cpu_$run" "$(cpu_pct "$vpid" 10)"
+      stop_ref
+    fi
   done
 
   echo "-- playing a 640x480 MPEG-1 file with sound ($runs x 10 s)" >&2
@@ -235,7 +293,9 @@ for i in range(30000):
   local lat who
   for lat in 20 default 2000; do
     for run in $(seq "$runs"); do
-      for who in program mpv; do
+      local players=(program mpv)
+      [ ${#vlc_cmd[@]} -gt 0 ] && players+=(vlc)
+      for who in "${players[@]}"; do
         local raw=$tmp/rec.raw key=${who}_${lat}
         play_folder_recorded "$who" "$lat" "$raw" || continue
         local txt=$tmp/${key}_$run.txt
@@ -250,6 +310,23 @@ for i in range(30000):
   echo "-- memory over 500 channel switches" >&2
   timeout 300 "$build/memory_bench" "$repo/tests/data" 500 >"$tmp/memory.txt" 2>>"$tmp/memory.log" &&
     sed 's/^/mem_/' "$tmp/memory.txt" >>"$out"
+  # The reference players load the same fixtures, one after another, through their
+  # remote-control sockets (the MIDI one left out: neither plays it here).
+  local sw=$tmp/switch
+  mkdir -p "$sw" && chmod 777 "$sw"
+  cp "$repo"/tests/data/tone.{mpg,mp3,avi,wav,asf,mov,au} "$sw"/ && chmod 644 "$sw"/tone.*
+  start_ref "${mpv_window[@]}" --idle=yes --force-window=yes --input-ipc-server="$sw/mpv.sock"
+  sleep 2
+  ref_switches mpv "$sw/mpv.sock" "$ref_pid" "$sw"/tone.* | sed 's/^/mpv_mem_/' >>"$out"
+  stop_ref
+  if [ ${#vlc_cmd[@]} -gt 0 ]; then
+    start_ref "${vlc_cmd[@]}" -I oldrc --rc-unix="$sw/vlc.sock" --rc-fake-tty
+    sleep 2
+    local vpid
+    vpid=$(pgrep -n -x vlc || echo "$ref_pid")
+    ref_switches vlc "$sw/vlc.sock" "$vpid" "$sw"/tone.* | sed 's/^/vlc_mem_/' >>"$out"
+    stop_ref
+  fi
   return 0
 }
 
@@ -260,14 +337,10 @@ fi
 
 # --- outer part ---------------------------------------------------------------------
 
-missing=()
-for tool in cmake ninja xvfb-run xdotool pulseaudio pactl parec sox ffmpeg mpv python3; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "bench.sh: missing ${missing[*]}; run scripts/install-deps.sh test" >&2
+"$repo/scripts/install-deps.sh" bench || {
+  echo "bench.sh: could not install what it needs (scripts/install-deps.sh bench)" >&2
   exit 1
-fi
+}
 
 echo "-- build ($build)" >&2
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLAYER_TESTS=ON >/dev/null || exit 1
@@ -346,8 +419,8 @@ row "figure (median of $runs runs)" "this player" "mpv" "VLC" "ratio" "target" "
 row "--------------------------------------------" "--------------" "--------------" \
   "--------------" "------" "--------------------------" "-------"
 
-v=$(med idle_cpu) m=$(med mpv_idle_cpu)
-row "idle CPU, pointer still, 10 s" "$(na "$v" " %")" "$(na "$m" " %")" "-" "$(na "$(ratio "$v" "$m")")" "<= 0.05 %" "$(verdict "$v" "<=" 0.05)"
+v=$(med idle_cpu) m=$(med mpv_idle_cpu) l=$(med vlc_idle_cpu)
+row "idle CPU, pointer still, 10 s" "$(na "$v" " %")" "$(na "$m" " %")" "$(na "$l" " %")" "$(na "$(ratio "$v" "$m")")" "<= 0.05 %" "$(verdict "$v" "<=" 0.05)"
 v=$(med moving_cpu) m=$(med mpv_moving_cpu)
 row "CPU, pointer moving, ~50 moves/s" "$(na "$v" " %")" "$(na "$m" " %")" "-" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
 v=$(med play_cpu) m=$(med mpv_play_cpu) l=$(med vlc_play_cpu)
@@ -360,25 +433,26 @@ row "launch to window mapped" "$(na "$v" " ms")" "$(na "$m" " ms")" "-" "$(na "$
 v=$(med launch_big_ms)
 row "launch, 30,000 files, eight switches on" "$(na "$v" " ms")" "-" "-" "-" "<= 300 ms" "$(verdict "$v" "<=" 300)"
 for lat in 20 default 2000; do
-  for who in program mpv; do
-    full=0
+  for who in program mpv vlc; do
+    full=0 seen=0
     for i in $(seq "$runs"); do
       s=$(get "${who}_${lat}_shortest_pct_$i") g=$(get "${who}_${lat}_longest_gap_ms_$i")
+      [ -n "$s" ] && seen=1
       [ -n "$s" ] && awk -v s="$s" -v g="$g" 'BEGIN { exit !(s >= 98 && g <= 5) }' && full=$((full + 1))
     done
-    eval "${who}_full=$full"
+    if [ "$seen" = 1 ]; then eval "${who}_full=$full/$runs"; else eval "${who}_full=-"; fi
     eval "${who}_short=\$(med ${who}_${lat}_shortest_pct)"
     eval "${who}_gap=\$(med ${who}_${lat}_longest_gap_ms)"
   done
   label="recorder ${lat}"; [ "$lat" = default ] || label="$label ms"
-  row "20 tones, $label: runs all heard" "$program_full/$runs" "$mpv_full/$runs" "-" "-" "$runs/$runs" "$(verdict "$program_full" ">=" "$runs")"
-  row "  shortest file, % of its length" "$(na "$program_short" " %")" "$(na "$mpv_short" " %")" "-" "-" ">= 98 %" "$(verdict "$program_short" ">=" 98)"
-  row "  longest gap" "$(na "$program_gap" " ms")" "$(na "$mpv_gap" " ms")" "-" "-" "<= 5 ms" "$(verdict "$program_gap" "<=" 5)"
+  row "20 tones, $label: runs all heard" "$program_full" "$mpv_full" "$vlc_full" "-" "$runs/$runs" "$(verdict "${program_full%/*}" ">=" "$runs")"
+  row "  shortest file, % of its length" "$(na "$program_short" " %")" "$(na "$mpv_short" " %")" "$(na "$vlc_short" " %")" "-" ">= 98 %" "$(verdict "$program_short" ">=" 98)"
+  row "  longest gap" "$(na "$program_gap" " ms")" "$(na "$mpv_gap" " ms")" "$(na "$vlc_gap" " ms")" "-" "<= 5 ms" "$(verdict "$program_gap" "<=" 5)"
 done
 v=$(kb_mb "$(get rss_idle_program_kb)")
 row "RSS idle after start" "$(na "$v" " MB")" "-" "-" "-" "<= 80 MB" "$(verdict "$v" "<=" 80)"
-v=$(get mem_growth_pct)
-row "RSS after 500 vs 50 channel switches" "$(na "$v" " %")" "-" "-" "-" "<= +10 %" "$(verdict "$v" "<=" 10)"
+v=$(get mem_growth_pct) m=$(get mpv_mem_growth_pct) l=$(get vlc_mem_growth_pct)
+row "RSS after 500 vs 50 file switches" "$(na "$v" " %")" "$(na "$m" " %")" "$(na "$l" " %")" "-" "<= +10 %" "$(verdict "$v" "<=" 10)"
 v=$(gb "$tmp/folder.json" BM_OpenFolderLogic ms)
 row "list 30,000 files, eight switches on" "$(na "$v" " ms")" "-" "-" "-" "<= 50 ms" "$(verdict "$v" "<=" 50)"
 v=$(gb "$tmp/folder.json" BM_OpenFolderShown ms)
@@ -391,6 +465,6 @@ v=$(gb "$tmp/hover.json" "BM_HoverPassStill/muted:0" ns)
 row "hover pass, 41 labels, no change" "$(na "$v" " ns")" "-" "-" "-" "<= 5000 ns" "$(verdict "$v" "<=" 5000)"
 echo
 
-command -v cvlc >/dev/null || echo "VLC: not installed (scripts/install-deps.sh test adds it)"
+command -v cvlc >/dev/null || echo "VLC: not installed (scripts/install-deps.sh bench adds it)"
 echo "Each recording: the tones' heard lengths and every gap, per run:"
 [ -f "$tmp/heard.log" ] && sed 's/^/  /' "$tmp/heard.log"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the player needs: `run` for building and running it,
-# `test` for that plus everything the tests and benchmarks use.
+# `test` for that plus everything the tests use, `bench` for that plus the reference
+# players the benchmarks run beside the program.
 set -euo pipefail
 what=${1:-run}
 
@@ -24,8 +25,18 @@ test_packages=(
   clang libclang-rt-14-dev
 )
 
+bench_packages=(vlc-bin vlc-plugin-base vlc-plugin-video-output)
+
+case "$what" in
+  run | test | bench) ;;
+  *)
+    echo "usage: $0 [run|test|bench]" >&2
+    exit 2
+    ;;
+esac
 packages=("${run_packages[@]}")
-[ "$what" = test ] && packages+=("${test_packages[@]}")
+[ "$what" != run ] && packages+=("${test_packages[@]}")
+[ "$what" = bench ] && packages+=("${bench_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
