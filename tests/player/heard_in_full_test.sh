@@ -24,7 +24,9 @@ for n in 1 2 3 5 6 7 8; do printf 'off\r\n' >"mpdata/check$n.set"; done
 printf 'on\r\n' >mpdata/check4.set
 
 if [ "${HEARD_AFTER_CLIENT:-0}" = 1 ]; then
-  sox -n -r 44100 -c 2 -b 16 click.wav synth 0.2 sine 3000 gain -10
+  # Far below a tenth of the tones, so that if the recording catches it, it counts as
+  # silence and cannot stand in for a lost start of the first tone.
+  sox -n -r 44100 -c 2 -b 16 click.wav synth 0.2 sine 3000 gain -40
   paplay -d a click.wav || fail "paplay could not play on the server"
   timeout 1 parec -d a.monitor >/dev/null || true
 fi
