@@ -4,7 +4,8 @@
 # latency (the null sink then runs in blocks of about two seconds). The start of play is
 # where sound was lost: the first tone must be heard in full, and every tone at all.
 # It runs on a sound server of its own, fresh, so that no earlier client has moved the
-# sink's timing.
+# sink's timing; with HEARD_AFTER_CLIENT=1 other clients play and record on it first, as
+# on a desktop where the server has been in use before the program starts.
 set -euo pipefail
 source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
 
@@ -22,6 +23,13 @@ mkdir -p mpdata
 for n in 1 2 3 5 6 7 8; do printf 'off\r\n' >"mpdata/check$n.set"; done
 printf 'on\r\n' >mpdata/check4.set
 
+if [ "${HEARD_AFTER_CLIENT:-0}" = 1 ]; then
+  # Far below a tenth of the tones, so that if the recording catches it, it counts as
+  # silence and cannot stand in for a lost start of the first tone.
+  sox -n -r 44100 -c 2 -b 16 click.wav synth 0.2 sine 3000 gain -40
+  paplay -d a click.wav || fail "paplay could not play on the server"
+  timeout 1 parec -d a.monitor >/dev/null || true
+fi
 start_program
 wait_window '^Form1$' 20 >/dev/null || fail "the window did not open"
 sleep 1
