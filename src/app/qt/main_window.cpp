@@ -31,8 +31,13 @@ QString display(const std::string& bytes) {
 QColor toQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
 void setForeground(QWidget* w, Rgb colour) {
-    QPalette p = w->palette();
     const QColor c = toQColor(colour);
+    // Unchanged: no palette copy, no repaint.
+    const QPalette& now = w->palette();
+    if (now.color(QPalette::WindowText) == c && now.color(QPalette::Text) == c &&
+        now.color(QPalette::ButtonText) == c)
+        return;
+    QPalette p = now;
     p.setColor(QPalette::WindowText, c);
     p.setColor(QPalette::Text, c);
     p.setColor(QPalette::ButtonText, c);
@@ -143,6 +148,10 @@ MainWindow::MainWindow(App& a, QWidget* video) : app_(a), video_(video) {
         wake_.setBlind(hoverBlind());
         hoverStep(wake_.tick(now()));
     });
+    for (QScreen* s : QGuiApplication::screens()) watchScreen(s);
+    QObject::connect(qApp, &QGuiApplication::screenAdded, this,
+                     [this](QScreen* s) { watchScreen(s); });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, this, [this] { screenRect_.reset(); });
     qApp->installEventFilter(this);
     sync();
 }
@@ -271,17 +280,25 @@ void MainWindow::applyControl(Ctl c) {
     switch (l.kind) {
         case Kind::Label: {
             auto* label = static_cast<QLabel*>(w);
-            const QString full = display(m.caption(c));
-            QString shown = full;
-            if (channelNumber(c)) {
-                shown = QFontMetrics(label->font()).elidedText(full, Qt::ElideMiddle, l.rect.width);
-                const bool elided = shown != full;
-                label->setToolTip(
-                    elided ? full
-                           : QString::fromUtf8(l.toolTip.data(),
-                                               static_cast<qsizetype>(l.toolTip.size())));
+            // A pass recolours labels far more often than anything renames them: the
+            // text, its eliding and the tip are worked out only when the caption changed.
+            std::string& applied = appliedCaption_[static_cast<std::size_t>(c)];
+            if (!captionApplied_.test(static_cast<std::size_t>(c)) || applied != m.caption(c)) {
+                applied = m.caption(c);
+                captionApplied_.set(static_cast<std::size_t>(c));
+                const QString full = display(applied);
+                QString shown = full;
+                if (channelNumber(c)) {
+                    shown =
+                        QFontMetrics(label->font()).elidedText(full, Qt::ElideMiddle, l.rect.width);
+                    const bool elided = shown != full;
+                    label->setToolTip(
+                        elided ? full
+                               : QString::fromUtf8(l.toolTip.data(),
+                                                   static_cast<qsizetype>(l.toolTip.size())));
+                }
+                if (label->text() != shown) label->setText(shown);
             }
-            if (label->text() != shown) label->setText(shown);
             setForeground(label, m.foreColor(c));
             break;
         }
@@ -339,7 +356,7 @@ void MainWindow::hoverStep(ui::HoverWake::Step step) {
         syncControls();
     }
     if (step.wakeInMs == ui::HoverWake::kNoWake) {
-        timer1_.stop();
+        if (timer1_.isActive()) timer1_.stop();
     } else {
         timer1_.start(std::max(step.wakeInMs, 1));
     }
@@ -385,9 +402,23 @@ void MainWindow::showCentred() {
 }
 
 bool MainWindow::onScreen(const QWidget* w) const {
-    const QScreen* s = screen();
+    // Asked on every pass (Command1): the screen's rectangle is looked up only after
+    // the window changed screens or a screen changed its size.
+    if (!screenRect_) {
+        const QScreen* s = screen();
+        screenRect_ = s ? s->geometry() : QRect();
+    }
     const QRect global(w->mapTo(this, QPoint(0, 0)) + pos(), w->size());
-    return !s || s->geometry().intersects(global);
+    return screenRect_->isNull() || screenRect_->intersects(global);
+}
+
+void MainWindow::watchScreen(QScreen* s) {
+    QObject::connect(s, &QScreen::geometryChanged, this, [this] { screenRect_.reset(); });
+}
+
+bool MainWindow::event(QEvent* e) {
+    if (e->type() == QEvent::ScreenChangeInternal) screenRect_.reset();
+    return QWidget::event(e);
 }
 
 bool MainWindow::overPlayer(const QPoint& p) const {

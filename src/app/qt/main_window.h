@@ -3,11 +3,15 @@
 #pragma once
 
 #include <QLabel>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <bitset>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "model/controls.h"
 #include "ui/hover.h"
@@ -16,6 +20,7 @@ class QCheckBox;
 class QLineEdit;
 class QScrollBar;
 class QPushButton;
+class QScreen;
 
 namespace app {
 class App;
@@ -66,6 +71,7 @@ class MainWindow : public QWidget {
     void closeEvent(QCloseEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    bool event(QEvent* e) override;
 
   private:
     void build();
@@ -74,6 +80,7 @@ class MainWindow : public QWidget {
     void quitIfAsked();
     bool overPlayer(const QPoint& p) const;
     bool onScreen(const QWidget* w) const;
+    void watchScreen(QScreen* s);
     // Timer1: runs the hover pass when `step` says so and arms itself for the next one.
     void hoverStep(ui::HoverWake::Step step);
     // Tells the wake rule of motion seen (`moved`) or of any other change, and acts on it.
@@ -94,6 +101,11 @@ class MainWindow : public QWidget {
     bool captionOwed_ = false;  // Command1's caption waits until it is on the screen
     bool closing_ = false;
     bool inDoubleClick_ = false;
+    // The window's screen, looked up again only once it may have changed.
+    mutable std::optional<QRect> screenRect_;
+    // The caption each label was last given, so a recolour leaves its text alone.
+    std::array<std::string, kControlCount> appliedCaption_;
+    std::bitset<kControlCount> captionApplied_;
 };
 
 // Key preview: the key code (Enter 13, Esc 27, others 0) of a key press that `window`

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QRegion>
+#include <map>
+#include <set>
+
+#include "app/qt/main_window.h"
+#include "fakes/fakes.h"
+#include "fakes/qt_environment.h"
+#include "model/app.h"
+
+namespace {
+
+using app::Ctl;
+using app::label;
+
+// Which of the window's widgets paint, and where the window paints itself.
+class PaintLog : public QObject {
+  public:
+    explicit PaintLog(app::qt::MainWindow& w) : window_(w) {
+        w.installEventFilter(this);
+        for (int i = 0; i < app::kControlCount; ++i)
+            if (QWidget* c = w.widgetFor(static_cast<Ctl>(i))) {
+                c->installEventFilter(this);
+                names_[c] = static_cast<Ctl>(i);
+            }
+    }
+    std::set<Ctl> painted;
+    QRegion windowRegion;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Paint) return false;
+        if (o == &window_)
+            windowRegion += static_cast<QPaintEvent*>(e)->region();
+        else if (auto it = names_.find(o); it != names_.end())
+            painted.insert(it->second);
+        return false;
+    }
+
+  private:
+    app::qt::MainWindow& window_;
+    std::map<const QObject*, Ctl> names_;
+};
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(t.start());
+        window = std::make_unique<app::qt::MainWindow>(t.app, nullptr);
+        window->move(0, 0);
+        window->show();
+        settle();
+        log = std::make_unique<PaintLog>(*window);
+    }
+    void settle() {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    // The pointer arrives at window pixel `p` a period after the last pass, as seen motion.
+    void moveTo(QPoint p) {
+        t.pointer.pos = {p.x(), p.y()};
+        t.clock.now += 20;
+        window->pointerNews(true, true);
+        settle();
+    }
+    static QPoint centre(Ctl c) {
+        const app::Rect& r = app::layoutOf(c).rect;
+        return {r.left + r.width / 2, r.top + r.height / 2};
+    }
+    static QRect rectOf(Ctl c) {
+        const app::Rect& r = app::layoutOf(c).rect;
+        return {r.left, r.top, r.width, r.height};
+    }
+
+    fakes::TestApp t;
+    std::unique_ptr<app::qt::MainWindow> window;
+    std::unique_ptr<PaintLog> log;
+};
+
+// Only a label whose colour changes repaints, and only its own rectangle of the window.
+// The last cases: Audio Mute, red while muted whether inside or on the edge.
+TEST_F(MainWindowTest, AMoveRepaintsOnlyTheLabelsWhoseColourChanged) {
+    const Ctl a = label(1), b = label(2), mute = label(41);
+    struct Case {
+        const char* what;
+        QPoint to;
+        bool muted;
+        std::set<Ctl> repainted;
+    };
+    const Case cases[] = {
+        {"onto a label", centre(a), false, {a}},
+        {"within the lit label", centre(a) + QPoint(2, 1), false, {}},
+        {"to the next label", centre(b), false, {a, b}},
+        {"off every label", {500, 400}, false, {b}},
+        {"nowhere new", {510, 405}, false, {}},
+        {"onto the mute label, muted", centre(mute), true, {mute}},
+        {"within it, muted", centre(mute) + QPoint(1, 0), true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.player.setMute(c.muted);
+        log->painted.clear();
+        log->windowRegion = QRegion();
+        moveTo(c.to);
+        // A changed label is transparent, so a neighbour overlapping it repaints with it.
+        QRegion allowed;
+        for (Ctl r : c.repainted) allowed += rectOf(r);
+        for (Ctl r : c.repainted) EXPECT_TRUE(log->painted.count(r)) << app::controlName(r);
+        for (Ctl p : log->painted)
+            EXPECT_TRUE(allowed.intersects(window->widgetFor(p)->geometry()))
+                << app::controlName(p) << " repainted";
+        EXPECT_TRUE(log->windowRegion.subtracted(allowed).isEmpty())
+            << "the window painted outside the changed labels";
+    }
+}
+
+// A label recoloured by the pass, then renamed, shows the new name; a channel name too long
+// for its label is cut in the middle and whole in the tip.
+TEST_F(MainWindowTest, ARecolouredLabelStillTakesANewName) {
+    const Ctl channel = label(1);
+    auto* shown = qobject_cast<QLabel*>(window->widgetFor(channel));
+    ASSERT_NE(shown, nullptr);
+    moveTo(centre(channel));
+    moveTo({500, 400});
+    const std::string names[] = {"short", std::string(300, 'x') + "end"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        t.app.form1.setCaption(channel, name);
+        window->sync();
+        const QString full = QString::fromStdString(name);
+        if (name.size() < 10) {
+            EXPECT_EQ(shown->text(), full);
+        } else {
+            EXPECT_NE(shown->text(), full);
+            EXPECT_TRUE(shown->text().endsWith("end"));
+            EXPECT_EQ(shown->toolTip(), full);
+        }
+    }
+}
+
+}  // namespace
