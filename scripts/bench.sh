@@ -106,8 +106,14 @@ vlc_setup() {
     return 0
   fi
   id nobody >/dev/null 2>&1 && command -v runuser >/dev/null || return 0
-  local sock=${PULSE_SERVER#unix:} xa=$tmp/vlc.xauth
-  chmod 711 "$(dirname "$sock")" && chmod 777 "$sock" || return 0
+  local sock=${PULSE_SERVER#unix:} xa=$tmp/vlc.xauth d
+  # Every folder on the way to the socket is private to root (PipeWire's lies deeper).
+  d=$(dirname "$sock")
+  while [ "$d" != / ] && [ "$(stat -c %u "$d")" = 0 ] && [ "$(stat -c %a "$d")" = 700 ]; do
+    chmod 711 "$d" || return 0
+    d=$(dirname "$d")
+  done
+  chmod 777 "$sock" || return 0
   cp "${XAUTHORITY:-$HOME/.Xauthority}" "$xa" 2>/dev/null && chmod 644 "$xa" || return 0
   vlc_cmd=(runuser -u nobody -- env "PULSE_SERVER=$PULSE_SERVER" "DISPLAY=$DISPLAY"
     "XAUTHORITY=$xa" HOME=/tmp cvlc --quiet)
