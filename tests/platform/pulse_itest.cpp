@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fakes/fakes.h"
+#include "fakes/late_sound_server.h"
 #include "platform/alsa/alsa_sound_devices.h"
 #include "platform/pulse/open_sound_devices.h"
 #include "platform/pulse/pulse_sound_devices.h"
@@ -349,19 +350,14 @@ TEST(SoundDevicesFallback, WithoutServerUsesTheCardsOrNothing) {
 
 // A server that starts after the program: its socket appears where the program looks.
 TEST(SoundDevicesFallback, AServerThatStartsLaterIsTakenUpAtTheNextSliderChange) {
-    const char* real = std::getenv("PULSE_SERVER");
-    if (!real || std::string(real).rfind("unix:", 0) != 0) GTEST_SKIP() << "no private server";
-    const std::string saved = real;
-    const std::string link = "/tmp/pulse-later-" + std::to_string(getpid());
-    ::unlink(link.c_str());
-    setenv("PULSE_SERVER", ("unix:" + link).c_str(), 1);
+    fakes::LateSoundServer late("");
+    if (!late.usable()) GTEST_SKIP() << "no private server";
     std::unique_ptr<platform::SoundDevices> devices = platform::openSoundDevices();
     const int before = devices->count();
-    ASSERT_EQ(::symlink(saved.c_str() + 5, link.c_str()), 0);
+    ASSERT_TRUE(late.arrive());
     const int after = devices->count();
     platform::SetVolume(*devices, platform::packVolume(16384, 16384));
-    setenv("PULSE_SERVER", saved.c_str(), 1);
-    ::unlink(link.c_str());
+    late.restore();
     EXPECT_EQ(before, static_cast<int>(platform::alsaCards().size()));
     EXPECT_EQ(after, 2);
     EXPECT_EQ(sinkVolume("a"), server(16384, 16384));

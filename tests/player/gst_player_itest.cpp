@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "fakes/late_sound_server.h"
 #include "fakes/qt_environment.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"
@@ -44,6 +45,27 @@ std::string fixture(const std::string& name) {
         dir ? std::filesystem::path(dir)
             : std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
     return (data / name).string();
+}
+
+// This run's own folder for the files the tests make.
+std::filesystem::path runDir() {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("player_itests-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// runDir()/`name`, made by ffmpeg from `arguments` (all but the output) once per run;
+// empty if ffmpeg fails.
+std::string madeByFfmpeg(const std::string& name, const std::string& arguments) {
+    const std::string file = (runDir() / name).string();
+    if (std::filesystem::exists(file)) return file;
+    const std::string command =
+        "ffmpeg -hide_banner -loglevel error -y " + arguments + " '" + file + "'";
+    if (std::system(command.c_str()) == 0) return file;
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    return {};
 }
 
 // Runs the event loop until `done` holds or `ms` have passed; returns `done()`.
@@ -503,17 +525,10 @@ namespace {
 
 // An 8 s MPEG program stream (its stream clock starts near 0.5 s), made once per run.
 const std::string& longClip() {
-    static const std::string path = [] {
-        const auto dir =
-            std::filesystem::temp_directory_path() / ("player_itests-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        const std::string file = (dir / "clip.mpg").string();
-        const std::string command =
-            "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=25 "
-            "-f lavfi -i sine=f=440 -t 8 -c:v mpeg1video -c:a mp2 -f mpeg '" +
-            file + "'";
-        return std::system(command.c_str()) == 0 ? file : std::string();
-    }();
+    static const std::string path =
+        madeByFfmpeg("clip.mpg",
+                     "-f lavfi -i testsrc=size=64x48:rate=25 -f lavfi -i sine=f=440 -t 8 "
+                     "-c:v mpeg1video -c:a mp2 -f mpeg");
     return path;
 }
 
@@ -560,20 +575,12 @@ TEST(GstPlayerLong, AHandOverToAnotherPlayerGoesOnFromTheSamePoint) {
 // A clip whose pictures tell their own time: a strip under them grows brighter, 40 + 25
 // grey levels a second.
 const std::string& clockClip() {
-    static const std::string path = [] {
-        const auto dir =
-            std::filesystem::temp_directory_path() / ("player_itests-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        const std::string file = (dir / "clock.mpg").string();
-        const std::string command =
-            "ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=f=440:duration=8 "
-            "-filter_complex \"testsrc=size=64x48:rate=25:duration=8[a];color=c=black:"
-            "size=64x16:rate=25:duration=8,format=gray,geq=lum='40+T*25'[b];[a][b]vstack,"
-            "format=yuv420p[v]\" -map '[v]' -map 0:a -c:v mpeg1video -b:v 200k -c:a mp2 "
-            "-f mpeg '" +
-            file + "'";
-        return std::system(command.c_str()) == 0 ? file : std::string();
-    }();
+    static const std::string path = madeByFfmpeg(
+        "clock.mpg",
+        "-f lavfi -i sine=f=440:duration=8 "
+        "-filter_complex \"testsrc=size=64x48:rate=25:duration=8[a];color=c=black:"
+        "size=64x16:rate=25:duration=8,format=gray,geq=lum='40+T*25'[b];[a][b]vstack,"
+        "format=yuv420p[v]\" -map '[v]' -map 0:a -c:v mpeg1video -b:v 200k -c:a mp2 -f mpeg");
     return path;
 }
 
@@ -718,19 +725,11 @@ namespace {
 
 // Wav tones of the given lengths in seconds, made once per run; empty if ffmpeg fails.
 std::vector<std::string> tones(const std::vector<double>& seconds) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("player_itests-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
     std::vector<std::string> files;
     for (const double s : seconds) {
-        const std::string file = (dir / ("tone-" + std::to_string(s) + ".wav")).string();
-        if (!std::filesystem::exists(file)) {
-            const std::string command =
-                "ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=f=440:d=" +
-                std::to_string(s) + " -ac 2 '" + file + "'";
-            if (std::system(command.c_str()) != 0) return {};
-        }
-        files.push_back(file);
+        files.push_back(madeByFfmpeg("tone-" + std::to_string(s) + ".wav",
+                                     "-f lavfi -i sine=f=440:d=" + std::to_string(s) + " -ac 2"));
+        if (files.back().empty()) return {};
     }
     return files;
 }
@@ -1033,8 +1032,7 @@ struct Special {
 class NotRegular : public GstPlayerTest, public ::testing::WithParamInterface<Special> {};
 
 TEST_P(NotRegular, IsAnErrorAndTheWindowNeverWaits) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("player_itests-" + std::to_string(getpid())) / GetParam().label;
+    const auto dir = runDir() / GetParam().label;
     std::filesystem::create_directories(dir);
     const std::string name = GetParam().make(dir);
     ASSERT_FALSE(name.empty());
@@ -1068,9 +1066,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A regular file whose open() blocks: the test holds a write lease on it, which any
 // other open waits for (up to the kernel's lease break time, 45 s by default).
 TEST_F(GstPlayerTest, AFileWhoseOpenBlocksCostsTheWindowNothing) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("player_itests-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const auto dir = runDir();
     const std::string name = (dir / "leased.wav").string();
     std::filesystem::copy_file(fixture("tone.wav"), name,
                                std::filesystem::copy_options::overwrite_existing);
@@ -1133,9 +1129,7 @@ class StderrCapture {
 };
 
 TEST_F(GstPlayerTest, AHeaderOnlyWavIsStalledPlaybackAndTheLogStaysSmall) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("player_itests-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const auto dir = runDir();
     const std::string header = (dir / "header.wav").string();
     {
         std::ifstream in(fixture("tone.wav"), std::ios::binary);
@@ -1236,12 +1230,8 @@ TEST(GstPlayerHungServer, TheWindowAnswersAndSoundComesBackWithoutARestart) {
 namespace {
 
 TEST(GstPlayerLateServer, AServerThatStartsLaterIsUsedAtTheNextFile) {
-    const char* real = std::getenv("PULSE_SERVER");
-    if (!real || std::string(real).rfind("unix:", 0) != 0) GTEST_SKIP() << "no private server";
-    const std::string saved = real;
-    const std::string link = "/tmp/pulse-later-player-" + std::to_string(getpid());
-    ::unlink(link.c_str());
-    setenv("PULSE_SERVER", ("unix:" + link).c_str(), 1);
+    fakes::LateSoundServer late("player-");
+    if (!late.usable()) GTEST_SKIP() << "no private server";
     VideoWidget surface;
     GstMediaPlayer player(surface);
     Recorder events;
@@ -1250,12 +1240,11 @@ TEST(GstPlayerLateServer, AServerThatStartsLaterIsUsedAtTheNextFile) {
     ASSERT_TRUE(pumpUntil([&] { return events.ends > 0; }, 6000));
     // It played, but could not be heard, and says so.
     EXPECT_NE(surface.message().indexOf("No sound output"), -1) << surface.message().toStdString();
-    ASSERT_EQ(::symlink(saved.c_str() + 5, link.c_str()), 0);
+    ASSERT_TRUE(late.arrive());
     SinkMonitor monitor;
     player.setFileName(longClip());
     const bool heard = monitor.hears(4000, 5000);
-    setenv("PULSE_SERVER", saved.c_str(), 1);
-    ::unlink(link.c_str());
+    late.restore();
     EXPECT_TRUE(heard);
     EXPECT_TRUE(surface.message().isEmpty()) << surface.message().toStdString();
 }

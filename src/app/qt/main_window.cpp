@@ -282,11 +282,10 @@ void MainWindow::applyControl(Ctl c) {
             auto* label = static_cast<QLabel*>(w);
             // A pass recolours labels far more often than anything renames them: the
             // text, its eliding and the tip are worked out only when the caption changed.
-            std::string& applied = appliedCaption_[static_cast<std::size_t>(c)];
-            if (!captionApplied_.test(static_cast<std::size_t>(c)) || applied != m.caption(c)) {
+            std::optional<std::string>& applied = appliedCaption_[static_cast<std::size_t>(c)];
+            if (applied != m.caption(c)) {
                 applied = m.caption(c);
-                captionApplied_.set(static_cast<std::size_t>(c));
-                const QString full = display(applied);
+                const QString full = display(*applied);
                 QString shown = full;
                 if (channelNumber(c)) {
                     shown =

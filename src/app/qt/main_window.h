@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
-#include <bitset>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -103,9 +102,8 @@ class MainWindow : public QWidget {
     bool inDoubleClick_ = false;
     // The window's screen, looked up again only once it may have changed.
     mutable std::optional<QRect> screenRect_;
-    // The caption each label was last given, so a recolour leaves its text alone.
-    std::array<std::string, kControlCount> appliedCaption_;
-    std::bitset<kControlCount> captionApplied_;
+    // The caption each label was last given (none yet), so a recolour leaves its text alone.
+    std::array<std::optional<std::string>, kControlCount> appliedCaption_;
 };
 
 // Key preview: the key code (Enter 13, Esc 27, others 0) of a key press that `window`
