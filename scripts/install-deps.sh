@@ -7,7 +7,7 @@ what=${1:-run}
 
 run_packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev
+  qt6-base-dev qt6-wayland
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
@@ -20,7 +20,7 @@ test_packages=(
   xvfb xauth xdotool x11-utils imagemagick
   pulseaudio pulseaudio-utils sox
   pipewire pipewire-pulse wireplumber
-  appstream desktop-file-utils dpkg-dev groff-base
+  appstream desktop-file-utils dpkg-dev groff-base file lintian
   gstreamer1.0-tools ffmpeg mpv hyperfine
   clang libclang-rt-14-dev
 )
