@@ -21,6 +21,7 @@ test_packages=(
   pulseaudio pulseaudio-utils sox
   pipewire pipewire-pulse wireplumber
   appstream desktop-file-utils dpkg-dev groff-base file lintian
+  weston xwayland
   gstreamer1.0-tools ffmpeg mpv hyperfine
   clang libclang-rt-14-dev
 )

@@ -127,8 +127,12 @@ void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e) {
 
 MainWindow::MainWindow(App& a, QWidget* video) : app_(a), video_(video) {
     setWindowTitle("Form1");
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::Tool);
+    // A normal window: window managers place a utility window as they like (weston's
+    // does), and the layout depends on the window's place.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(kForm1Width, kForm1Height);
+    canvas_ = new QWidget(this);
+    canvas_->setFixedSize(kForm1Width, kForm1Height);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
     p.setColor(QPalette::Base, Qt::black);
@@ -170,7 +174,7 @@ void MainWindow::build() {
         QWidget* w = nullptr;
         switch (l.kind) {
             case Kind::Label: {
-                auto* label = new ClickLabel(this);
+                auto* label = new ClickLabel(canvas_);
                 label->setFont(controlFont(l.font));
                 label->setAutoFillBackground(false);
                 label->setTextFormat(Qt::PlainText);
@@ -187,7 +191,7 @@ void MainWindow::build() {
                 break;
             }
             case Kind::CheckBox: {
-                auto* box = new QCheckBox(display(std::string(l.caption)), this);
+                auto* box = new QCheckBox(display(std::string(l.caption)), canvas_);
                 // A visible box on black, also while unchecked.
                 box->setStyleSheet(
                     "QCheckBox::indicator { width: 9px; height: 9px; border: 1px solid white; "
@@ -201,7 +205,7 @@ void MainWindow::build() {
                 break;
             }
             case Kind::TextBox: {
-                auto* edit = new QLineEdit(this);
+                auto* edit = new QLineEdit(canvas_);
                 edit->setStyleSheet(
                     "QLineEdit { border: 1px solid #808080; background: black; color: white; "
                     "padding: 0px; }");
@@ -218,7 +222,7 @@ void MainWindow::build() {
                 break;
             }
             case Kind::ScrollBar: {
-                auto* bar = new QScrollBar(Qt::Horizontal, this);
+                auto* bar = new QScrollBar(Qt::Horizontal, canvas_);
                 bar->setRange(-32768, 32767);
                 bar->setSingleStep(1);
                 bar->setPageStep(1);
@@ -230,7 +234,7 @@ void MainWindow::build() {
                 break;
             }
             case Kind::PictureButton: {
-                auto* button = new QPushButton(this);
+                auto* button = new QPushButton(canvas_);
                 button->setFlat(true);
                 button->setFocusPolicy(Qt::NoFocus);
                 QObject::connect(button, &QPushButton::clicked, this, [this] {
@@ -242,7 +246,7 @@ void MainWindow::build() {
             }
             case Kind::Player:
                 if (video_) {
-                    video_->setParent(this);
+                    video_->setParent(canvas_);
                     w = video_;
                 }
                 break;
@@ -258,7 +262,7 @@ void MainWindow::build() {
             widgets_[static_cast<std::size_t>(i)] = w;
         }
     }
-    browserViews_ = std::make_unique<browser::qt::BrowserViews>(this, app_, [this] { sync(); });
+    browserViews_ = std::make_unique<browser::qt::BrowserViews>(canvas_, app_, [this] { sync(); });
     for (Ctl c : {Ctl::File1, Ctl::File2, Ctl::Dir1, Ctl::Drive1})
         widgets_[static_cast<std::size_t>(c)] = browserViews_->widget(c);
 }
@@ -392,13 +396,23 @@ void MainWindow::quitIfAsked() {
 }
 
 void MainWindow::showCentred() {
-    const QScreen* s = QGuiApplication::primaryScreen();
-    const QRect screen = s ? s->geometry() : QRect(0, 0, 1024, 768);
-    move(screen.x() + (screen.width() - width()) / 2,
-         screen.y() + (screen.height() - height()) / 2);
-    show();
-    app_.windowOrigin = {x(), y()};
+    if (QGuiApplication::platformName().startsWith("wayland")) {
+        // Wayland lets no client place its window. Filling the screen, with the layout
+        // centred in it, shows just what the centred window shows elsewhere.
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        showFullScreen();
+    } else {
+        const QScreen* s = QGuiApplication::primaryScreen();
+        const QRect screen = s ? s->geometry() : QRect(0, 0, 1024, 768);
+        move(screen.x() + (screen.width() - width()) / 2,
+             screen.y() + (screen.height() - height()) / 2);
+        show();
+    }
+    noteOrigin();
 }
+
+void MainWindow::noteOrigin() { app_.windowOrigin = {x() + canvas_->x(), y() + canvas_->y()}; }
 
 bool MainWindow::onScreen(const QWidget* w) const {
     // Asked on every pass (Command1): the screen's rectangle is looked up only after
@@ -421,7 +435,7 @@ bool MainWindow::event(QEvent* e) {
 }
 
 bool MainWindow::overPlayer(const QPoint& p) const {
-    return video_ && video_->isVisible() && video_->geometry().contains(p);
+    return video_ && video_->isVisible() && video_->geometry().contains(p - canvas_->pos());
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent* e) {
@@ -452,7 +466,17 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 
 void MainWindow::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
-    app_.windowOrigin = {x(), y()};
+    noteOrigin();
+    if (captionOwed_) applyControl(Ctl::Command1);
+    hoverNews(false);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // The layout's middle at the window's middle: where the window has the layout's own
+    // size (wherever it could be placed), the two are one.
+    canvas_->move((width() - kForm1Width) / 2, (height() - kForm1Height) / 2);
+    noteOrigin();
     if (captionOwed_) applyControl(Ctl::Command1);
     hoverNews(false);
 }

@@ -55,7 +55,8 @@ class MainWindow : public QWidget {
 
     // Pushes every changed property of the model to the widgets; ends the program when asked.
     void sync();
-    // Places the window centred on the screen, shows it, and tells the model where it is.
+    // Places the window centred on the screen (where the window system lets a client
+    // place a window), shows it, and tells the model where it is.
     void showCentred();
 
     QWidget* widgetFor(Ctl c) const { return widgets_[static_cast<std::size_t>(c)]; }
@@ -69,6 +70,7 @@ class MainWindow : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     bool event(QEvent* e) override;
 
@@ -80,6 +82,8 @@ class MainWindow : public QWidget {
     bool overPlayer(const QPoint& p) const;
     bool onScreen(const QWidget* w) const;
     void watchScreen(QScreen* s);
+    // Tells the model where the layout's origin lies on the screen.
+    void noteOrigin();
     // Timer1: runs the hover pass when `step` says so and arms itself for the next one.
     void hoverStep(ui::HoverWake::Step step);
     // Tells the wake rule of motion seen (`moved`) or of any other change, and acts on it.
@@ -90,6 +94,9 @@ class MainWindow : public QWidget {
 
     App& app_;
     QWidget* video_;
+    // Holds every control at its layout place; lies at the window's origin unless the
+    // window system sized the window itself.
+    QWidget* canvas_ = nullptr;
     std::array<QWidget*, kControlCount> widgets_{};
     std::unique_ptr<browser::qt::BrowserViews> browserViews_;
     QTimer timer1_;

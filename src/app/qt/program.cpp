@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/display_choice.h"
 #include "app/qt/form3_window.h"
 #include "app/qt/main_window.h"
 #include "app/startup.h"
@@ -51,6 +52,9 @@ class PlayerEvents : public player::PlayerListener {
 #ifndef PLAYER_VERSION
 #define PLAYER_VERSION "unknown"
 #endif
+#ifndef PLAYER_APP_ID
+#define PLAYER_APP_ID "channel-player"
+#endif
 
 constexpr const char* kUsage = "usage: channel-player [--help | --version]";
 constexpr const char* kHelp =
@@ -66,13 +70,21 @@ constexpr const char* kHelp =
 
 enum class Request { Run, Help, Version, Refuse };
 
-// The player itself takes no arguments; these two only print.
-Request readCommandLine(int argc, char** argv) {
+// The player itself takes no arguments; these two only print. `wrong` is the first
+// argument that cannot be taken.
+Request readCommandLine(int argc, char** argv, std::string& wrong) {
     if (argc <= 1) return Request::Run;
     const std::string_view arg = argv[1];
-    if (argc == 2 && (arg == "--help" || arg == "-h")) return Request::Help;
-    if (argc == 2 && arg == "--version") return Request::Version;
-    return Request::Refuse;
+    const bool help = arg == "--help" || arg == "-h";
+    if (!help && arg != "--version") {
+        wrong = arg;
+        return Request::Refuse;
+    }
+    if (argc > 2) {
+        wrong = argv[2];
+        return Request::Refuse;
+    }
+    return help ? Request::Help : Request::Version;
 }
 
 std::string envText(const char* name) {
@@ -80,36 +92,40 @@ std::string envText(const char* name) {
     return value ? value : "";
 }
 
-// The variable naming the display Qt will use, empty when Qt needs none (offscreen).
-std::string displayVariable() {
-    const std::string platform = envText("QT_QPA_PLATFORM");
-    if (platform.starts_with("wayland")) return "WAYLAND_DISPLAY";
-    if (platform.empty() || platform.starts_with("xcb")) {
-        if (platform.empty() && envText("DISPLAY").empty() && !envText("WAYLAND_DISPLAY").empty())
-            return "WAYLAND_DISPLAY";
-        return "DISPLAY";
-    }
-    return "";
-}
-
 // Qt aborts when it cannot open the display it was given. While the application is made,
-// its messages are held back: on that failure one plain line replaces them.
-std::vector<std::string> heldMessages;
+// its messages are held back: on that failure one line gives Qt's reasons instead.
+struct HeldMessage {
+    QtMsgType type;
+    std::string formatted;
+    std::string text;
+};
+std::vector<HeldMessage> heldMessages;
 std::string heldDisplayVariable;
 
 void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "channel-player: needs a graphical display; could not open %s=%s\n",
-                     heldDisplayVariable.c_str(), envText(heldDisplayVariable.c_str()).c_str());
+        // What Qt said before it gave up is the reason; its last words only say that it did.
+        std::string reason;
+        for (const HeldMessage& m : heldMessages) {
+            if (m.type == QtDebugMsg) continue;
+            if (!reason.empty()) reason += "; ";
+            reason += m.text;
+        }
+        if (reason.empty()) reason = text.section('\n', 0, 0).toStdString();
+        std::fprintf(stderr, "channel-player: could not open the display %s=%s: %s\n",
+                     heldDisplayVariable.c_str(), envText(heldDisplayVariable.c_str()).c_str(),
+                     reason.c_str());
         std::_Exit(1);
     }
-    heldMessages.push_back(qFormatLogMessage(type, context, text).toStdString());
+    heldMessages.push_back({type, qFormatLogMessage(type, context, text).toStdString(),
+                            text.simplified().toStdString()});
 }
 
 }  // namespace
 
 int runProgram(int argc, char** argv) {
-    switch (readCommandLine(argc, argv)) {
+    std::string wrong;
+    switch (readCommandLine(argc, argv, wrong)) {
         case Request::Help:
             std::printf("%s\n\n%s", kUsage, kHelp);
             return 0;
@@ -117,26 +133,31 @@ int runProgram(int argc, char** argv) {
             std::printf("channel-player %s\n", PLAYER_VERSION);
             return 0;
         case Request::Refuse:
-            std::fprintf(stderr, "%s\n", kUsage);
+            std::fprintf(stderr, "channel-player: cannot take the argument '%s'\n%s\n",
+                         wrong.c_str(), kUsage);
             return 2;
         case Request::Run:
             break;
     }
-    const std::string variable = displayVariable();
-    if (!variable.empty() && envText(variable.c_str()).empty()) {
-        std::fprintf(stderr, "channel-player: needs a graphical display, but %s is not set\n",
-                     variable.c_str());
+    const DisplayChoice display =
+        chooseDisplay(envText("QT_QPA_PLATFORM"), envText("DISPLAY"), envText("WAYLAND_DISPLAY"));
+    if (!display.missing.empty()) {
+        std::fprintf(stderr, "channel-player: needs a graphical display, but %s\n",
+                     display.missing.c_str());
         return 1;
     }
+    if (!display.platform.empty()) qputenv("QT_QPA_PLATFORM", display.platform.c_str());
 
     player::gst::initEngine(&argc, &argv);
-    heldDisplayVariable = variable.empty() ? "QT_QPA_PLATFORM" : variable;
+    heldDisplayVariable = display.variable.empty() ? "QT_QPA_PLATFORM" : display.variable;
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     QApplication qapp(argc, argv);
     qInstallMessageHandler(previous);
-    for (const std::string& message : heldMessages) std::fprintf(stderr, "%s\n", message.c_str());
+    for (const HeldMessage& m : heldMessages) std::fprintf(stderr, "%s\n", m.formatted.c_str());
     heldMessages.clear();
-    QApplication::setApplicationName("channel-player");
+    // One name for the desktop: the entry's file, the X11 window class, the Wayland app id.
+    QApplication::setApplicationName(PLAYER_APP_ID);
+    QGuiApplication::setDesktopFileName(PLAYER_APP_ID);
     QApplication::setApplicationVersion(PLAYER_VERSION);
     QApplication::setQuitOnLastWindowClosed(false);
     initResources();

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Under a Wayland compositor (a headless weston): alone, the program runs on Wayland
+# itself and shows the very part of its window that X11 shows on a 1024x768 screen; with
+# weston's X server beside it, as on a GNOME desktop, it takes X11 and its window lies at
+# (-24, -26). Both times it opens in the folder it was started in and makes its data folder.
+set -euo pipefail
+source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
+source "$PLAYER_SOURCE_DIR/scripts/weston-helpers.sh"
+
+case_="${1:-}"
+if [ "$case_" != wayland ] && [ "$case_" != xwayland ]; then
+  # What X11 shows: the same program under Xvfb, as a reference picture.
+  reference=$(mktemp --suffix=.png)
+  trap 'rm -f "$reference"' EXIT
+  with_display 1024x768 bash -c '
+    source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
+    enter_work
+    open_program
+    import -window root "$1"' _ "$reference"
+  # A session as GNOME's: the desktop says Wayland.
+  XDG_SESSION_TYPE=wayland with_weston bash "$0" wayland "$reference"
+  XDG_SESSION_TYPE=wayland with_weston --xwayland bash "$0" xwayland
+  echo "wayland test passed"
+  exit 0
+fi
+reference=${2:-}
+
+enter_work
+if [ "$case_" = wayland ]; then
+  start_program
+  wait_for 30 test -f mpdata/check8.set || fail "no data folder on Wayland"
+  shot="$work/shot.png"
+  # The same picture as X11's, compared region by region (the hover colours aside), once
+  # weston's fade-in is over.
+  differs=""
+  same_as_x11() {
+    weston_shot "$shot" || return 1
+    for r in "$(sx 24) $(sy 32) 720 17" "$(sx 24) $(sy 736) 720 17" "$(sx 808) $(sy 520) 56 17" \
+      "$(sx 24) $(sy 352) 137 186" "$(sx 168) $(sy 344) 49 193" "$(sx 811) $(sy 627) 145 121" \
+      "$(sx 752) $(sy 64) 201 50"; do
+      # shellcheck disable=SC2086
+      if regions_differ "$shot" "$reference" $r; then
+        differs=$r
+        return 1
+      fi
+    done
+  }
+  if ! wait_for 20 same_as_x11; then
+    cp "$shot" "${PLAYER_BINARY_DIR:-/tmp}/wayland-shot.png" 2>/dev/null || true
+    fail "the Wayland window differs from X11's in the region $differs"
+  fi
+  # Nothing of weston's own shows: the window covers the whole screen.
+  if region_lit "$shot" 0 0 1024 4 && ! region_lit "$reference" 0 0 1024 4; then
+    fail "the top of the screen is not the window's"
+  fi
+else
+  start_program
+  id=$(wait_window '^Form1$' 30) || fail "no X11 window beside Wayland"
+  wait_for 30 test -f mpdata/check8.set || fail "no data folder under XWayland"
+  geometry=$(xwininfo -id "$id")
+  grep -q 'Absolute upper-left X: *-24$' <<<"$geometry" &&
+    grep -q 'Absolute upper-left Y: *-26$' <<<"$geometry" ||
+    fail "the window is not at (-24, -26): $geometry"
+fi
