@@ -24,9 +24,12 @@ if [ "$case_" != wayland ] && [ "$case_" != xwayland ]; then
   exit 0
 fi
 reference=${2:-}
+[ "$case_" = xwayland ] || [ -s "$reference" ] || fail "no X11 picture to compare with"
 
 enter_work
 if [ "$case_" = wayland ]; then
+  # The protocol log shows the app id, which the desktop matches to the entry's name.
+  export WAYLAND_DEBUG=client
   start_program
   wait_for 30 test -f mpdata/check8.set || fail "no data folder on Wayland"
   shot="$work/shot.png"
@@ -49,6 +52,8 @@ if [ "$case_" = wayland ]; then
     cp "$shot" "${PLAYER_BINARY_DIR:-/tmp}/wayland-shot.png" 2>/dev/null || true
     fail "the Wayland window differs from X11's in the region $differs"
   fi
+  grep -q 'set_app_id("net.channelplayer.ChannelPlayer")' "$work/out.log" ||
+    fail "the app id is not the desktop entry's name"
   # Nothing of weston's own shows: the window covers the whole screen.
   if region_lit "$shot" 0 0 1024 4 && ! region_lit "$reference" 0 0 1024 4; then
     fail "the top of the screen is not the window's"

@@ -15,6 +15,13 @@ for size in 16 128; do
   grep -qF "Icon ($size x $size)" <<<"$icons" || fail "no $size px window icon: $icons"
 done
 
+# The desktop matches the window to its entry: the class is the entry's name and its
+# StartupWMClass.
+entry=$(ls "$PLAYER_SOURCE_DIR"/resources/desktop/*.desktop)
+class=$(xprop -id "$id" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
+[ "$class.desktop" = "$(basename "$entry")" ] || fail "the window class $class is not the entry's name"
+grep -qxF "StartupWMClass=$class" "$entry" || fail "the entry's StartupWMClass is not $class"
+
 [ -d mpdata ] || fail "no data folder"
 [ "$(ls mpdata | wc -l)" -eq 8 ] || fail "expected eight switch files, got: $(ls mpdata)"
 [ "$(cat mpdata/check1.set)" = $'on\r' ] || fail "check1.set should hold on"
