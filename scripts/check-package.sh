@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # check-package.sh BUILD_DIR: from a built BUILD_DIR, checks what `cmake --install` puts
-# in place (desktop entry, AppStream metainfo, icons, man page), builds the Debian
-# package, installs it into this machine with apt-get, starts the installed program under
-# Xvfb until its window shows, and removes the package again. Needs root or sudo.
+# in place (desktop entry, AppStream metainfo, icons, man page, copyright and changelog),
+# builds the Debian package, has lintian find no error in it, checks the program's
+# hardening, installs the package into this machine with apt-get, starts the installed
+# program under Xvfb until its window shows, and removes the package again. Needs root
+# or sudo.
 set -euo pipefail
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:?usage: check-package.sh BUILD_DIR}" && pwd)
@@ -40,7 +42,9 @@ expected=(
   "usr/share/applications/$id.desktop"
   "usr/share/metainfo/$id.metainfo.xml"
   usr/share/icons/hicolor/scalable/apps/channel-player.svg
-  usr/share/man/man1/channel-player.1
+  usr/share/man/man1/channel-player.1.gz
+  usr/share/doc/channel-player/copyright
+  usr/share/doc/channel-player/changelog.gz
 )
 for size in 16 32 48 64 128 256; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/channel-player.png")
@@ -52,16 +56,41 @@ for size in 16 32 48 64 128 256; do
   got=$(identify -format '%wx%h' "$stage/usr/share/icons/hicolor/${size}x${size}/apps/channel-player.png")
   [ "$got" = "${size}x${size}" ] || fail "the ${size} px icon is $got"
 done
-desktop-file-validate "$stage/usr/share/applications/$id.desktop"
+entry="$stage/usr/share/applications/$id.desktop"
+desktop-file-validate "$entry"
+# The desktop matches the running window to the entry by these.
+grep -qxF "StartupWMClass=$id" "$entry" || fail "the desktop entry's StartupWMClass is not $id"
+grep -qxF "TryExec=channel-player" "$entry" || fail "the desktop entry has no TryExec=channel-player"
 appstreamcli validate --no-net "$stage/usr/share/metainfo/$id.metainfo.xml"
-groff -man -ww -z "$stage/usr/share/man/man1/channel-player.1"
+gzip -t "$stage/usr/share/man/man1/channel-player.1.gz" "$stage/usr/share/doc/channel-player/changelog.gz"
+zcat "$stage/usr/share/man/man1/channel-player.1.gz" | groff -man -ww -z
+# The changelog in Debian's own format, for this version.
+zcat "$stage/usr/share/doc/channel-player/changelog.gz" >"$stage/changelog"
+version=$("$stage/usr/bin/channel-player" --version | cut -d' ' -f2)
+[ "$(dpkg-parsechangelog -l "$stage/changelog" -S Version)" = "$version" ] ||
+  fail "the changelog's version is not the program's, $version"
 
 echo "-- the Debian package"
 rm -f "$build"/channel-player_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/channel-player_*.deb)
+echo "-- lintian"
+# Errors fail the check; the warnings and notes it still has are shown.
+lint=0
+lintian --fail-on error --display-info "$deb" >"$stage/lintian.log" 2>&1 || lint=$?
+grep -v 'running with root privileges' "$stage/lintian.log" || true
+[ "$lint" -eq 0 ] || fail "lintian found errors in the package"
+# Debian's hardening, seen in the packaged program itself.
+dpkg-deb -x "$deb" "$stage/deb"
+exe="$stage/deb/usr/bin/channel-player"
+readelf -h "$exe" | grep -q 'Type: *DYN' || fail "the program is not position independent"
+readelf -lW "$exe" | grep -q GNU_RELRO || fail "the program has no read-only relocations"
+readelf -dW "$exe" | grep -q 'BIND_NOW' || fail "the program is not bound now"
+syms=$(readelf --dyn-syms -W "$exe")
+grep -q '__stack_chk_fail' <<<"$syms" || fail "the program has no stack protector"
+grep -qE '__[a-z]+_chk@' <<<"$syms" || fail "the program calls no fortified function"
 depends=$(dpkg-deb -f "$deb" Depends)
-for need in libqt6widgets6 libpulse0 libgstreamer1.0-0 gstreamer1.0-plugins-good \
+for need in qt6-wayland libqt6widgets6 libpulse0 libgstreamer1.0-0 gstreamer1.0-plugins-good \
   gstreamer1.0-plugins-bad gstreamer1.0-libav timgm6mb-soundfont fonts-ipafont-gothic; do
   grep -qE "(^|, )$need( |,|$)" <<<"$depends" || fail "the package does not depend on $need: $depends"
 done
