@@ -114,7 +114,7 @@ class PulseDevices : public ::testing::Test {
     }
     void TearDown() override {
         if (!moduleId.empty()) {
-            std::system(("pactl unload-module " + moduleId).c_str());
+            EXPECT_EQ(std::system(("pactl unload-module " + moduleId).c_str()), 0);
             waitForSink(loadedSink, false);
         }
         if (underTestServer()) setDefaultSink("a");
@@ -208,7 +208,7 @@ TEST_F(PulseDevices, RemovedSinkFailsCleanly) {
     loadSink("sink_name=gone");
     ASSERT_EQ(devices->count(), 3);
     ASSERT_EQ(devices->sinkName(2), "gone");
-    std::system(("pactl unload-module " + moduleId + " >/dev/null 2>&1").c_str());
+    ASSERT_EQ(std::system(("pactl unload-module " + moduleId + " >/dev/null 2>&1").c_str()), 0);
     moduleId.clear();
     waitForSink("gone", false);
     EXPECT_EQ(devices->readVolume(2), std::nullopt);
