@@ -3,12 +3,14 @@
 # in place (desktop entry, AppStream metainfo, icons, man page, copyright and changelog),
 # builds the Debian package, has lintian find no error in it, checks the program's
 # hardening, installs the package into this machine with apt-get, starts the installed
-# program under Xvfb until its window shows, and removes the package again. Needs root
-# or sudo.
+# program under Xvfb and on Wayland alone (a headless weston) until its window shows,
+# and removes the package again. Needs root or sudo.
 set -euo pipefail
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:?usage: check-package.sh BUILD_DIR}" && pwd)
 source "$src/scripts/xvfb-helpers.sh"
+
+source "$src/scripts/weston-helpers.sh"
 
 if [ "${2:-}" = inside ]; then
   # The installed program, from the folder it is started in, on a 1024x768 screen.
@@ -17,6 +19,16 @@ if [ "${2:-}" = inside ]; then
   start_program
   wait_window '^Form1$' 30 >/dev/null || fail "the installed program showed no window"
   [ -f mpdata/check1.set ] || fail "the installed program made no data folder"
+  exit 0
+fi
+if [ "${2:-}" = inside-wayland ]; then
+  # The same on Wayland alone, which needs the package's Qt Wayland plugin.
+  enter_work
+  PLAYER_EXE=/usr/bin/channel-player
+  start_program
+  wait_for 30 test -f mpdata/check1.set || fail "the installed program made no data folder on Wayland"
+  title() { weston_shot "$work/shot.png" && region_lit "$work/shot.png" "$(sx 752)" "$(sy 64)" 201 34; }
+  wait_for 20 title || fail "the installed program showed no window on Wayland"
   exit 0
 fi
 
@@ -107,6 +119,8 @@ $sudo apt-get "${lock[@]}" install -y -q --no-install-recommends "$deb" >/dev/nu
 [ -s /usr/share/applications/$id.desktop ] || fail "no installed desktop entry"
 "$src/scripts/with-pulse.sh" bash -c \
   "source '$src/scripts/xvfb-helpers.sh'; with_display 1024x768 bash '$0' '$build' inside"
+"$src/scripts/with-pulse.sh" bash -c "source '$src/scripts/xvfb-helpers.sh'
+  source '$src/scripts/weston-helpers.sh'; with_weston bash '$0' '$build' inside-wayland"
 $sudo apt-get "${lock[@]}" remove -y -q --purge channel-player >/dev/null
 installed=""
 [ ! -e /usr/bin/channel-player ] || fail "removing the package left the program behind"
