@@ -7,7 +7,8 @@ DisplayChoice chooseDisplay(std::string_view userPlatform, std::string_view disp
     DisplayChoice c;
     if (userPlatform.empty()) {
         if (!display.empty()) {
-            c.platform = "xcb";
+            // A stale DISPLAY leaves Wayland to fall back on.
+            c.platform = waylandDisplay.empty() ? "xcb" : "xcb;wayland";
             c.variable = "DISPLAY";
         } else if (!waylandDisplay.empty()) {
             c.platform = "wayland";

@@ -15,8 +15,9 @@ struct Case {
 
 TEST(DisplayChoice, PrefersAnXServerAndKeepsTheUsersPlatform) {
     const Case cases[] = {
-        // GNOME on Wayland: XWayland's DISPLAY is there as well, and wins.
-        {"", ":0", "wayland-0", "xcb", "DISPLAY", ""},
+        // GNOME on Wayland: XWayland's DISPLAY is there as well, and wins; Wayland is
+        // left to fall back on.
+        {"", ":0", "wayland-0", "xcb;wayland", "DISPLAY", ""},
         {"", ":0", "", "xcb", "DISPLAY", ""},
         // Wayland alone: the native platform.
         {"", "", "wayland-0", "wayland", "WAYLAND_DISPLAY", ""},

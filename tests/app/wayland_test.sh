@@ -20,6 +20,8 @@ if [ "$case_" != wayland ] && [ "$case_" != xwayland ]; then
   # A session as GNOME's: the desktop says Wayland.
   XDG_SESSION_TYPE=wayland with_weston bash "$0" wayland "$reference"
   XDG_SESSION_TYPE=wayland with_weston --xwayland bash "$0" xwayland
+  # An X server named but gone: Wayland serves.
+  XDG_SESSION_TYPE=wayland with_weston bash "$0" wayland "$reference" stale-x
   echo "wayland test passed"
   exit 0
 fi
@@ -30,6 +32,7 @@ enter_work
 if [ "$case_" = wayland ]; then
   # The protocol log shows the app id, which the desktop matches to the entry's name.
   export WAYLAND_DEBUG=client
+  [ "${3:-}" = stale-x ] && export DISPLAY=:4711
   start_program
   wait_for 30 test -f mpdata/check8.set || fail "no data folder on Wayland"
   shot="$work/shot.png"
@@ -54,6 +57,9 @@ if [ "$case_" = wayland ]; then
   fi
   grep -q 'set_app_id("net.channelplayer.ChannelPlayer")' "$work/out.log" ||
     fail "the app id is not the desktop entry's name"
+  if [ "${3:-}" = stale-x ]; then
+    grep -q 'could not connect to display :4711' "$work/out.log" || fail "no word of the X server"
+  fi
   # Nothing of weston's own shows: the window covers the whole screen.
   if region_lit "$shot" 0 0 1024 4 && ! region_lit "$reference" 0 0 1024 4; then
     fail "the top of the screen is not the window's"
