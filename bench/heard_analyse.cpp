@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
             }
         }
         toneOf[w] = best;
-        heardMs[static_cast<std::size_t>(best)] += sounding * 1000.0 * block / rate;
+        heardMs[static_cast<std::size_t>(best)] +=
+            sounding * 1000.0 * static_cast<double>(block) / rate;
     }
 
     auto toneBefore = [&](std::size_t b) {
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
     };
     double longest = 0;
     int over5 = 0;
-    const double blockMs = 1000.0 * block / rate;
+    const double blockMs = 1000.0 * static_cast<double>(block) / rate;
     for (std::size_t b = first; b <= last && first < blocks;) {
         if (sound[b]) {
             ++b;
@@ -116,8 +117,9 @@ int main(int argc, char** argv) {
         }
         const std::size_t start = b;
         while (b <= last && !sound[b]) ++b;
-        const double ms = (b - start) * blockMs;
-        std::printf("gap=%.0f:%.0f:%d\n", (start - first) * blockMs, ms, toneBefore(start));
+        const double ms = static_cast<double>(b - start) * blockMs;
+        std::printf("gap=%.0f:%.0f:%d\n", static_cast<double>(start - first) * blockMs, ms,
+                    toneBefore(start));
         longest = std::max(longest, ms);
         if (ms > 5) ++over5;
     }
@@ -129,7 +131,7 @@ int main(int argc, char** argv) {
         shortest = std::min(shortest, ms);
         if (ms >= 0.98 * kToneMs) ++full;
     }
-    std::printf("heard_ms=%.0f\n", (last - first + 1) * blockMs);
+    std::printf("heard_ms=%.0f\n", static_cast<double>(last - first + 1) * blockMs);
     std::printf("shortest_pct=%.1f\n", 100 * shortest / kToneMs);
     std::printf("longest_gap_ms=%.0f\n", longest);
     std::printf("gaps_over_5ms=%d\n", over5);

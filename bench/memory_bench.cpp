@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
     std::printf("rss_idle_kb=%ld\n", idle);
     std::printf("rss_50_kb=%ld\n", after50);
     std::printf("rss_last_kb=%ld\n", last);
-    std::printf("growth_pct=%.2f\n", 100.0 * static_cast<double>(last - after50) / after50);
+    std::printf("growth_pct=%.2f\n",
+                100.0 * static_cast<double>(last - after50) / static_cast<double>(after50));
     return 0;
 }

@@ -13,6 +13,7 @@
 #
 # Usage: check-layers.sh [SRC_DIR]    (default: the repository's src/)
 #        check-layers.sh --self-test  (proves that the check catches both faults)
+#        check-layers.sh --allowed LAYER  (prints what LAYER may include)
 set -euo pipefail
 
 declare -A allowed=(
@@ -78,6 +79,8 @@ self_test() {
 
 if [[ ${1:-} == --self-test ]]; then
     self_test
+elif [[ ${1:-} == --allowed ]]; then
+    echo "${allowed[$2]}"
 else
     check "${1:-$(cd "$(dirname "$0")/.." && pwd)/src}" && echo "check-layers: no upward include, no cycle"
 fi

@@ -26,7 +26,8 @@ fi
 
 # From a folder of the user's own, through the checkout's full path.
 home=$(mktemp -d)
-trap 'kill "${pid:-0}" 2>/dev/null || true; rm -rf "$home"' EXIT
+# No pid yet when the build failed: "kill 0" would end this script's whole group.
+trap '[ -z "${pid:-}" ] || kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
 cd "$home"
 unset QT_QPA_PLATFORM
 PLAYER_BUILD_DIR=$build "$src/scripts/run.sh" >"$home/run.log" 2>&1 &

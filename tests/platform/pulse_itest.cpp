@@ -78,7 +78,8 @@ std::pair<unsigned, unsigned> sinkVolume(const std::string& sink) {
     while (in >> word) {
         if (!previous.empty() && previous.back() == ':' && !word.empty() &&
             word.find_first_not_of("0123456789") == std::string::npos) {
-            channels[previous.substr(0, previous.size() - 1)] = std::stoul(word);
+            channels[previous.substr(0, previous.size() - 1)] =
+                static_cast<unsigned>(std::stoul(word));
         }
         previous = word;
     }
@@ -154,7 +155,9 @@ TEST_F(PulseDevices, HalfVolumeReadsAs32768InBothHalves) {
 TEST_F(PulseDevices, SetVolumeWritesBothChannelsOfTheDefaultSinkOnly) {
     pactl("set-sink-volume b 30%");
     const auto before = sinkVolume("b");
-    for (const std::uint16_t level : {0, 1, 32767, 32768, 40000, 65535}) {
+    for (const std::uint16_t level :
+         {std::uint16_t{0}, std::uint16_t{1}, std::uint16_t{32767}, std::uint16_t{32768},
+          std::uint16_t{40000}, std::uint16_t{65535}}) {
         platform::SetVolume(*devices, level * 65537u);
         EXPECT_EQ(sinkVolume("a"), server(level, level)) << "level " << level;
         EXPECT_EQ(platform::GetVolume(*devices), level * 65537u) << "level " << level;

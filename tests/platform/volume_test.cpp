@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {noVolume(), failingQuery(), noVolume(), withVolume(0x0000FFFFu)},
                  0x0000FFFFu,
                  3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(PackedVolume, LeftIsLowHalfRightIsHighHalf) {
     EXPECT_EQ(platform::packVolume(0x1234, 0xABCD), 0xABCD1234u);

@@ -66,7 +66,7 @@ TEST_F(NextHintTest, TheHintIsWhatTheAdvanceStartsWhateverCameBefore) {
     int advances = 0;
     for (int step = 0; step < 600; ++step) {
         SCOPED_TRACE(step);
-        const unsigned choice = pick() % 10;
+        const auto choice = static_cast<unsigned>(pick() % 10);
         const std::string hint = player.nextName;
         const std::size_t before = player.assigned().size();
         if (choice < 6) {

@@ -90,7 +90,7 @@ TEST_P(QueueModes, AnEmptyQueueDoesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     , QueueModes, ::testing::Values(Mode::FolderAll, Mode::FolderShuffle, Mode::All, Mode::Shuffle),
-    [](const auto& info) { return std::to_string(static_cast<int>(info.param)); });
+    [](const auto& tested) { return std::to_string(static_cast<int>(tested.param)); });
 
 TEST_F(SkipBackTest, OtherModesDoNothing) {
     for (Mode mode : {Mode::None, Mode::FileList}) {
