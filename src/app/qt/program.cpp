@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/qt/desktop_integration.h"
 #include "app/qt/form3_window.h"
 #include "app/qt/main_window.h"
 #include "app/startup.h"
@@ -193,8 +194,16 @@ int runProgram(int argc, char** argv) {
         mainWindow.pointerNews(moved, pointer.seesMotion());
     };
     messages.setParent(&mainWindow);
+    // The media controls and the screensaver follow every handled event and the players.
+    DesktopIntegration desktop(a, sync);
+    mainWindow.afterSync = [&desktop] { desktop.update(); };
+    mainPlayer.onActivity = mainWindow.afterSync;
+    form3.onPlayerActivity = mainWindow.afterSync;
     mainWindow.showCentred();
     const int rc = QApplication::exec();
+    mainPlayer.onActivity = nullptr;
+    form3.onPlayerActivity = nullptr;
+    mainWindow.afterSync = nullptr;
     mainPlayer.setListener(nullptr);
     pointer.onNews = nullptr;
     window = nullptr;
