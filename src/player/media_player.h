@@ -56,7 +56,8 @@ class MediaPlayer {
     virtual void stop() = 0;
 
     virtual PlayState playState() const = 0;
-    // Whether the current file shows a picture; known once it has opened, false before.
+    // Whether the current file shows a picture, known once it has opened; while a new
+    // file opens, what the one before showed. False with no file.
     virtual bool hasPicture() const = 0;
 
     // The listener that receives the events; nullptr for none.

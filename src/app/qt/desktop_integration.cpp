@@ -15,8 +15,10 @@ QString desktopEntry() {
 
 }  // namespace
 
-DesktopIntegration::DesktopIntegration(App& a, std::function<void()> sync)
+DesktopIntegration::DesktopIntegration(App& a, std::function<void()> sync,
+                                       const std::string& busProblem)
     : app_(a),
+      bus_(busProblem),
       commands_(a, std::move(sync)),
       mpris_(
           bus_, commands_, [&a] { return a.svc.player.position(); },

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "desktop/media_controls.h"
 #include "platform/dbus/mpris_service.h"
@@ -17,8 +18,9 @@ namespace app::qt {
 
 class DesktopIntegration {
   public:
-    // `sync` shows in the window what a request from the desktop changed.
-    DesktopIntegration(App& a, std::function<void()> sync);
+    // `sync` shows in the window what a request from the desktop changed; `busProblem`,
+    // when not empty, says why there is no session bus to use.
+    DesktopIntegration(App& a, std::function<void()> sync, const std::string& busProblem);
 
     // Call after every change of the program's state; cheap when nothing changed.
     void update();

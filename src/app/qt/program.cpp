@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "app/startup.h"
 #include "app/toolkit.h"
 #include "model/app.h"
+#include "platform/bus_probe.h"
 #include "platform/pulse/open_sound_devices.h"
 #include "platform/qt/real_services.h"
 #include "playback/clock_random.h"
@@ -52,6 +54,8 @@ class PlayerEvents : public player::PlayerListener {
 #ifndef PLAYER_VERSION
 #define PLAYER_VERSION "unknown"
 #endif
+
+constexpr int kBusBoundMs = 1000;
 
 constexpr const char* kUsage = "usage: channel-player [--help | --version]";
 constexpr const char* kHelp =
@@ -130,7 +134,14 @@ int runProgram(int argc, char** argv) {
         return 1;
     }
 
+    // A session bus that does not answer soon is taken for none, before the toolkit's
+    // accessibility bridge would wait for it on the UI thread. Asked while the engine starts.
+    auto busProbe = std::async(std::launch::async, [] {
+        return platform::probeBus(envText("DBUS_SESSION_BUS_ADDRESS"), kBusBoundMs);
+    });
     player::gst::initEngine(&argc, &argv);
+    const std::string busProblem = busProbe.get();
+    if (!busProblem.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     heldDisplayVariable = variable.empty() ? "QT_QPA_PLATFORM" : variable;
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     QApplication qapp(argc, argv);
@@ -195,7 +206,7 @@ int runProgram(int argc, char** argv) {
     };
     messages.setParent(&mainWindow);
     // The media controls and the screensaver follow every handled event and the players.
-    DesktopIntegration desktop(a, sync);
+    DesktopIntegration desktop(a, sync, busProblem);
     mainWindow.afterSync = [&desktop] { desktop.update(); };
     mainPlayer.onActivity = mainWindow.afterSync;
     form3.onPlayerActivity = mainWindow.afterSync;

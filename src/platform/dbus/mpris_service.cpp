@@ -75,26 +75,26 @@ void MprisService::requestName(QDBusConnection& c, const QString& name, bool las
     constexpr uint kDoNotQueue = 4;
     ask << name << kDoNotQueue;
     auto* watcher = new QDBusPendingCallWatcher(c.asyncCall(ask, 2000), this);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
-                     [this, name, last](QDBusPendingCallWatcher* w) {
-                         w->deleteLater();
-                         const QDBusPendingReply<uint> reply = *w;
-                         constexpr uint kPrimaryOwner = 1;
-                         if (!reply.isError() && reply.value() == kPrimaryOwner) return;
-                         QDBusConnection* c = bus_.connection();
-                         if (!last && c) {
-                             requestName(*c,
-                                         busName() + QStringLiteral(".instance%1")
-                                                         .arg(QCoreApplication::applicationPid()),
-                                         true);
-                             return;
-                         }
-                         std::fprintf(stderr,
-                                      "channel-player: the bus name %s could not be had: %s\n",
-                                      qPrintable(name),
-                                      reply.isError() ? qPrintable(reply.error().message())
-                                                      : "taken");
-                     });
+    QObject::connect(
+        watcher, &QDBusPendingCallWatcher::finished, this,
+        [this, name, last](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            const QDBusPendingReply<uint> reply = *w;
+            constexpr uint kPrimaryOwner = 1;
+            if (!reply.isError() && reply.value() == kPrimaryOwner) return;
+            QDBusConnection* c = bus_.connection();
+            if (!last && c) {
+                requestName(
+                    *c,
+                    busName() +
+                        QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid()),
+                    true);
+                return;
+            }
+            std::fprintf(stderr, "channel-player: the bus name %s could not be had: %s\n",
+                         qPrintable(name),
+                         reply.isError() ? qPrintable(reply.error().message()) : "taken");
+        });
 }
 
 void MprisService::publish(const MediaState& s) {
@@ -114,9 +114,9 @@ void MprisService::publish(const MediaState& s) {
     mark("CanGoPrevious", s.canGoPrevious != was.canGoPrevious);
     mark("CanPlay", s.path.empty() != was.path.empty());
     mark("CanPause", s.path.empty() != was.path.empty());
-    QDBusMessage signal = QDBusMessage::createSignal(
-        kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-        QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("PropertiesChanged"));
     signal << kPlayerInterface << changed << QStringList();
     c->send(signal);
 }
@@ -130,9 +130,7 @@ QString MprisPlayer::playbackStatus() const { return statusText(service_->state(
 
 QVariantMap MprisPlayer::metadata() const { return metadataOf(service_->state()); }
 
-qlonglong MprisPlayer::position() const {
-    return std::llround(service_->position() * 1e6);
-}
+qlonglong MprisPlayer::position() const { return std::llround(service_->position() * 1e6); }
 
 QVariantMap MprisPlayer::properties(const MediaState& s) {
     return {

@@ -1,12 +1,13 @@
 #include "platform/dbus/screensaver_hold.h"
 
+#include <xcb/xcb.h>
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QGuiApplication>
-#include <xcb/xcb.h>
 
 #include "platform/dbus/session_bus.h"
 

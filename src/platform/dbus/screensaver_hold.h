@@ -33,8 +33,8 @@ class ScreensaverHold : public QObject {
 
     SessionBus& bus_;
     bool want_ = false;
-    bool asking_ = false;               // an Inhibit waits for its answer
-    std::optional<unsigned> cookie_;    // the service's hold, while it lasts
+    bool asking_ = false;             // an Inhibit waits for its answer
+    std::optional<unsigned> cookie_;  // the service's hold, while it lasts
     QTimer reset_;
 };
 

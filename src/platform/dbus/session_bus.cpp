@@ -18,15 +18,18 @@ struct SessionBus::Link {
     SessionBus* owner = nullptr;
 };
 
-SessionBus::SessionBus() : link_(std::make_shared<Link>()) {
+SessionBus::SessionBus(const std::string& knownProblem) : link_(std::make_shared<Link>()) {
+    if (!knownProblem.empty()) {
+        failed(knownProblem);
+        return;
+    }
     link_->owner = this;
     std::thread([link = link_] {
         // Blocks until the bus has answered the program's hello, or given up.
         QDBusConnection c =
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnectionName);
         const bool up = c.isConnected();
-        const std::string reason =
-            up ? std::string() : c.lastError().message().toStdString();
+        const std::string reason = up ? std::string() : c.lastError().message().toStdString();
         std::lock_guard lock(link->mutex);
         if (!link->owner) return;
         SessionBus* owner = link->owner;

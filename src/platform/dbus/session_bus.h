@@ -14,8 +14,8 @@ namespace platform::dbus {
 
 class SessionBus : public QObject {
   public:
-    // Starts connecting at once.
-    SessionBus();
+    // Starts connecting at once, unless `knownProblem` already says why there is no bus.
+    explicit SessionBus(const std::string& knownProblem = {});
     ~SessionBus() override;
     SessionBus(const SessionBus&) = delete;
     SessionBus& operator=(const SessionBus&) = delete;

@@ -788,7 +788,9 @@ void GstMediaPlayer::transition(const Input& in) {
     if (in.event == Event::SetFile || in.event == Event::Clear || in.event == Event::Play ||
         in.event == Event::Stop || in.event == Event::Seek)
         atEnd_ = false;
-    if (in.event == Event::SetFile || in.event == Event::Clear) picture_ = false;
+    // A new file keeps the flag until it has opened: from one video to the next the
+    // screensaver stays held off.
+    if (in.event == Event::Clear) picture_ = false;
     switch (in.event) {
         case Event::SetFile:
             halt(false);
@@ -970,6 +972,7 @@ void GstMediaPlayer::enterFailed(const std::string& reason) {
     auto pipeline = pipeline_;
     pipeline_->post([pipeline] { gst_element_set_state(pipeline->playbin(), GST_STATE_NULL); });
     state_ = PlayerState::Failed;
+    picture_ = false;
     if (surface_) surface_->setMessage(text);
     if (listener_) listener_->playError(text);
 }
