@@ -29,6 +29,9 @@ QDBusMessage screensaverCall(const char* method) {
 ScreensaverHold::ScreensaverHold(SessionBus& bus) : bus_(bus) {
     reset_.setInterval(kResetMs);
     connect(&reset_, &QTimer::timeout, this, [this] { resetX(); });
+    release_.setSingleShot(true);
+    release_.setInterval(kReleaseDelayMs);
+    connect(&release_, &QTimer::timeout, this, [this] { release(); });
     bus_.whenConnected([this](QDBusConnection&) {
         if (want_ && !asking_ && !cookie_) inhibit();
     });
@@ -36,6 +39,7 @@ ScreensaverHold::ScreensaverHold(SessionBus& bus) : bus_(bus) {
 
 ScreensaverHold::~ScreensaverHold() {
     want_ = false;
+    release_.stop();
     QDBusConnection* c = bus_.connection();
     if (!cookie_ || !c) return;
     // The program ends: a message merely queued would be lost with the connection.
@@ -47,15 +51,22 @@ ScreensaverHold::~ScreensaverHold() {
 void ScreensaverHold::set(bool hold) {
     if (hold == want_) return;
     want_ = hold;
-    if (hold) {
+    if (!hold) {
+        release_.start();
+        return;
+    }
+    release_.stop();
+    if (!reset_.isActive()) {
         resetX();
         if (QGuiApplication::platformName() == QLatin1String("xcb")) reset_.start();
-        if (!asking_ && !cookie_ && bus_.connection()) inhibit();
-    } else {
-        reset_.stop();
-        if (cookie_) uninhibit(*cookie_);
-        cookie_.reset();
     }
+    if (!asking_ && !cookie_ && bus_.connection()) inhibit();
+}
+
+void ScreensaverHold::release() {
+    reset_.stop();
+    if (cookie_) uninhibit(*cookie_);
+    cookie_.reset();
 }
 
 void ScreensaverHold::inhibit() {
@@ -70,7 +81,7 @@ void ScreensaverHold::inhibit() {
         asking_ = false;
         const QDBusPendingReply<uint> reply = *w;
         if (reply.isError()) return;  // no screensaver service: the X reset alone
-        if (want_)
+        if (want_ || release_.isActive())
             cookie_ = reply.value();
         else
             uninhibit(reply.value());  // let go while the answer was on its way

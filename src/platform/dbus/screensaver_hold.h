@@ -15,6 +15,9 @@ class ScreensaverHold : public QObject {
     // The X server's screensaver is reset this often while held (its shortest
     // timeout is commonly ten seconds or more).
     static constexpr int kResetMs = 8000;
+    // A hold let go is released only after this long, so that passing from one player
+    // or file to the next, which opens before its picture is known, keeps it.
+    static constexpr int kReleaseDelayMs = 1000;
 
     explicit ScreensaverHold(SessionBus& bus);
     // Releases the hold.
@@ -29,6 +32,7 @@ class ScreensaverHold : public QObject {
   private:
     void inhibit();
     void uninhibit(unsigned cookie);
+    void release();
     void resetX();
 
     SessionBus& bus_;
@@ -36,6 +40,7 @@ class ScreensaverHold : public QObject {
     bool asking_ = false;             // an Inhibit waits for its answer
     std::optional<unsigned> cookie_;  // the service's hold, while it lasts
     QTimer reset_;
+    QTimer release_;
 };
 
 }  // namespace platform::dbus
