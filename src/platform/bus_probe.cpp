@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -121,6 +123,17 @@ std::string greet(const Socket& s, std::chrono::steady_clock::time_point deadlin
 }
 
 }  // namespace
+
+std::string sessionBusAddress() {
+    const char* set = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (set && *set) return set;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return {};
+    const std::string socket = std::string(runtime) + "/bus";
+    struct stat st {};
+    if (::stat(socket.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return {};
+    return "unix:path=" + socket;
+}
 
 std::string probeBus(std::string_view address, int boundMs) {
     const std::vector<Socket> sockets = localSockets(address);

@@ -14,4 +14,8 @@ namespace platform {
 // local socket (nothing to probe); else why none did.
 std::string probeBus(std::string_view address, int boundMs);
 
+// The session bus's address as the bus library finds it: the environment's, else the
+// user's bus socket in the runtime folder when there is one; empty for neither.
+std::string sessionBusAddress();
+
 }  // namespace platform

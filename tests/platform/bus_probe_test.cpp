@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -86,6 +88,54 @@ TEST(BusProbe, ABusThatAnswersIsUsedAndOneThatDoesNotIsNamed) {
             EXPECT_EQ(why, "") << c.address;
         else
             EXPECT_NE(why.find(c.why), std::string::npos) << c.address << ": " << why;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Sets an environment variable for the scope, then puts back what was there.
+class EnvVar {
+  public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~EnvVar() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(BusProbe, TheAddressIsTheEnvironmentsElseTheRuntimeFoldersSocket) {
+    fakes::TempDir withSocket, without;
+    FakeBus bus((withSocket.path() / "bus").string(), false, false);
+    const std::string runtimeBus = "unix:path=" + (withSocket.path() / "bus").string();
+    const struct {
+        const char* address;
+        std::string runtime;
+        std::string expected;
+    } cases[] = {
+        {"unix:path=/elsewhere", withSocket.path().string(), "unix:path=/elsewhere"},
+        {nullptr, withSocket.path().string(), runtimeBus},
+        {"", withSocket.path().string(), runtimeBus},
+        {nullptr, without.path().string(), ""},
+        {nullptr, "", ""},
+    };
+    for (const auto& c : cases) {
+        EnvVar address("DBUS_SESSION_BUS_ADDRESS", c.address);
+        EnvVar runtime("XDG_RUNTIME_DIR", c.runtime.c_str());
+        EXPECT_EQ(platform::sessionBusAddress(), c.expected) << c.runtime;
     }
 }
 

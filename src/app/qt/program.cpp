@@ -137,7 +137,7 @@ int runProgram(int argc, char** argv) {
     // A session bus that does not answer soon is taken for none, before the toolkit's
     // accessibility bridge would wait for it on the UI thread. Asked while the engine starts.
     auto busProbe = std::async(std::launch::async, [] {
-        return platform::probeBus(envText("DBUS_SESSION_BUS_ADDRESS"), kBusBoundMs);
+        return platform::probeBus(platform::sessionBusAddress(), kBusBoundMs);
     });
     player::gst::initEngine(&argc, &argv);
     const std::string busProblem = busProbe.get();
