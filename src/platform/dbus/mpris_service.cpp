@@ -82,10 +82,10 @@ void MprisService::requestName(QDBusConnection& c, const QString& name, bool las
             const QDBusPendingReply<uint> reply = *w;
             constexpr uint kPrimaryOwner = 1;
             if (!reply.isError() && reply.value() == kPrimaryOwner) return;
-            QDBusConnection* c = bus_.connection();
-            if (!last && c) {
+            QDBusConnection* bus = bus_.connection();
+            if (!last && bus) {
                 requestName(
-                    *c,
+                    *bus,
                     busName() +
                         QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid()),
                     true);
