@@ -32,6 +32,20 @@ identity=$(gdbus call --session -d "$mpris_name" -o "$mpris_path" \
   -m org.freedesktop.DBus.Properties.Get org.mpris.MediaPlayer2 Identity)
 [ "$identity" = "(<'Channel Player'>,)" ] || fail "Identity is $identity"
 
+# A second instance answers under a name of its own.
+"$PLAYER_EXE" >"$work/second.log" 2>&1 &
+second=$!
+names() {
+  gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.ListNames
+}
+second_named() { names | grep -qF "'$mpris_name.instance$second'"; }
+wait_for 10 second_named ||
+  fail "no name for the second instance: $(names)"
+kill "$second"
+wait_exit "$second" 10 || fail "the second instance did not end"
+wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Form1$' | sed -n 2p | grep -q ." ||
+  fail "the second window stayed"
+
 click() { at "$1" "$2"; xdotool click 1; }
 
 # A file of the media list, clicked in the window.
