@@ -9,6 +9,8 @@
 #   browser    folder and file lists, type switches        browser model player platform
 #   ui         panel, hover, transport, audio level        ui model player platform
 #   playback   queue, shuffle, Skip and Back (on channels)  playback channels model player platform
+#   desktop    media controls and screensaver rules        desktop playback channels browser ui
+#                                                           model player platform
 #   app        events, toolkit, start-up, the Qt program   everything
 #
 # Usage: check-layers.sh [SRC_DIR]    (default: the repository's src/)
@@ -24,7 +26,8 @@ declare -A allowed=(
     [browser]="browser model player platform"
     [ui]="ui model player platform"
     [playback]="playback channels model player platform"
-    [app]="app playback channels browser ui model player platform"
+    [desktop]="desktop playback channels browser ui model player platform"
+    [app]="app desktop playback channels browser ui model player platform"
 )
 
 check() {

@@ -12,12 +12,13 @@ run_packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
   timgm6mb-soundfont
-  libpulse-dev libasound2-dev
+  libpulse-dev libasound2-dev libxcb1-dev
   fonts-ipafont-gothic fonts-dejavu-core fonts-dejavu-extra
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
+  dbus-daemon dbus-bin libglib2.0-bin python3 libxss1
   pulseaudio pulseaudio-utils sox
   pipewire pipewire-pulse wireplumber
   appstream desktop-file-utils dpkg-dev groff-base file lintian

@@ -8,6 +8,10 @@ namespace player {
 
 enum class DisplaySize : int { Default = 0, Half = 1, Double = 2, FullScreen = 3 };
 
+// What the player is doing, as the desktop is told. A file opening with the wish to play
+// counts as playing; one that played to its end, failed or was halted, as stopped.
+enum class PlayState { Stopped, Paused, Playing };
+
 // The player's events, always delivered on the UI thread, one at a time, and never
 // from inside a call the listener made into the player.
 class PlayerListener {
@@ -50,6 +54,11 @@ class MediaPlayer {
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual void stop() = 0;
+
+    virtual PlayState playState() const = 0;
+    // Whether the current file shows a picture, known once it has opened; while a new
+    // file opens, what the one before showed. False with no file.
+    virtual bool hasPicture() const = 0;
 
     // The listener that receives the events; nullptr for none.
     virtual void setListener(PlayerListener* listener) = 0;

@@ -22,6 +22,7 @@ class FakePlayer : public player::MediaPlayer {
     void setFileName(const std::string& name) override {
         name_ = name;
         nextName.clear();  // as the real player: a new file drops the hint
+        state = hasFile() ? player::PlayState::Playing : player::PlayState::Stopped;
         calls.push_back("setFileName " + name);
     }
     std::string fileName() const override { return name_; }
@@ -51,18 +52,26 @@ class FakePlayer : public player::MediaPlayer {
     }
     void play() override {
         playing = true;
+        if (hasFile()) state = player::PlayState::Playing;
         calls.push_back("play");
     }
     void pause() override {
         playing = false;
+        if (state == player::PlayState::Playing) state = player::PlayState::Paused;
         calls.push_back("pause");
     }
     void stop() override {
         playing = false;
         nextName.clear();
+        state = player::PlayState::Stopped;
         calls.push_back("stop");
     }
     void setListener(player::PlayerListener* l) override { listener = l; }
+    // Playing after play() or a new file, paused after pause(); `state` and `picture`
+    // may be set directly to stand for what the engine found.
+    player::PlayState playState() const override { return state; }
+    bool hasPicture() const override { return picture; }
+    bool hasFile() const { return !name_.empty() && name_ != "Stop"; }
 
     // Names handed to setFileName, in order.
     std::vector<std::string> assigned() const {
@@ -73,6 +82,8 @@ class FakePlayer : public player::MediaPlayer {
     }
 
     std::vector<std::string> calls;
+    player::PlayState state = player::PlayState::Stopped;
+    bool picture = false;
     std::string nextName;                // the hint in force
     std::vector<std::string> nextNames;  // every hint given, in order
     int displaySize = 0;

@@ -192,6 +192,47 @@ TEST_F(GstPlayerTest, PauseKeepsThePositionAndPlayGoesOn) {
     ASSERT_TRUE(waitForEnd());
 }
 
+// What the desktop is told: playing, paused, stopped at the end, and whether a picture
+// shows, judged by the streams found rather than by the name.
+TEST_F(GstPlayerTest, TellsItsStateAndWhetherAPictureShowsAfterEachChange) {
+    using player::PlayState;
+    const struct {
+        const char* file;
+        bool picture;
+    } cases[] = {
+        {"tone.mpg", true},  {"tone.avi", true},  {"video-named.mp3", true},
+        {"tone.mp3", false}, {"tone.wav", false},
+    };
+    int told = 0;
+    player->onActivity = [&told] { ++told; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        events = {};
+        told = 0;
+        player->setFileName(fixture(c.file));
+        EXPECT_EQ(player->playState(), PlayState::Playing);  // opening, to play
+        EXPECT_EQ(told, 0);                                  // never from inside the call
+        ASSERT_TRUE(pumpUntil([&] { return player->hasPicture() == c.picture && told > 0; }, 3000));
+        player->pause();
+        EXPECT_EQ(player->playState(), PlayState::Paused);
+        told = 0;
+        ASSERT_TRUE(pumpUntil([&] { return told > 0; }, 1000));
+        player->play();
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_EQ(player->playState(), PlayState::Stopped);
+        EXPECT_EQ(player->hasPicture(), c.picture);
+    }
+    // Halted by name while a video plays: stopped, no picture, and told so.
+    player->setFileName(fixture("tone.avi"));
+    ASSERT_TRUE(pumpUntil([&] { return player->hasPicture(); }, 3000));
+    told = 0;
+    player->setFileName("Stop");
+    EXPECT_EQ(player->playState(), PlayState::Stopped);
+    EXPECT_FALSE(player->hasPicture());
+    EXPECT_TRUE(pumpUntil([&] { return told > 0; }, 1000));
+    player->onActivity = nullptr;
+}
+
 TEST_F(GstPlayerTest, SeekRightAfterOpeningIsHeldAndApplied) {
     player->setFileName(fixture("tone.wav"));
     player->setPosition(0.8);

@@ -48,6 +48,9 @@ player::MediaPlayer& Form3Window::ensurePlayer() {
         const Rect r = kForm3PlayerRect;
         video->setGeometry(r.left, r.top, r.width, r.height);
         player_.reset(new player::gst::GstMediaPlayer(*video, audioSink_));
+        player_->onActivity = [this] {
+            if (onPlayerActivity) onPlayerActivity();
+        };
     }
     return *player_;
 }

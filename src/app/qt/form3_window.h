@@ -36,6 +36,8 @@ class Form3Window : public EnlargedWindow {
     bool isOpen() const override { return window_ != nullptr; }
 
     QWidget* window() const { return window_.get(); }
+    // Called whenever the enlarged player starts, pauses or stops.
+    std::function<void()> onPlayerActivity;
 
   private:
     struct Later {

@@ -345,6 +345,7 @@ void MainWindow::sync() {
     quitIfAsked();
     // A handler ran: what it changed may change the pass's outcome.
     hoverNews(false);
+    if (afterSync) afterSync();
 }
 
 std::uint32_t MainWindow::now() const { return app_.svc.clock.tickCount(); }

@@ -55,6 +55,8 @@ class MainWindow : public QWidget {
 
     // Pushes every changed property of the model to the widgets; ends the program when asked.
     void sync();
+    // Runs at the end of every sync(), after each handled event.
+    std::function<void()> afterSync;
     // Places the window centred on the screen (where the window system lets a client
     // place a window), shows it, and tells the model where it is.
     void showCentred();

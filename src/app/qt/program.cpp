@@ -6,17 +6,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/display_choice.h"
+#include "app/qt/desktop_integration.h"
 #include "app/qt/form3_window.h"
 #include "app/qt/main_window.h"
 #include "app/startup.h"
 #include "app/toolkit.h"
 #include "model/app.h"
+#include "platform/bus_probe.h"
 #include "platform/pulse/open_sound_devices.h"
 #include "platform/qt/real_services.h"
 #include "playback/clock_random.h"
@@ -55,6 +58,8 @@ class PlayerEvents : public player::PlayerListener {
 #ifndef PLAYER_APP_ID
 #define PLAYER_APP_ID "channel-player"
 #endif
+
+constexpr int kBusBoundMs = 1000;
 
 constexpr const char* kUsage = "usage: channel-player [--help | --version]";
 constexpr const char* kHelp =
@@ -148,7 +153,14 @@ int runProgram(int argc, char** argv) {
     }
     if (!display.platform.empty()) qputenv("QT_QPA_PLATFORM", display.platform.c_str());
 
+    // A session bus that does not answer soon is taken for none, before the toolkit's
+    // accessibility bridge would wait for it on the UI thread. Asked while the engine starts.
+    auto busProbe = std::async(std::launch::async, [] {
+        return platform::probeBus(platform::sessionBusAddress(), kBusBoundMs);
+    });
     player::gst::initEngine(&argc, &argv);
+    const std::string busProblem = busProbe.get();
+    if (!busProblem.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     heldDisplayVariable = display.variable.empty() ? "QT_QPA_PLATFORM" : display.variable;
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     QApplication qapp(argc, argv);
@@ -214,8 +226,16 @@ int runProgram(int argc, char** argv) {
         mainWindow.pointerNews(moved, pointer.seesMotion());
     };
     messages.setParent(&mainWindow);
+    // The media controls and the screensaver follow every handled event and the players.
+    DesktopIntegration desktop(a, sync, busProblem);
+    mainWindow.afterSync = [&desktop] { desktop.update(); };
+    mainPlayer.onActivity = mainWindow.afterSync;
+    form3.onPlayerActivity = mainWindow.afterSync;
     mainWindow.showCentred();
     const int rc = QApplication::exec();
+    mainPlayer.onActivity = nullptr;
+    form3.onPlayerActivity = nullptr;
+    mainWindow.afterSync = nullptr;
     mainPlayer.setListener(nullptr);
     pointer.onNews = nullptr;
     window = nullptr;

@@ -785,6 +785,12 @@ void GstMediaPlayer::transition(const Input& in) {
     const PlayerState was = state_;
     const bool loaded = was == PlayerState::Stopped || was == PlayerState::Opening ||
                         was == PlayerState::Paused || was == PlayerState::Playing;
+    if (in.event == Event::SetFile || in.event == Event::Clear || in.event == Event::Play ||
+        in.event == Event::Stop || in.event == Event::Seek)
+        atEnd_ = false;
+    // A new file keeps the flag until it has opened: from one video to the next the
+    // screensaver stays held off.
+    if (in.event == Event::Clear) picture_ = false;
     switch (in.event) {
         case Event::SetFile:
             halt(false);
@@ -855,6 +861,7 @@ void GstMediaPlayer::transition(const Input& in) {
                 reopenAt_.reset();
                 gint videoStreams = 0;
                 g_object_get(pipeline_->playbin(), "n-video", &videoStreams, nullptr);
+                picture_ = videoStreams > 0;
                 if (videoStreams == 0 && surface_) surface_->clearFrame();
                 if (pendingSeek_) {
                     const double seconds = *pendingSeek_;
@@ -882,6 +889,7 @@ void GstMediaPlayer::transition(const Input& in) {
         case Event::EndOfStream:
             if (was != PlayerState::Playing) break;
             state_ = PlayerState::Paused;
+            atEnd_ = true;
             if (listener_) listener_->endOfStream();
             break;
         case Event::NextStarted:
@@ -896,6 +904,36 @@ void GstMediaPlayer::transition(const Input& in) {
     if (watched && !watchdog_.isActive()) watchdog_.start();
     if (!watched) watchdog_.stop();
     if (panel_) refreshBar();
+    noticeActivity();
+}
+
+PlayState GstMediaPlayer::playState() const {
+    switch (state_) {
+        case PlayerState::Opening:
+            return wantPlaying_ ? PlayState::Playing : PlayState::Paused;
+        case PlayerState::Paused:
+            if (atEnd_) return PlayState::Stopped;
+            return playAfterSeek_ ? PlayState::Playing : PlayState::Paused;
+        case PlayerState::Playing:
+            return PlayState::Playing;
+        default:
+            return PlayState::Stopped;
+    }
+}
+
+// Told after the event, never from inside the call that changed it.
+void GstMediaPlayer::noticeActivity() {
+    if (activityPosted_ || (playState() == toldState_ && picture_ == toldPicture_)) return;
+    activityPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            activityPosted_ = false;
+            toldState_ = playState();
+            toldPicture_ = picture_;
+            if (onActivity) onActivity();
+        },
+        Qt::QueuedConnection);
 }
 
 void GstMediaPlayer::reopen() {
@@ -934,6 +972,7 @@ void GstMediaPlayer::enterFailed(const std::string& reason) {
     auto pipeline = pipeline_;
     pipeline_->post([pipeline] { gst_element_set_state(pipeline->playbin(), GST_STATE_NULL); });
     state_ = PlayerState::Failed;
+    picture_ = false;
     if (surface_) surface_->setMessage(text);
     if (listener_) listener_->playError(text);
 }

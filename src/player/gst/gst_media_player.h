@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -76,6 +77,11 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     void pause() override;
     void stop() override;
     void setListener(PlayerListener* listener) override { listener_ = listener; }
+    PlayState playState() const override;
+    bool hasPicture() const override { return picture_; }
+
+    // Called, after the event that caused it, whenever playState() or hasPicture() changed.
+    std::function<void()> onActivity;
 
     // Length of the current file in seconds, 0 when unknown.
     double duration() const;
@@ -105,6 +111,7 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
         double seconds;    // Seek
     };
     void transition(const Input& input);
+    void noticeActivity();
 
     void handleMessage(GstMessage* message, std::uint64_t generation, const Pipeline* from);
     void handleFrame();
@@ -140,6 +147,11 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     bool playAfterSeek_ = false;  // Play came while that seek was in flight
     bool muted_ = false;
     bool panel_ = false;
+    bool picture_ = false;  // the file prerolled with a video stream
+    bool atEnd_ = false;    // Paused because the file played to its end
+    PlayState toldState_ = PlayState::Stopped;
+    bool toldPicture_ = false;
+    bool activityPosted_ = false;
     std::optional<double> pendingSeek_;  // held until the file has prerolled
     std::optional<double> seekTarget_;   // a seek in flight
     // Watchdog: the position last seen and since when.

@@ -1,0 +1,35 @@
+#include "app/qt/desktop_integration.h"
+
+#include <QGuiApplication>
+
+#include "model/app.h"
+#include "player/media_player.h"
+
+namespace app::qt {
+namespace {
+
+QString desktopEntry() {
+    const QString name = QGuiApplication::desktopFileName();
+    return name.isEmpty() ? QStringLiteral("net.channelplayer.ChannelPlayer") : name;
+}
+
+}  // namespace
+
+DesktopIntegration::DesktopIntegration(App& a, std::function<void()> sync,
+                                       const std::string& busProblem)
+    : app_(a),
+      bus_(busProblem),
+      commands_(a, std::move(sync)),
+      mpris_(
+          bus_, commands_, [&a] { return a.svc.player.position(); },
+          QStringLiteral("Channel Player"), desktopEntry()),
+      hold_(bus_) {
+    update();
+}
+
+void DesktopIntegration::update() {
+    mpris_.publish(watch_.read(app_));
+    hold_.set(desktop::holdsScreensaver(app_));
+}
+
+}  // namespace app::qt

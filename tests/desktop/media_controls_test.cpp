@@ -1,0 +1,227 @@
+#include "desktop/media_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "channels/channel_board.h"
+#include "fakes/fakes.h"
+#include "model/app.h"
+
+namespace {
+
+using app::label;
+using app::Mode;
+using platform::PlaybackStatus;
+using player::PlayState;
+
+constexpr std::string_view kPause = "Pause";
+constexpr std::string_view kRestart = "ReStart >Double Crick!";
+
+class MediaControlsTest : public ::testing::Test {
+  protected:
+    fakes::TestApp t;
+    app::App& a = t.app;
+    fakes::FakePlayer& player = t.player;
+    desktop::MediaWatch watch;
+
+    void setQueue(std::vector<std::string> entries, std::int16_t index) {
+        a.store.List1.clear();
+        for (const auto& e : entries) a.store.List1.append(e);
+        a.PlayIndex = index;
+    }
+    const std::string& pauseCaption() const { return a.form1.caption(label(45)); }
+};
+
+TEST_F(MediaControlsTest, StatusFollowsTheMainPlayer) {
+    const struct {
+        PlayState player;
+        PlaybackStatus shown;
+    } cases[] = {
+        {PlayState::Playing, PlaybackStatus::Playing},
+        {PlayState::Paused, PlaybackStatus::Paused},
+        {PlayState::Stopped, PlaybackStatus::Stopped},
+    };
+    player.setFileName("/m/a.mpg");
+    for (const auto& c : cases) {
+        player.state = c.player;
+        EXPECT_EQ(watch.read(a).status, c.shown) << static_cast<int>(c.player);
+    }
+    // The enlarged window's player is not the main player.
+    t.form3.ensurePlayer().setFileName("/m/a.mpg");
+    player.state = PlayState::Paused;
+    EXPECT_EQ(watch.read(a).status, PlaybackStatus::Paused);
+}
+
+TEST_F(MediaControlsTest, PauseAndPlayDoWhatThePauseButtonDoes) {
+    player.setFileName("/m/a.mpg");
+    player.calls.clear();
+
+    desktop::pause(a);
+    EXPECT_EQ(player.state, PlayState::Paused);
+    EXPECT_EQ(pauseCaption(), kRestart);
+    desktop::play(a);
+    EXPECT_EQ(player.state, PlayState::Playing);
+    EXPECT_EQ(pauseCaption(), kPause);
+    desktop::playPause(a);
+    EXPECT_EQ(player.state, PlayState::Paused);
+    EXPECT_EQ(pauseCaption(), kRestart);
+    desktop::playPause(a);
+    EXPECT_EQ(player.state, PlayState::Playing);
+    EXPECT_EQ(pauseCaption(), kPause);
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"pause", "play", "pause", "play"}));
+}
+
+TEST_F(MediaControlsTest, NothingLoadedNothingHappens) {
+    for (auto request :
+         {desktop::play, desktop::pause, desktop::playPause, desktop::next, desktop::previous}) {
+        request(a);
+        EXPECT_TRUE(player.calls.empty());
+        EXPECT_EQ(pauseCaption(), kPause);
+    }
+    const platform::MediaState s = watch.read(a);
+    EXPECT_EQ(s, platform::MediaState{});
+}
+
+TEST_F(MediaControlsTest, StopDoesWhatTheStopButtonDoes) {
+    a.setMode(Mode::FolderAll);
+    setQueue({"/m/a.mpg", "/m/b.mpg"}, 1);
+    player.setFileName("/m/b.mpg");
+    a.setNowPlaying("/m/b.mpg");
+    a.setIndicator(true);
+
+    desktop::stop(a);
+    EXPECT_EQ(player.fileName(), "Stop");
+    EXPECT_EQ(a.mode(), Mode::None);
+    EXPECT_EQ(a.form1.caption(label(26)), "");
+    EXPECT_FALSE(a.form1.visible(label(42)));
+    EXPECT_EQ(a.PlayIndex, 1);  // the queue is left as it was
+    const platform::MediaState s = watch.read(a);
+    EXPECT_EQ(s.status, PlaybackStatus::Stopped);
+    EXPECT_TRUE(s.path.empty());
+    // Stopped after Stop, nothing is offered to Skip through.
+    EXPECT_FALSE(s.canGoNext);
+}
+
+TEST_F(MediaControlsTest, NextAndPreviousMoveThroughTheQueueAsSkipAndBack) {
+    a.setMode(Mode::FolderAll);
+    setQueue({"/m/a.mpg", "/m/b.mpg", "/m/c.mpg"}, 2);
+    desktop::next(a);
+    EXPECT_EQ(player.fileName(), "/m/a.mpg");  // wraps as Skip does
+    EXPECT_EQ(a.PlayIndex, 0);
+    desktop::previous(a);
+    EXPECT_EQ(player.fileName(), "/m/c.mpg");
+    EXPECT_EQ(a.PlayIndex, 2);
+    EXPECT_EQ(a.form1.caption(label(26)), "/m/c.mpg");
+}
+
+TEST_F(MediaControlsTest, NextAndPreviousCanGoWhereSkipAndBackAct) {
+    const struct {
+        const char* what;
+        Mode mode;
+        std::vector<std::string> queue;
+        int marker;
+        std::vector<int> assigned;  // channels holding a file
+        bool next, previous;
+    } cases[] = {
+        {"folder queue", Mode::FolderAll, {"/m/a.mpg"}, 0, {}, true, true},
+        {"channel queue", Mode::All, {"/m/a.mpg", "/m/b.mpg"}, 0, {}, true, true},
+        {"shuffle", Mode::Shuffle, {"/m/a.mpg"}, 0, {}, true, true},
+        {"folder shuffle", Mode::FolderShuffle, {"/m/a.mpg"}, 0, {}, true, true},
+        {"a queue mode with nothing queued", Mode::FolderAll, {}, 0, {}, false, false},
+        {"no mode", Mode::None, {"/m/a.mpg"}, 0, {}, false, false},
+        {"file list", Mode::FileList, {"/m/a.mpg"}, 0, {}, false, false},
+        {"channel, both neighbours", Mode::Channel, {}, 5, {4, 5, 6}, true, true},
+        {"channel, next unassigned", Mode::Channel, {}, 5, {4, 5}, false, true},
+        {"channel 20 wraps to 1", Mode::Channel, {}, 20, {1, 20}, true, false},
+        {"channel 1 wraps to 20", Mode::Channel, {}, 1, {1, 20}, false, true},
+    };
+    for (const auto& c : cases) {
+        fakes::TestApp fresh;
+        app::App& b = fresh.app;
+        b.setMode(c.mode);
+        for (const auto& e : c.queue) b.store.List1.append(e);
+        for (int ch : c.assigned)
+            channels::setChannelText(b, ch, "/m/ch" + std::to_string(ch) + ".mpg");
+        b.setChannelMarker(c.marker);
+        EXPECT_EQ(desktop::canSkip(b), c.next) << c.what;
+        EXPECT_EQ(desktop::canBack(b), c.previous) << c.what;
+
+        // What is offered is what a Skip or Back then does.
+        const std::string before = fresh.player.fileName();
+        desktop::next(b);
+        EXPECT_EQ(fresh.player.fileName() != before, c.next) << c.what;
+    }
+}
+
+TEST_F(MediaControlsTest, MetadataNamesTheFileAndANewFileGetsANewTrack) {
+    player.setFileName("/media/films/my clip.mpg");
+    platform::MediaState first = watch.read(a);
+    EXPECT_EQ(first.title, "my clip.mpg");
+    EXPECT_EQ(first.path, "/media/films/my clip.mpg");
+    EXPECT_TRUE(first.trackId.starts_with(desktop::kTrackPath)) << first.trackId;
+
+    player.pause();
+    EXPECT_EQ(watch.read(a).trackId, first.trackId);  // the same file
+
+    player.setFileName("/media/films/other.mpg");
+    const platform::MediaState second = watch.read(a);
+    EXPECT_NE(second.trackId, first.trackId);
+
+    // Halted by name: no file, no track; the same file again is a new track.
+    player.setFileName("Stop");
+    EXPECT_TRUE(watch.read(a).path.empty());
+    EXPECT_TRUE(watch.read(a).trackId.empty());
+    player.setFileName("/media/films/other.mpg");
+    const platform::MediaState third = watch.read(a);
+    EXPECT_NE(third.trackId, second.trackId);
+    EXPECT_NE(third.trackId, first.trackId);
+}
+
+TEST_F(MediaControlsTest, ScreensaverHeldOnlyWhileAPicturePlays) {
+    const struct {
+        const char* what;
+        PlayState main;
+        bool mainPicture;
+        bool enlargedOpen;
+        PlayState enlarged;
+        bool held;
+    } cases[] = {
+        {"video playing", PlayState::Playing, true, false, PlayState::Stopped, true},
+        {"sound only", PlayState::Playing, false, false, PlayState::Stopped, false},
+        {"video paused", PlayState::Paused, true, false, PlayState::Stopped, false},
+        {"video stopped or ended", PlayState::Stopped, true, false, PlayState::Stopped, false},
+        {"in the enlarged window", PlayState::Paused, true, true, PlayState::Playing, true},
+        {"enlarged window paused", PlayState::Paused, true, true, PlayState::Paused, false},
+    };
+    for (const auto& c : cases) {
+        fakes::TestApp fresh;
+        fresh.player.setFileName("/m/a.mpg");
+        fresh.player.state = c.main;
+        fresh.player.picture = c.mainPicture;
+        if (c.enlargedOpen) {
+            fakes::FakePlayer& p = static_cast<fakes::FakePlayer&>(fresh.form3.ensurePlayer());
+            p.setFileName("/m/a.mpg");
+            p.state = c.enlarged;
+            p.picture = true;
+        }
+        EXPECT_EQ(desktop::holdsScreensaver(fresh.app), c.held) << c.what;
+        // Asking never opens the enlarged window.
+        EXPECT_EQ(fresh.form3.isOpen(), c.enlargedOpen) << c.what;
+    }
+}
+
+TEST_F(MediaControlsTest, CommandsShowWhatTheyChanged) {
+    int shown = 0;
+    desktop::Commands commands(a, [&] { ++shown; });
+    player.setFileName("/m/a.mpg");
+    commands.pause();
+    EXPECT_EQ(player.state, PlayState::Paused);
+    EXPECT_EQ(shown, 1);
+    commands.stop();
+    EXPECT_EQ(player.fileName(), "Stop");
+    EXPECT_EQ(shown, 2);
+}
+
+}  // namespace

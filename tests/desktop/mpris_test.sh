@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The real program on a private session bus: it offers the desktop's media controls,
+# whose status follows clicks in the window, whose Pause, Play, Next and Stop do what the
+# window's buttons do; and it holds the screensaver off while a video plays, not while
+# paused, stopped or playing sound alone, and lets it go when it ends.
+set -euo pipefail
+source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
+source "$PLAYER_SOURCE_DIR/scripts/bus-helpers.sh"
+
+[ "${1:-}" = inside ] || on_screen 1024x768 "$0"
+
+enter_work
+start_bus
+start_screensaver
+watch_signals
+
+# The working folder is the media list's folder: two videos and a song, long enough to
+# play on through the test.
+clip() {
+  ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=$2:sample_rate=32000:duration=30" \
+    -f lavfi -i "testsrc=size=64x48:rate=25:duration=30" -c:v mpeg1video -b:v 200k \
+    -c:a mp2 -b:a 64k -ac 1 -f mpeg "$1"
+}
+clip a.mpg 440
+clip b.mpg 660
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=550:duration=30" c.mp3
+
+open_program
+wait_for 10 mpris_get PlaybackStatus >/dev/null || fail "no $mpris_name on the bus"
+status_is Stopped || fail "before anything plays the status is $(mpris_get PlaybackStatus)"
+identity=$(gdbus call --session -d "$mpris_name" -o "$mpris_path" \
+  -m org.freedesktop.DBus.Properties.Get org.mpris.MediaPlayer2 Identity)
+[ "$identity" = "(<'Channel Player'>,)" ] || fail "Identity is $identity"
+
+# A second instance answers under a name of its own.
+"$PLAYER_EXE" >"$work/second.log" 2>&1 &
+second=$!
+names() {
+  gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.ListNames
+}
+second_named() { names | grep -qF "'$mpris_name.instance$second'"; }
+wait_for 10 second_named ||
+  fail "no name for the second instance: $(names)"
+kill "$second"
+wait_exit "$second" 10 || fail "the second instance did not end"
+wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Form1$' | sed -n 2p | grep -q ." ||
+  fail "the second window stayed"
+
+click() { at "$1" "$2"; xdotool click 1; }
+
+# A file of the media list, clicked in the window.
+click 60 360
+wait_status Playing "a.mpg clicked"
+title_is a.mpg || fail "Metadata while a.mpg plays: $(mpris_get Metadata)"
+mpris_get Metadata | grep -qF "'xesam:url': <'file://$work/a.mpg'>" ||
+  fail "no url in $(mpris_get Metadata)"
+mpris_get Metadata | grep -q "'mpris:trackid': <objectpath '/" || fail "no track id"
+wait_for 10 holds 1 || fail "the screensaver is not held off while a video plays"
+[ "$(mpris_get CanGoNext)" = "(<false>,)" ] || fail "CanGoNext outside a queue"
+
+# Pause in the window, then Play and Pause over the bus.
+click 818 496
+wait_status Paused "Pause clicked"
+wait_for 10 holds 0 || fail "the screensaver is still held off after Pause"
+mpris Play
+wait_status Playing "Play over the bus"
+wait_for 10 holds 1 || fail "the screensaver is not held off again after Play"
+mpris Pause
+wait_status Paused "Pause over the bus"
+mpris PlayPause
+wait_status Playing "PlayPause over the bus"
+grep -q '"PlaybackStatus"' "$work/signals.log" || fail "no PropertiesChanged for PlaybackStatus"
+grep -A1 '"PlaybackStatus"' "$work/signals.log" | grep -q '"Paused"' ||
+  fail "PropertiesChanged never told Paused"
+
+# "Play All Folder", then Next over the bus: the next file of the folder plays. From one
+# video to the next the hold is kept.
+released=$(grep -c '^UnInhibit ' "$work/saver.log" || true)
+xdotool mousemove 20 526 click 1
+wait_for 10 title_is a.mpg || fail "Play All Folder did not start a.mpg"
+wait_for 10 test "$(mpris_get CanGoNext)" = "(<true>,)" || fail "CanGoNext is not offered in a queue"
+mpris Next
+wait_for 10 title_is b.mpg || fail "Next did not play b.mpg: $(mpris_get Metadata)"
+wait_status Playing "after Next"
+wait_for 10 holds 1 || fail "the screensaver is not held off while b.mpg plays"
+[ "$(grep -c '^UnInhibit ' "$work/saver.log")" -eq "$released" ] ||
+  fail "the hold was let go between two videos"
+# Sound alone does not hold the screensaver off.
+mpris Next
+wait_for 10 title_is c.mp3 || fail "Next did not play c.mp3: $(mpris_get Metadata)"
+wait_status Playing "c.mp3"
+wait_for 10 holds 0 || fail "the screensaver is held off while a song plays"
+mpris Previous
+wait_for 10 title_is b.mpg || fail "Previous did not play b.mpg: $(mpris_get Metadata)"
+wait_for 10 holds 1 || fail "the screensaver is not held off after Previous"
+
+# Stop in the window.
+click 818 512
+wait_status Stopped "Stop clicked"
+wait_for 10 holds 0 || fail "the screensaver is still held off after Stop"
+[ "$(mpris_get Metadata)" = "(<@a{sv} {}>,)" ] || fail "Metadata after Stop: $(mpris_get Metadata)"
+
+# The program ends while a video plays: the hold goes with it.
+click 60 360
+wait_for 10 holds 1 || fail "the screensaver is not held off after a new file"
+click 818 528  # End
+wait_exit "$pid" 10 || fail "End did not close the program"
+holds 0 || fail "the screensaver is still held off after the program ended"
+echo "mpris test passed"
