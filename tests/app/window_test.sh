@@ -22,6 +22,13 @@ class=$(xprop -id "$id" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
 [ "$class.desktop" = "$(basename "$entry")" ] || fail "the window class $class is not the entry's name"
 grep -qxF "StartupWMClass=$class" "$entry" || fail "the entry's StartupWMClass is not $class"
 
+# No task-bar button: a normal window (placed where asked) that asks to be left out of
+# task bars and pagers.
+state=$(xprop -id "$id" _NET_WM_STATE)
+for atom in _NET_WM_STATE_SKIP_TASKBAR _NET_WM_STATE_SKIP_PAGER; do
+  grep -qF "$atom" <<<"$state" || fail "the window does not ask for $atom: $state"
+done
+
 [ -d mpdata ] || fail "no data folder"
 [ "$(ls mpdata | wc -l)" -eq 8 ] || fail "expected eight switch files, got: $(ls mpdata)"
 [ "$(cat mpdata/check1.set)" = $'on\r' ] || fail "check1.set should hold on"

@@ -18,6 +18,7 @@
 #include "app/events.h"
 #include "app/qt/browser_views.h"
 #include "model/app.h"
+#include "platform/qt/taskbar_state.h"
 
 namespace app::qt {
 namespace {
@@ -128,7 +129,8 @@ void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e) {
 MainWindow::MainWindow(App& a, QWidget* video) : app_(a), video_(video) {
     setWindowTitle("Form1");
     // A normal window: window managers place a utility window as they like (weston's
-    // does), and the layout depends on the window's place.
+    // does), and the layout depends on the window's place. It asks for no task-bar button
+    // when it is shown.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(kForm1Width, kForm1Height);
     canvas_ = new QWidget(this);
@@ -408,6 +410,7 @@ void MainWindow::showCentred() {
         const QRect screen = s ? s->geometry() : QRect(0, 0, 1024, 768);
         move(screen.x() + (screen.width() - width()) / 2,
              screen.y() + (screen.height() - height()) / 2);
+        platform::keepOffTaskbar(*this);
         show();
     }
     noteOrigin();
