@@ -71,8 +71,8 @@ class App {
     browser::FileList File1{"*.mlt", svc.folders};  // play-list files of the data folder
 
     const std::filesystem::path& workingFolder() const { return workingFolder_; }
-    // The data folder, as File1's folder.
-    std::filesystem::path dataFolder() const { return File1.folder(); }
+    // The data folder, as File1's folder (set at start-up, before its listing arrives).
+    std::filesystem::path dataFolder() const { return File1.folderAsked(); }
 
     // State texts (the labels' captions follow these).
     Mode mode() const { return mode_; }

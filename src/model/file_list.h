@@ -52,6 +52,8 @@ class FileList {
 
     // The folder whose entries are shown.
     const std::string& folder() const { return folder_; }
+    // The folder set last, whose listing may still be on its way.
+    const std::string& folderAsked() const { return wanted_; }
     // Sets the folder and re-reads it; a folder that cannot be read lists nothing. The
     // selection is kept by name only when the folder stays the same.
     void setFolder(std::string folder);
