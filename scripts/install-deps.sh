@@ -23,6 +23,7 @@ test_packages=(
   appstream desktop-file-utils dpkg-dev groff-base file lintian
   gstreamer1.0-tools ffmpeg mpv hyperfine
   clang libclang-rt-14-dev
+  fuse3 libfuse3-dev
 )
 
 bench_packages=(vlc-bin vlc-plugin-base vlc-plugin-video-output)

@@ -1,9 +1,10 @@
-// A file system that stands in for a dead network mount: its root is a folder, and any
-// read of it never returns. Usage: stuck_fs -f MOUNT_POINT (libfuse's own options).
+// The smallest file system: an empty root folder. Tests mount it and then stop the
+// process (SIGSTOP), so that every request waits, as on a network mount whose server went
+// away: a read of it never returns, yet a fatal signal still ends the reader.
+// Usage: stuck_fs -f MOUNT_POINT (libfuse's own options).
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -18,8 +19,12 @@ int getAttr(const char* path, struct stat* st, fuse_file_info*) {
     return 0;
 }
 
-int readDir(const char*, void*, fuse_fill_dir_t, off_t, fuse_file_info*, fuse_readdir_flags) {
-    for (;;) ::pause();  // the server never answers
+int readDir(const char* path, void* buf, fuse_fill_dir_t fill, off_t, fuse_file_info*,
+            fuse_readdir_flags) {
+    if (std::strcmp(path, "/") != 0) return -ENOENT;
+    fill(buf, ".", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+    fill(buf, "..", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+    return 0;
 }
 
 }  // namespace
