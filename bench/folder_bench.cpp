@@ -1,11 +1,13 @@
 // A folder of 30,000 media files, as the user meets it: opening it in the folder list
-// with all eight type switches on (the logic, then the logic and the list widgets), and
-// building the queues of "Play All Folder" and "Play Shuffle Folder" from it.
-// Targets: at most 100 ms to list, at most 20 ms per queue build.
+// with all eight type switches on (the logic, then the logic and the list widgets; then
+// read on a thread of its own as the program does, with the part of it that falls on the
+// window's thread), and building the queues of "Play All Folder" and "Play Shuffle
+// Folder" from it. Targets: at most 100 ms to list, at most 20 ms per queue build.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QWidget>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "fakes/fakes.h"
 #include "model/app.h"
 #include "model/controls.h"
+#include "platform/qt/thread_folder_reader.h"
 
 namespace {
 
@@ -81,6 +84,50 @@ void BM_OpenFolderShown(benchmark::State& state) {
     state.counters["listed"] = listed;
 }
 BENCHMARK(BM_OpenFolderShown)->Unit(benchmark::kMillisecond);
+
+// Times the handing over of each result, which is all that runs on the window's thread.
+class TimedReader : public platform::FolderReader {
+  public:
+    explicit TimedReader(platform::FolderReader& inner) : inner_(inner) {}
+    void read(const std::string& what, Read read, Done done) override {
+        inner_.read(what, std::move(read), [this, done = std::move(done)](platform::Listing l) {
+            const auto start = std::chrono::steady_clock::now();
+            done(std::move(l));
+            const std::chrono::duration<double, std::milli> took =
+                std::chrono::steady_clock::now() - start;
+            onWindowThreadMs += took.count();
+        });
+    }
+    double onWindowThreadMs = 0;
+
+  private:
+    platform::FolderReader& inner_;
+};
+
+void BM_OpenFolderOffThread(benchmark::State& state) {
+    const Started s;
+    app::qt::ThreadFolderReader threads;
+    TimedReader reader(threads);
+    browser::FileList list(s.t.app.File2.pattern(), reader);
+    const auto show = [&list](const std::string& folder) {
+        list.setFolder(folder);
+        while (list.reading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    };
+    double listed = 0;
+    for (auto _ : state) {
+        show(s.big());
+        listed = static_cast<double>(list.entries().size());
+        state.PauseTiming();
+        const double kept = reader.onWindowThreadMs;
+        show(s.empty());
+        reader.onWindowThreadMs = kept;
+        state.ResumeTiming();
+    }
+    state.counters["listed"] = listed;
+    state.counters["window_thread_us"] =
+        benchmark::Counter(reader.onWindowThreadMs * 1000, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_OpenFolderOffThread)->Unit(benchmark::kMillisecond);
 
 void BM_PlayAllFolderBuild(benchmark::State& state) {
     Started s;

@@ -463,6 +463,8 @@ v=$(gb "$tmp/folder.json" BM_OpenFolderLogic ms)
 row "list 30,000 files, eight switches on" "$(na "$v" " ms")" "-" "-" "-" "<= 50 ms" "$(verdict "$v" "<=" 50)"
 v=$(gb "$tmp/folder.json" BM_OpenFolderShown ms)
 row "  the same, shown in the list widget" "$(na "$v" " ms")" "-" "-" "-" "<= 100 ms" "$(verdict "$v" "<=" 100)"
+v=$(gb "$tmp/folder.json" BM_OpenFolderOffThread ms)
+row "  the same, read on a thread of its own" "$(na "$v" " ms")" "-" "-" "-" "<= 100 ms" "$(verdict "$v" "<=" 100)"
 v=$(gb "$tmp/folder.json" BM_PlayAllFolderBuild ms)
 row "Play All Folder queue of 30,000" "$(na "$v" " ms")" "-" "-" "-" "<= 20 ms" "$(verdict "$v" "<=" 20)"
 v=$(gb "$tmp/folder.json" BM_PlayShuffleFolderBuild ms)

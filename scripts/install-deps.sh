@@ -25,6 +25,7 @@ test_packages=(
   weston xwayland
   gstreamer1.0-tools ffmpeg mpv hyperfine
   clang libclang-rt-14-dev
+  fuse3 libfuse3-dev
 )
 
 bench_packages=(vlc-bin vlc-plugin-base vlc-plugin-video-output)

@@ -15,8 +15,23 @@
 #include "ui/transport.h"
 
 namespace app {
+namespace {
+
+bool listsReading(const App& a) { return a.Dir1.reading() || a.File2.reading(); }
+
+// The folder queues take the media file list whole.
+bool needsFileList(Ctl c) { return c == label(46) || c == label(47); }
+
+}  // namespace
 
 void onClick(App& a, Ctl c) {
+    if (needsFileList(c) && listsReading(a)) {
+        // Runs once the listing is there, as if clicked then; a later one replaces it.
+        a.waitingClick = c;
+        return;
+    }
+    if (a.waitingClick && playback::startsOrEndsPlayback(a, c, playback::ClickKind::Click))
+        a.waitingClick.reset();
     if (!playback::admitClick(a, c, playback::ClickKind::Click)) return;
     if (const int ch = channelNumber(c)) return channels::channelClick(a, ch);
     switch (c) {
@@ -75,6 +90,8 @@ void onClick(App& a, Ctl c) {
 }
 
 void onDblClick(App& a, Ctl c) {
+    if (a.waitingClick && playback::startsOrEndsPlayback(a, c, playback::ClickKind::DblClick))
+        a.waitingClick.reset();
     if (!playback::admitClick(a, c, playback::ClickKind::DblClick)) return;
     if (const int ch = channelNumber(c)) return channels::channelDblClick(a, ch);
     switch (labelNumber(c)) {
@@ -102,6 +119,15 @@ void onTimer(App& a) { ui::hoverPass(a); }
 void onDriveChange(App& a, int drive) { browser::driveChange(a, drive); }
 
 void onDirOpen(App& a, const std::string& folder) { a.setDirFolder(folder); }
+
+void onListingArrived(App& a) {
+    if (!a.waitingClick || listsReading(a)) return;
+    const Ctl c = *a.waitingClick;
+    a.waitingClick.reset();
+    onClick(a, c);
+}
+
+void onMountsChanged(App& a) { browser::drivesChanged(a); }
 
 void onSliderChange(App& a, int value) { a.setSliderValue(value); }
 

@@ -18,6 +18,11 @@ void onTimer(App& a);
 void onDriveChange(App& a, int drive);
 // The user opened a folder in the folder list.
 void onDirOpen(App& a, const std::string& folder);
+// A listing of the folder list or the media file list arrived: a folder queue button
+// clicked while it was read runs now.
+void onListingArrived(App& a);
+// The system's mount table changed.
+void onMountsChanged(App& a);
 // The user moved the slider.
 void onSliderChange(App& a, int value);
 // The user toggled a check box.

@@ -1,5 +1,6 @@
 #include "app/toolkit.h"
 
+#include "app/events.h"
 #include "browser/browser.h"
 #include "browser/type_switches.h"
 #include "ui/audio_level.h"
@@ -22,9 +23,12 @@ class Emulation final : public Toolkit {
         ui::sliderChange(a);
     }
 
-    void setDirFolder(App& a, const std::string& folder) override {
-        if (a.Dir1.setFolder(folder)) browser::dirChange(a);
+    void setDirFolder(App& a, const std::string& folder, const std::string& orElse) override {
+        a.Dir1.setFolder(
+            folder, [&a] { browser::dirChange(a); }, orElse);
     }
+
+    void listingArrived(App& a) override { onListingArrived(a); }
 };
 
 }  // namespace

@@ -10,6 +10,9 @@ namespace browser {
 
 // Sets up the three lists on the working folder and its drive.
 void initBrowser(app::App& a);
+// The mount table changed: the drive list is read again. When the drive shown is gone,
+// the lists move to the root.
+void drivesChanged(app::App& a);
 // Drive1 Change: the folder list goes back to where it was left on the chosen drive;
 // the drive already chosen, or one not in the list, changes nothing.
 void driveChange(app::App& a, int drive);

@@ -97,7 +97,7 @@ std::optional<std::string> invalidNameReason(std::string_view name) {
 void saveClick(app::App& a) {
     const std::string name = a.form1.caption(app::Ctl::Text1);
     if (const auto reason = invalidNameReason(name)) return tell(a, *reason);
-    if (a.File1.folder().empty()) return tell(a, "The play-list folder is not available.");
+    if (a.File1.folderAsked().empty()) return tell(a, "The play-list folder is not available.");
 
     ChannelTexts texts;
     for (int n = 1; n <= kChannelCount; ++n) {
@@ -111,7 +111,7 @@ void saveClick(app::App& a) {
         texts[static_cast<std::size_t>(n - 1)] = text;
     }
 
-    const std::filesystem::path file = browser::fullPath(a.File1.folder(), name + kExtension);
+    const std::filesystem::path file = browser::fullPath(a.File1.folderAsked(), name + kExtension);
     const std::string error = platform::writeFileAtomically(file, formatPlaylist(texts));
     if (!error.empty()) return tell(a, "The play list could not be saved.\n" + error);
     a.File1.refresh();

@@ -5,7 +5,10 @@
 namespace app {
 
 App::App(Services services, std::filesystem::path workingFolder)
-    : svc(services), workingFolder_(std::move(workingFolder)) {}
+    : svc(services), workingFolder_(std::move(workingFolder)) {
+    Dir1.onRead = [this] { svc.toolkit.listingArrived(*this); };
+    File2.onRead = [this] { svc.toolkit.listingArrived(*this); };
+}
 
 void App::setMode(Mode m) {
     mode_ = m;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "model/file_list.h"
@@ -30,8 +31,11 @@ class Toolkit {
     virtual ~Toolkit() = default;
     virtual void setChecked(App& a, int n, bool checked) = 0;
     virtual void setSliderValue(App& a, int value) = 0;
-    // The folder list's change notice follows every change of its folder.
-    virtual void setDirFolder(App& a, const std::string& folder) = 0;
+    // The folder list's change notice follows every change of its folder, once the
+    // folder's listing has arrived. A folder that is gone moves it to `orElse`, if given.
+    virtual void setDirFolder(App& a, const std::string& folder, const std::string& orElse) = 0;
+    // A listing of the folder list or the media file list has arrived.
+    virtual void listingArrived(App& a) = 0;
 };
 
 struct Services {
@@ -45,6 +49,8 @@ struct Services {
     Scheduler& scheduler;
     EnlargedWindow& form3;
     Toolkit& toolkit;
+    // Where the browser's folders are read.
+    platform::FolderReader& folders = platform::readAtOnce();
 };
 
 class App {
@@ -59,14 +65,14 @@ class App {
     std::int16_t PlayIndex = 0;
 
     // Browser lists of Form1.
-    browser::DriveList Drive1;
-    browser::DirList Dir1;
-    browser::FileList File2{"*.mpg;*.mp3;*.avi"};
-    browser::FileList File1{"*.mlt"};  // play-list files of the data folder
+    browser::DriveList Drive1{svc.folders};
+    browser::DirList Dir1{svc.folders};
+    browser::FileList File2{"*.mpg;*.mp3;*.avi", svc.folders};
+    browser::FileList File1{"*.mlt", svc.folders};  // play-list files of the data folder
 
     const std::filesystem::path& workingFolder() const { return workingFolder_; }
-    // The data folder, as File1's folder.
-    std::filesystem::path dataFolder() const { return File1.folder(); }
+    // The data folder, as File1's folder (set at start-up, before its listing arrives).
+    std::filesystem::path dataFolder() const { return File1.folderAsked(); }
 
     // State texts (the labels' captions follow these).
     Mode mode() const { return mode_; }
@@ -81,7 +87,9 @@ class App {
     void setChecked(int n, bool checked) { svc.toolkit.setChecked(*this, n, checked); }
     void setSliderValue(int value) { svc.toolkit.setSliderValue(*this, value); }
     // The folder list's change notice follows every change of its folder.
-    void setDirFolder(const std::string& folder) { svc.toolkit.setDirFolder(*this, folder); }
+    void setDirFolder(const std::string& folder, const std::string& orElse = {}) {
+        svc.toolkit.setDirFolder(*this, folder, orElse);
+    }
 
     // Where Form1's top-left corner is on the screen (set by the window layer).
     Point windowOrigin{-24, -26};
@@ -95,6 +103,8 @@ class App {
 
     // Pending "Play Shuffle Folder" build, 0 when none.
     Scheduler::Id pendingShuffle = 0;
+    // A click that waits for the media file list's listing.
+    std::optional<Ctl> waitingClick;
 
   private:
     std::filesystem::path workingFolder_;

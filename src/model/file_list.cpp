@@ -72,6 +72,17 @@ void sortNatural(std::vector<std::string>& names) {
               [](const std::string& x, const std::string& y) { return naturalLess(x, y); });
 }
 
+// The first `most` names in natural order: a huge folder is not sorted whole.
+void sortFirst(std::vector<std::string>& names, std::size_t most) {
+    const auto less = [](const std::string& x, const std::string& y) { return naturalLess(x, y); };
+    if (names.size() > most) {
+        std::nth_element(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(most),
+                         names.end(), less);
+        names.resize(most);
+    }
+    std::sort(names.begin(), names.end(), less);
+}
+
 // The folder's own non-hidden entries of one type, in natural order.
 std::vector<std::string> listSorted(const std::string& folder, platform::EntryType wanted,
                                     const std::function<bool(std::string_view)>& accept) {
@@ -143,35 +154,73 @@ bool naturalLess(std::string_view a, std::string_view b) {
     return a < b;
 }
 
+// --- LatestRead ---
+
+void LatestRead::start(platform::FolderReader& reader, const std::string& what,
+                       platform::FolderReader::Read read, Take take) {
+    const std::uint64_t id = ++state_->latest;
+    state_->pending = true;
+    reader.read(what, std::move(read),
+                [weak = std::weak_ptr<State>(state_), id,
+                 take = std::move(take)](platform::Listing listing) {
+                    const std::shared_ptr<State> state = weak.lock();
+                    if (!state || state->latest != id) return;  // superseded, or owner gone
+                    state->pending = false;
+                    take(std::move(listing));
+                });
+}
+
+void LatestRead::drop() {
+    ++state_->latest;
+    state_->pending = false;
+}
+
 // --- FileList ---
 
-FileList::FileList(std::string pattern) : pattern_(std::move(pattern)) {}
+FileList::FileList(std::string pattern, platform::FolderReader& reader)
+    : reader_(reader), pattern_(std::move(pattern)) {}
 
 void FileList::setFolder(std::string folder) {
-    // Another folder's file of the same name is not the same selection.
-    const bool same = folder == folder_;
-    folder_ = std::move(folder);
-    reread(same);
+    wanted_ = std::move(folder);
+    reread();
 }
 
 void FileList::setPattern(std::string pattern) {
     pattern_ = std::move(pattern);
-    reread(true);
+    reread();
 }
 
-void FileList::refresh() { reread(true); }
+void FileList::refresh() { reread(); }
 
-void FileList::reread(bool keepSelection) {
-    const std::vector<std::string_view> patterns = splitPatterns(pattern_);
-    std::vector<std::string> names;
-    if (!patterns.empty()) {
-        names = listSorted(folder_, platform::EntryType::File, [&patterns](std::string_view name) {
-            return std::any_of(patterns.begin(), patterns.end(),
-                               [name](std::string_view p) { return matchesWildcard(name, p); });
-        });
+void FileList::reread() {
+    std::vector<std::string> patterns;
+    for (std::string_view p : splitPatterns(pattern_)) patterns.emplace_back(p);
+    if (wanted_.empty() || patterns.empty()) {
+        // Nothing to read: shown at once.
+        read_.drop();
+        take(wanted_, {});
+        return;
     }
-    if (names.size() > kMaxEntries) names.resize(kMaxEntries);
+    // The read runs elsewhere: it owns copies of all it uses.
+    auto read = [folder = wanted_, patterns = std::move(patterns)] {
+        platform::Listing l =
+            platform::readFolder(folder, platform::EntryType::File, [&](std::string_view name) {
+                return std::any_of(patterns.begin(), patterns.end(), [name](const std::string& p) {
+                    return matchesWildcard(name, p);
+                });
+            });
+        sortFirst(l.names, kMaxEntries);
+        return l;
+    };
+    read_.start(reader_, wanted_, std::move(read), [this, folder = wanted_](platform::Listing l) {
+        take(folder, std::move(l.names));
+    });
+}
 
+void FileList::take(std::string folder, std::vector<std::string> names) {
+    // Another folder's file of the same name is not the same selection.
+    const bool keepSelection = folder == folder_;
+    folder_ = std::move(folder);
     int selection = -1;
     if (keepSelection && selection_ >= 0) {
         const auto it = std::find(names.begin(), names.end(), selectedName());
@@ -184,6 +233,7 @@ void FileList::reread(bool keepSelection) {
     }
     if (entriesChanged || selection != selection_) ++revision_;
     selection_ = selection;
+    if (onRead) onRead();
 }
 
 const std::string& FileList::entry(int i) const {
@@ -200,15 +250,57 @@ void FileList::setSelectionIndex(int i) {
 
 // --- DirList ---
 
-bool DirList::setFolder(std::string folder) {
+DirList::DirList(platform::FolderReader& reader) : reader_(reader) {}
+
+bool DirList::setFolder(std::string folder, std::function<void()> changed, std::string orElse) {
     folder = normalFolder(folder);
-    if (folder == folder_) return false;
-    folder_ = std::move(folder);
-    refresh();
+    if (folder == folder_) {
+        // Back where it stands: a move still waiting is given up.
+        if (read_.pending()) {
+            read_.drop();
+            wanted_ = Move{folder_, {}, {}};
+            notifyRead();
+        }
+        return false;
+    }
+    start(Move{std::move(folder), std::move(changed), normalFolder(orElse)});
     return true;
 }
 
-void DirList::refresh() {
+void DirList::refresh() { start(wanted_.folder.empty() ? Move{folder_, {}, {}} : wanted_); }
+
+void DirList::start(Move move) {
+    wanted_ = std::move(move);
+    if (wanted_.folder.empty() || wanted_.folder.front() != '/') {
+        read_.drop();
+        show(wanted_.folder, {});
+        notifyRead();
+        return;
+    }
+    auto read = [folder = wanted_.folder] {
+        platform::Listing l = platform::readFolder(folder, platform::EntryType::Folder,
+                                                   [](std::string_view) { return true; });
+        sortNatural(l.names);
+        return l;
+    };
+    read_.start(reader_, wanted_.folder, std::move(read), [this](platform::Listing l) {
+        Move done = wanted_;  // the handlers below may ask for another move
+        if (!l.isFolder && !done.orElse.empty() && done.orElse != done.folder) {
+            // Gone: the fallback instead, which may be where the list already stands.
+            wanted_ = Move{folder_, {}, {}};
+            if (!setFolder(done.orElse, done.changed)) notifyRead();
+            return;
+        }
+        const bool moved = done.folder != folder_;
+        show(done.folder, std::move(l.names));
+        wanted_ = Move{folder_, {}, {}};
+        if (moved && done.changed) done.changed();
+        notifyRead();
+    });
+}
+
+void DirList::show(const std::string& folder, std::vector<std::string> subfolders) {
+    folder_ = folder;
     std::vector<DirItem> items;
     if (!folder_.empty() && folder_.front() == '/') {
         items.push_back({"/", "/", 0, folder_ == "/"});
@@ -225,7 +317,7 @@ void DirList::refresh() {
             rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
             items.push_back({std::string(name), path, depth, rest.empty()});
         }
-        for (std::string& name : listSubfolders(folder_)) {
+        for (std::string& name : subfolders) {
             std::string sub = fullPath(folder_, name);
             items.push_back({std::move(name), std::move(sub), depth + 1, false});
         }
@@ -243,34 +335,69 @@ void DirList::refresh() {
 
 // --- DriveList ---
 
-std::vector<std::string> findDrives(std::string_view home, std::string_view root) {
+std::vector<std::string> findDrives(std::string_view home, std::string_view root,
+                                    const std::vector<std::string>& mounts) {
     std::vector<std::string> drives{"/"};
     auto add = [&drives](std::string d) {
         while (d.size() > 1 && d.back() == '/') d.pop_back();
         if (d.empty() || std::find(drives.begin(), drives.end(), d) != drives.end()) return;
         drives.push_back(std::move(d));
     };
+    const auto mounted = [&mounts](const std::string& folder) {
+        return std::find(mounts.begin(), mounts.end(), folder) != mounts.end();
+    };
+    // A folder with something mounted on it is never read here: it may be a dead mount.
+    const auto isVolume = [&](const std::string& folder) {
+        return mounted(folder) || !platform::isEmptyFolder(folder);
+    };
     if (!home.empty()) add(normalFolder(std::string(home)));
     const std::string base(root);
     for (const char* volumes : {"/media", "/mnt"}) {
         const std::string folder = base + volumes;
-        for (const std::string& name : listSubfolders(folder)) add(fullPath(folder, name));
+        for (const std::string& name : listSubfolders(folder)) {
+            const std::string volume = fullPath(folder, name);
+            if (isVolume(volume)) add(volume);
+            if (mounted(volume)) continue;
+            std::vector<std::string> inside;
+            for (const std::string& m : mounts) {
+                const std::string_view rest =
+                    std::string_view(m).substr(std::min(m.size(), volume.size() + 1));
+                if (m.size() > volume.size() + 1 && holds(volume, m) &&
+                    rest.find('/') == std::string_view::npos && rest.front() != '.')
+                    inside.push_back(m);
+            }
+            sortNatural(inside);
+            for (std::string& m : inside) add(std::move(m));
+        }
     }
     const std::string perUser = base + "/run/media";
     for (const std::string& user : listSubfolders(perUser)) {
         const std::string folder = fullPath(perUser, user);
-        for (const std::string& name : listSubfolders(folder)) add(fullPath(folder, name));
+        for (const std::string& name : listSubfolders(folder)) {
+            const std::string volume = fullPath(folder, name);
+            if (isVolume(volume)) add(volume);
+        }
     }
     return drives;
 }
 
-DriveList::DriveList() { refresh(); }
+DriveList::DriveList(platform::FolderReader& reader) : reader_(reader) { refresh(); }
 
-void DriveList::refresh() {
-    const std::string chosen = currentDrive();
-    drives_ = findDrives(platform::homeFolder());
-    const auto it = std::find(drives_.begin(), drives_.end(), chosen);
-    current_ = it == drives_.end() ? 0 : static_cast<int>(it - drives_.begin());
+void DriveList::refresh(std::function<void(bool chosenGone)> then) {
+    auto read = [] {
+        platform::Listing l;
+        l.isFolder = true;
+        l.names = findDrives(platform::homeFolder(), "", platform::mountPoints());
+        return l;
+    };
+    read_.start(reader_, "drives", std::move(read),
+                [this, then = std::move(then)](platform::Listing l) {
+                    const std::string chosen = currentDrive();
+                    drives_ = std::move(l.names);
+                    const auto it = std::find(drives_.begin(), drives_.end(), chosen);
+                    current_ = it == drives_.end() ? 0 : static_cast<int>(it - drives_.begin());
+                    if (then) then(it == drives_.end());
+                });
 }
 
 int DriveList::driveFor(std::string_view folder) const {
@@ -295,9 +422,7 @@ std::string DriveList::folderOn(int i) const {
     if (i < 0 || static_cast<std::size_t>(i) >= drives_.size()) return "/";
     const std::string& drive = drives_[static_cast<std::size_t>(i)];
     const auto it = lastFolder_.find(drive);
-    std::error_code ec;
-    if (it == lastFolder_.end() || !std::filesystem::is_directory(it->second, ec)) return drive;
-    return it->second;
+    return it == lastFolder_.end() ? drive : it->second;
 }
 
 const std::string& DriveList::currentDrive() const {

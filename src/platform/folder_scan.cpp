@@ -53,18 +53,84 @@ EntryType typeOf(DIR* d, const dirent& e) {
 
 }  // namespace
 
-std::vector<std::string> listFolder(const std::string& folder, EntryType wanted,
-                                    const std::function<bool(std::string_view)>& accept) {
-    std::vector<std::string> names;
+Listing readFolder(const std::string& folder, EntryType wanted,
+                   const std::function<bool(std::string_view)>& accept) {
+    Listing out;
     const DirHandle d = openFolder(folder);
-    if (!d) return names;
+    if (!d) {
+        struct stat st {};
+        out.isFolder = !folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        return out;
+    }
+    out.isFolder = true;
     while (const dirent* e = ::readdir(d.get())) {
         const std::string_view name(e->d_name);
         if (name.empty() || name.front() == '.') continue;
         if (!accept(name)) continue;
-        if (typeOf(d.get(), *e) == wanted) names.emplace_back(name);
+        if (typeOf(d.get(), *e) == wanted) out.names.emplace_back(name);
     }
-    return names;
+    return out;
+}
+
+std::vector<std::string> listFolder(const std::string& folder, EntryType wanted,
+                                    const std::function<bool(std::string_view)>& accept) {
+    return readFolder(folder, wanted, accept).names;
+}
+
+bool isEmptyFolder(const std::string& folder) {
+    const DirHandle d = openFolder(folder);
+    if (!d) return false;
+    while (const dirent* e = ::readdir(d.get())) {
+        const std::string_view name(e->d_name);
+        if (name != "." && name != "..") return false;
+    }
+    return true;
+}
+
+std::vector<std::string> parseMountInfo(std::string_view text) {
+    std::vector<std::string> points;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        // id, parent id, major:minor, root, then the mount point.
+        for (int field = 0; field < 4 && !line.empty(); ++field) {
+            const std::size_t space = line.find(' ');
+            line = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
+        }
+        const std::string_view field = line.substr(0, line.find(' '));
+        if (field.empty()) continue;
+        // The kernel writes space, tab, newline and backslash as three octal digits.
+        std::string point;
+        const auto octal = [field](std::size_t k) {
+            return k < field.size() && field[k] >= '0' && field[k] <= '7';
+        };
+        for (std::size_t i = 0; i < field.size(); ++i) {
+            if (field[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+                point += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                           (field[i + 3] - '0'));
+                i += 3;
+                continue;
+            }
+            point += field[i];
+        }
+        points.push_back(std::move(point));
+    }
+    return points;
+}
+
+std::vector<std::string> mountPoints() {
+    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string text;
+    char buf[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return parseMountInfo(text);
 }
 
 std::string homeFolder() {
@@ -78,6 +144,20 @@ std::string homeFolder() {
         return found->pw_dir;
     }
     return {};
+}
+
+namespace {
+
+class AtOnce final : public FolderReader {
+  public:
+    void read(const std::string&, Read read, Done done) override { done(read()); }
+};
+
+}  // namespace
+
+FolderReader& readAtOnce() {
+    static AtOnce instance;
+    return instance;
 }
 
 }  // namespace platform

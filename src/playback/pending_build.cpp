@@ -40,6 +40,10 @@ void cancel(app::App& a) {
 
 }  // namespace
 
+bool startsOrEndsPlayback(const app::App& a, app::Ctl c, ClickKind kind) {
+    return effectOf(a, c, kind) == Effect::Cancel;
+}
+
 bool admitClick(app::App& a, app::Ctl c, ClickKind kind) {
     if (!buildPending(a)) return true;
     switch (effectOf(a, c, kind)) {

@@ -20,6 +20,9 @@ enum class ClickKind { Click, DblClick };
 // Returns whether the handler should run.
 bool admitClick(app::App& a, app::Ctl c, ClickKind kind);
 
+// Whether the click starts or ends playback (the clicks that cancel a waiting build).
+bool startsOrEndsPlayback(const app::App& a, app::Ctl c, ClickKind kind);
+
 // Runs `build` after `ms` milliseconds; a build already waiting is dropped for it.
 void scheduleBuild(app::App& a, int ms, std::function<void()> build);
 bool buildPending(const app::App& a);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -47,7 +48,30 @@ app::Services TestApp::services(Swap swap) {
                          messages,
                          scheduler,
                          swap.form3 ? *swap.form3 : form3,
-                         app::toolkit()};
+                         app::toolkit(),
+                         folders};
+}
+
+std::vector<std::string> FakeFolderReader::waiting() const {
+    std::vector<std::string> out;
+    for (const Held& h : held) out.push_back(h.what);
+    return out;
+}
+
+bool FakeFolderReader::finish(const std::string& what, std::optional<platform::Listing> instead) {
+    const auto it =
+        std::find_if(held.begin(), held.end(), [&](const Held& h) { return h.what == what; });
+    if (it == held.end()) return false;
+    Held h = std::move(*it);
+    held.erase(it);
+    h.done(instead ? std::move(*instead) : h.read());
+    return true;
+}
+
+void FakeFolderReader::finishAll() {
+    std::vector<Held> now;
+    now.swap(held);
+    for (Held& h : now) h.done(h.read());
 }
 
 bool TestApp::start() { return app::startup(app); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/app.h"
+#include "platform/folder_scan.h"
 #include "platform/services.h"
 #include "platform/sound_devices.h"
 #include "player/media_player.h"
@@ -218,6 +219,31 @@ class FakeEnlargedWindow : public app::EnlargedWindow {
     bool isOpen() const override { return player != nullptr; }
 };
 
+// Reads at once, as the program's lists did on their own thread; with `hold` set each read
+// waits, unread, until the test finishes it, as a slow or dead mount would make it wait.
+class FakeFolderReader : public platform::FolderReader {
+  public:
+    struct Held {
+        std::string what;
+        Read read;
+        Done done;
+    };
+    bool hold = false;
+    std::vector<Held> held;
+
+    void read(const std::string& what, Read read, Done done) override {
+        if (!hold) return done(read());
+        held.push_back({what, std::move(read), std::move(done)});
+    }
+    // The names of the reads held, oldest first.
+    std::vector<std::string> waiting() const;
+    // Finishes the oldest held read of `what`: it reads now, or gives `instead` when set.
+    // False when no such read is held.
+    bool finish(const std::string& what, std::optional<platform::Listing> instead = {});
+    // Finishes every read held now, oldest first (not the ones they ask for).
+    void finishAll();
+};
+
 // A temporary folder removed with the object.
 class TempDir {
   public:
@@ -258,6 +284,7 @@ struct TestApp {
     FakeMessageBox messages;
     FakeScheduler scheduler;
     FakeEnlargedWindow form3;
+    FakeFolderReader folders;
     app::App app;
 };
 

@@ -282,6 +282,41 @@ TEST_F(FileListTest, DrivesAreRootHomeThenVolumesWithoutDuplicates) {
     EXPECT_EQ(browser::findDrives("/", root + "/nothing"), Names{"/"});
 }
 
+// Volumes are what is mounted: an empty folder there is a mount point with nothing on it,
+// and one level deeper only mount points count.
+TEST_F(FileListTest, DrivesFollowTheMountTable) {
+    for (const char* n : {"media/bob/stick/x", "media/full/x", "run/media/bob/full/x"}) touch(n);
+    for (const char* n : {"media/empty", "media/usb", "media/bob/old", "mnt/net", "mnt/spare",
+                          "run/media/bob/gone", "run/media/bob/card"})
+        fs::create_directories(dir.path() / n);
+    const std::string r = folder();
+    const Names mounts{"/",
+                       r + "/media/usb",
+                       r + "/media/bob/stick",
+                       r + "/mnt/net",
+                       r + "/run/media/bob/card",
+                       r + "/media/bob/stick/deeper"};
+    EXPECT_EQ(
+        browser::findDrives("", r, mounts),
+        (Names{"/", r + "/media/bob", r + "/media/bob/stick", r + "/media/full", r + "/media/usb",
+               r + "/mnt/net", r + "/run/media/bob/card", r + "/run/media/bob/full"}));
+    // Unmounted, the empty ones go.
+    EXPECT_EQ(browser::findDrives("", r, {}),
+              (Names{"/", r + "/media/bob", r + "/media/full", r + "/run/media/bob/full"}));
+}
+
+TEST(MountInfo, GivesEachLinesMountPointWithItsEscapesUndone) {
+    const std::string text =
+        "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
+        "60 28 8:17 / /media/bob/My\\040Stick rw - vfat /dev/sdb1 rw\n"
+        "61 28 8:18 / /mnt/a\\134b\\011c rw - ext4 /dev/sdb2 rw\n"
+        "garbage\n"
+        "\n"
+        "62 28 0:50 / /mnt/last rw - tmpfs tmpfs rw";
+    EXPECT_EQ(platform::parseMountInfo(text),
+              (Names{"/proc", "/media/bob/My Stick", "/mnt/a\\b\tc", "/mnt/last"}));
+}
+
 TEST_F(FileListTest, TheDriveOfAFolderIsTheLongestDriveHoldingIt) {
     const char* saved = std::getenv("HOME");
     const std::string keep = saved ? saved : "";

@@ -30,7 +30,7 @@ struct Action {
     int b = 0;
 };
 
-constexpr int kKinds = 16;
+constexpr int kKinds = 18;
 
 std::string describe(const Action& x) {
     static const char* names[kKinds] = {"click label",
@@ -48,7 +48,9 @@ std::string describe(const Action& x) {
                                         "pending second passes",
                                         "type name",
                                         "key in the enlarged window",
-                                        "open folder"};
+                                        "open folder",
+                                        "hold folder reads, or stop holding them",
+                                        "a held folder read arrives"};
     std::ostringstream s;
     s << names[x.kind] << " (" << x.a << ", " << x.b << ")";
     return s.str();
@@ -143,6 +145,15 @@ class Walk {
                 app::onDirOpen(a, (t.dir.path() / folders[x.a % 4]).string());
                 break;
             }
+            case 16:
+                t.folders.hold = !t.folders.hold;
+                break;
+            case 17:
+                // In any order: a slow folder answers after a later one.
+                if (!t.folders.held.empty())
+                    t.folders.finish(
+                        t.folders.held[static_cast<std::size_t>(x.a) % t.folders.held.size()].what);
+                break;
             default:
                 break;
         }

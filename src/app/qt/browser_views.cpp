@@ -12,6 +12,7 @@
 #include "app/events.h"
 #include "app/qt/main_window.h"
 #include "model/app.h"
+#include "platform/qt/mount_watch.h"
 
 namespace browser::qt {
 namespace {
@@ -119,7 +120,13 @@ BrowserViews::BrowserViews(QWidget* form, app::App& a, std::function<void()> aft
     });
     connectFileList(file2_, app::Ctl::File2);
     connectFileList(file1_, app::Ctl::File1);
+    mounts_ = std::make_unique<app::qt::MountWatch>([this] {
+        app::onMountsChanged(a_);
+        done();
+    });
 }
+
+BrowserViews::~BrowserViews() = default;
 
 void BrowserViews::connectFileList(QListWidget* w, app::Ctl c) {
     static_cast<PickList*>(w)->onPick = [this, c](int row) {

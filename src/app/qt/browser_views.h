@@ -5,6 +5,7 @@
 #include <QObject>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ class App;
 namespace browser {
 class FileList;
 }
+namespace app::qt {
+class MountWatch;
+}
 
 namespace browser::qt {
 
@@ -27,7 +31,9 @@ class BrowserViews : public QObject {
   public:
     // Creates the four widgets as children of `form` (which owns them); `afterEvent` runs
     // after every forwarded user action (the window's sync of everything).
+    // The drive list follows the mount table while the views live.
     BrowserViews(QWidget* form, app::App& a, std::function<void()> afterEvent);
+    ~BrowserViews() override;
 
     // Pushes what changed in the models to the widgets, and their visibility.
     void sync();
@@ -57,6 +63,7 @@ class BrowserViews : public QObject {
     int shownDrive_ = -2;
     std::uint64_t shownFolders_ = kNever;
     Shown shownFile2_, shownFile1_;
+    std::unique_ptr<app::qt::MountWatch> mounts_;
 };
 
 }  // namespace browser::qt

@@ -22,6 +22,7 @@
 #include "platform/bus_probe.h"
 #include "platform/pulse/open_sound_devices.h"
 #include "platform/qt/real_services.h"
+#include "platform/qt/thread_folder_reader.h"
 #include "playback/clock_random.h"
 #include "playback/play_queue.h"
 #include "player/gst/gst_media_player.h"
@@ -201,8 +202,10 @@ int runProgram(int argc, char** argv) {
         sync();
     });
 
+    ThreadFolderReader folders;
+    folders.afterDone = sync;
     App a(Services{mainPlayer, *sound, screen, pointer, clock, random, messages, scheduler, form3,
-                   toolkit()},
+                   toolkit(), folders},
           std::filesystem::current_path());
     appPtr = &a;
     PlayerEvents events(a, sync);

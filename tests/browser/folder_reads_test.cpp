@@ -1,0 +1,247 @@
+// The browser's lists while their folders are being read: they keep what they show until
+// the newest listing asked for arrives, and the folder queue buttons wait for it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "app/events.h"
+#include "browser/browser.h"
+#include "fakes/fakes.h"
+
+namespace {
+
+using app::label;
+using Names = std::vector<std::string>;
+
+// A started program on a working folder with "a.mpg" and the folders "one" and "two";
+// from here on every read waits for the test.
+struct Held {
+    Held() {
+        t.dir.write("a.mpg", "");
+        t.dir.write("one/1.mpg", "");
+        t.dir.write("one/sub/x.mpg", "");
+        t.dir.write("two/2.mp3", "");
+        t.dir.write("two/3.mp3", "");
+        EXPECT_TRUE(t.start());
+        t.folders.hold = true;
+    }
+    std::string path(const std::string& name) const { return (t.dir.path() / name).string(); }
+    Names shown() const { return {t.app.Dir1.folder(), t.app.File2.folder()}; }
+    Names subfolders() const {
+        Names out;
+        for (const auto& item : t.app.Dir1.items())
+            if (item.depth > 0 && item.path.size() > t.app.Dir1.folder().size())
+                out.push_back(item.name);
+        return out;
+    }
+    fakes::TestApp t;
+};
+
+TEST(FolderReads, TheListsKeepWhatTheyShowUntilEachListingArrives) {
+    Held h;
+    const std::string wf = h.t.dir.path().string(), one = h.path("one");
+    const auto dirs = h.t.app.Dir1.revision();
+    const auto files = h.t.app.File2.entriesRevision();
+    h.t.app.File2.setSelectionIndex(0);
+
+    app::onDirOpen(h.t.app, one);
+    EXPECT_EQ(h.t.folders.waiting(), Names{one});
+    EXPECT_EQ(h.shown(), (Names{wf, wf}));
+    EXPECT_EQ(h.t.app.Dir1.revision(), dirs);
+    EXPECT_EQ(h.t.app.File2.entries(), Names{"a.mpg"});
+    EXPECT_EQ(h.t.app.File2.selectedName(), "a.mpg");
+
+    // The folder list moves first; the media file list follows with its own read.
+    ASSERT_TRUE(h.t.folders.finish(one));
+    EXPECT_EQ(h.shown(), (Names{one, wf}));
+    EXPECT_EQ(h.subfolders(), Names{"sub"});
+    EXPECT_EQ(h.t.app.File2.entriesRevision(), files);
+    EXPECT_TRUE(h.t.app.File2.reading());
+
+    ASSERT_TRUE(h.t.folders.finish(one));
+    EXPECT_EQ(h.shown(), (Names{one, one}));
+    EXPECT_EQ(h.t.app.File2.entries(), Names{"1.mpg"});
+    EXPECT_EQ(h.t.app.File2.selectionIndex(), -1);  // another folder's selection
+    EXPECT_EQ(h.t.app.File2.entriesRevision(), files + 1);
+    EXPECT_TRUE(h.t.folders.held.empty());
+    EXPECT_TRUE(h.t.player.calls.empty());
+}
+
+// Only the newest request is shown, whichever order the listings come back in; the one
+// never answered (a dead mount) holds up nothing.
+TEST(FolderReads, ANewerRequestSupersedesAnOlderOne) {
+    struct Row {
+        const char* what;
+        Names finishOrder;  // of the folder list's reads
+    };
+    const Row rows[] = {
+        {"older first", {"one", "two"}},
+        {"newer first", {"two", "one"}},
+        {"the older never answers", {"two"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Held h;
+        app::onDirOpen(h.t.app, h.path("one"));
+        app::onDirOpen(h.t.app, h.path("two"));
+        for (const std::string& name : row.finishOrder)
+            ASSERT_TRUE(h.t.folders.finish(h.path(name)));
+        EXPECT_EQ(h.t.app.Dir1.folder(), h.path("two"));
+        // The media file list's read follows the folder list's.
+        ASSERT_TRUE(h.t.folders.finish(h.path("two")));
+        EXPECT_EQ(h.shown(), (Names{h.path("two"), h.path("two")}));
+        EXPECT_EQ(h.t.app.File2.entries(), (Names{"2.mp3", "3.mp3"}));
+        EXPECT_TRUE(h.subfolders().empty());
+        h.t.folders.finishAll();  // the one never answered, at last: stale
+        EXPECT_EQ(h.shown(), (Names{h.path("two"), h.path("two")}));
+    }
+}
+
+TEST(FolderReads, BackToTheFolderShownGivesUpTheMoveStillWaiting) {
+    Held h;
+    const std::string wf = h.t.dir.path().string();
+    app::onDirOpen(h.t.app, h.path("one"));
+    app::onDirOpen(h.t.app, wf);
+    EXPECT_FALSE(h.t.app.Dir1.reading());
+    h.t.folders.finishAll();
+    EXPECT_EQ(h.shown(), (Names{wf, wf}));
+    EXPECT_EQ(h.t.app.File2.entries(), Names{"a.mpg"});
+}
+
+// A type switch clicked while the folder is read: the listing shown is the one with the
+// newest pattern.
+TEST(FolderReads, APatternChangedDuringTheReadIsTheOneShown) {
+    Held h;
+    const std::string two = h.path("two");
+    app::onDirOpen(h.t.app, two);
+    ASSERT_TRUE(h.t.folders.finish(two));
+    h.t.app.setChecked(2, false);          // mp3 off, while "two" is still being read
+    ASSERT_TRUE(h.t.folders.finish(two));  // the read with mp3 on: stale
+    EXPECT_EQ(h.t.app.File2.folder(), h.t.dir.path().string());
+    ASSERT_TRUE(h.t.folders.finish(two));
+    EXPECT_EQ(h.t.app.File2.folder(), two);
+    EXPECT_TRUE(h.t.app.File2.entries().empty());
+}
+
+// "Play All Folder" and "Play Shuffle Folder" clicked while the media file list is read
+// act on the listing once it is there, as if clicked then.
+TEST(FolderReads, AFolderQueueButtonWaitsForTheListing) {
+    for (const int button : {46, 47}) {
+        SCOPED_TRACE(button);
+        Held h;
+        const std::string two = h.path("two");
+        h.t.random.values = {0.9f, 0.1f, 0.5f};
+        app::onDirOpen(h.t.app, two);
+        app::onClick(h.t.app, label(button));
+        EXPECT_TRUE(h.t.player.calls.empty());
+        EXPECT_EQ(h.t.app.mode(), app::Mode::None);
+        ASSERT_TRUE(h.t.folders.finish(two));
+        EXPECT_TRUE(h.t.player.calls.empty());  // the media file list still reads
+        ASSERT_TRUE(h.t.folders.finish(two));
+        h.t.scheduler.runAll();  // the shuffle's own pause
+        Names queued = h.t.app.store.List1.entries();
+        std::sort(queued.begin(), queued.end());
+        EXPECT_EQ(queued, (Names{two + "/2.mp3", two + "/3.mp3"}));
+        EXPECT_EQ(h.t.app.mode(), button == 46 ? app::Mode::FolderAll : app::Mode::FolderShuffle);
+        EXPECT_EQ(h.t.player.assigned().size(), 1u);
+    }
+}
+
+// What happens to a waiting button when the user does more before the listing arrives.
+TEST(FolderReads, AWaitingButtonAndTheClicksAfterIt) {
+    struct Row {
+        const char* what;
+        std::function<void(Held&)> meanwhile;
+        bool queued;  // whether the folder queue is built when the listing arrives
+        std::string folder;
+    };
+    const Row rows[] = {
+        {"Stop cancels it", [](Held& h) { app::onClick(h.t.app, label(35)); }, false, "two"},
+        {"a file played from the list cancels it",
+         [](Held& h) {
+             h.t.app.File2.setSelectionIndex(0);
+             app::onClick(h.t.app, app::Ctl::File2);
+         },
+         false, "two"},
+        {"a display size leaves it", [](Held& h) { app::onClick(h.t.app, label(22)); }, true,
+         "two"},
+        {"another folder: it acts on that one's listing",
+         [](Held& h) { app::onDirOpen(h.t.app, h.path("one")); }, true, "one"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Held h;
+        app::onDirOpen(h.t.app, h.path("two"));
+        app::onClick(h.t.app, label(46));
+        row.meanwhile(h);
+        while (!h.t.folders.held.empty()) h.t.folders.finishAll();
+        EXPECT_EQ(h.t.app.File2.folder(), h.path(row.folder));
+        if (row.queued) {
+            EXPECT_EQ(h.t.app.mode(), app::Mode::FolderAll);
+            EXPECT_EQ(h.t.app.store.List1.entry(0),
+                      h.t.app.File2.folder() + "/" + h.t.app.File2.entry(0));
+        } else {
+            EXPECT_NE(h.t.app.mode(), app::Mode::FolderAll);
+            EXPECT_EQ(h.t.app.store.List1.count(), 0);
+        }
+        EXPECT_FALSE(h.t.app.waitingClick);
+    }
+}
+
+TEST(FolderReads, AReadThatOutlivesItsListIsDropped) {
+    fakes::FakeFolderReader reader;
+    reader.hold = true;
+    fakes::TempDir dir;
+    dir.write("a.mpg", "");
+    {
+        browser::FileList list("*.mpg", reader);
+        list.setFolder(dir.path().string());
+        EXPECT_TRUE(list.reading());
+    }
+    reader.finishAll();  // nothing to show it in: no harm done
+    EXPECT_TRUE(reader.held.empty());
+}
+
+// The drive list read again when the mount table changes.
+TEST(FolderReads, ADriveThatVanishesWhileShownMovesTheListsToTheRoot) {
+    fakes::TempDir stick;
+    stick.write("s.mpg", "");
+    Held h;
+    const std::string s = stick.path().string();
+    const std::string wf = h.t.dir.path().string();
+    auto drives = [](Names names) {
+        platform::Listing l;
+        l.isFolder = true;
+        l.names = std::move(names);
+        return l;
+    };
+    // A volume appears; the one shown stays chosen.
+    const Names before = h.t.app.Drive1.drives();
+    app::onMountsChanged(h.t.app);
+    Names after = before;
+    after.push_back(s);
+    ASSERT_TRUE(h.t.folders.finish("drives", drives(after)));
+    EXPECT_EQ(h.t.app.Drive1.drives(), after);
+    EXPECT_EQ(h.t.app.Drive1.currentDrive(),
+              before[static_cast<std::size_t>(h.t.app.Drive1.current())]);
+    EXPECT_EQ(h.shown(), (Names{wf, wf}));
+
+    app::onDriveChange(h.t.app, static_cast<int>(after.size()) - 1);
+    h.t.folders.finishAll();
+    h.t.folders.finishAll();
+    EXPECT_EQ(h.shown(), (Names{s, s}));
+    EXPECT_EQ(h.t.app.File2.entries(), Names{"s.mpg"});
+
+    // It goes away while shown.
+    app::onMountsChanged(h.t.app);
+    ASSERT_TRUE(h.t.folders.finish("drives", drives(before)));
+    EXPECT_EQ(h.t.app.Drive1.drives(), before);
+    EXPECT_EQ(h.t.app.Drive1.current(), 0);
+    h.t.folders.finishAll();
+    h.t.folders.finishAll();
+    EXPECT_EQ(h.shown(), (Names{"/", "/"}));
+    EXPECT_EQ(h.t.app.Drive1.current(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The real program under Xvfb, with a folder whose reading never ends (a file system whose
+# server stops answering, standing in for a dead network mount). Opening it leaves the window
+# answering and the lists as they were; another folder still opens; "End" still ends.
+# Needs root (it mounts, in a mount namespace of its own); skipped otherwise.
+set -euo pipefail
+source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "SKIP: needs root to mount a file system"
+  exit 77
+fi
+stuck_fs="${PLAYER_BINARY_DIR:?}/stuck_fs"
+probe="$PLAYER_BINARY_DIR/answer_probe"
+if [ ! -x "$stuck_fs" ] || [ ! -e /dev/fuse ]; then
+  echo "SKIP: needs libfuse3 (the stuck_fs helper) and /dev/fuse"
+  exit 77
+fi
+# Nobody else sees the mount, and it goes with the namespace.
+[ "${1:-}" = inside ] || [ "${1:-}" = alone ] || exec unshare -m --propagation private bash "$0" alone
+[ "${1:-}" = inside ] || on_screen 1024x768 "$0"
+
+enter_work
+mkdir dead other
+touch w.mp3 other/o.mp3
+"$stuck_fs" -f "$work/dead" &
+fs_pid=$!
+disown "$fs_pid"
+unmount() {
+  local status=$?
+  kill -9 "$fs_pid" 2>/dev/null || true
+  umount -l "$work/dead" 2>/dev/null || true
+  (exit "$status") && leave_work || leave_work
+}
+trap unmount EXIT
+wait_for 5 mountpoint -q dead || fail "the stuck file system did not mount"
+kill -STOP "$fs_pid"  # its server stops answering
+ls dead >/dev/null 2>&1 &
+ls_pid=$!
+disown "$ls_pid"
+sleep 1
+kill -0 "$ls_pid" 2>/dev/null || fail "reading the stuck file system does not block"
+kill -9 "$ls_pid"
+
+open_program
+depth=$(tr -cd / <<<"$work" | wc -c)
+[ "$depth" -le 3 ] || fail "the working folder $work lies too deep for the folder list's rows"
+row() { echo $((264 + 13 * (depth + $1))); }  # subfolder N of the working folder (from 1)
+lists=($(sx 24) $(sy 257) 137 281)            # the folder list and the media file list
+at 60 "$(row 1)"  # "dead", selected first: the lists as they then are
+xdotool click 1
+xdotool mousemove 500 700
+sleep 0.5
+import -window root "$work/before.png"
+
+at 60 "$(row 1)"
+xdotool click --repeat 2 --delay 60 1
+"$probe" 3 200 "$(sx 808)" "$(sy 208)" 136 17 ||
+  fail "the window did not answer within 200 ms while the folder was read"
+xdotool mousemove 500 700
+sleep 0.3
+import -window root "$work/after.png"
+regions_differ "$work/before.png" "$work/after.png" "${lists[@]}" &&
+  fail "the lists changed while the folder could not be read"
+
+# Another folder opens, though the first read is still stuck.
+at 60 "$(row 3)"  # "other"
+xdotool click --repeat 2 --delay 60 1
+xdotool mousemove 500 700
+moved() {
+  import -window root "$work/moved.png" &&
+    regions_differ "$work/before.png" "$work/moved.png" "${lists[@]}"
+}
+wait_for 10 moved || fail "another folder did not open while the first read was stuck"
+
+xdotool mousemove "$(sx 818)" "$(sy 528)" click 1  # "End"
+wait_exit "$pid" 10 || fail "End did not end the program while a read was stuck"
+echo "stuck folder test passed"
