@@ -192,6 +192,43 @@ TEST_F(GstPlayerTest, PauseKeepsThePositionAndPlayGoesOn) {
     ASSERT_TRUE(waitForEnd());
 }
 
+// Play goes on from the position, which after the end is the end: the end of stream is
+// reported again at once, each time, and not left to the watchdog.
+class PlayAtTheEnd : public GstPlayerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PlayAtTheEnd, ReportsTheEndOfStreamAtOnce) {
+    player->setFileName(fixture(GetParam()));
+    ASSERT_TRUE(waitForEnd());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        events = {};
+        player->pause();
+        player->play();
+        EXPECT_EQ(events.ends, 0);  // never from inside the call
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(waitForEnd(GstMediaPlayer::kStallMs + 3000))
+            << (events.errors.empty() ? "timeout" : events.errors[0]);
+        EXPECT_LT(timer.elapsed(), 1000);
+        pumpFor(300);
+        EXPECT_EQ(events.ends, 1);
+        EXPECT_TRUE(events.errors.empty());
+    }
+    // A position set after the end is played from.
+    events = {};
+    player->setPosition(0.4);
+    player->play();
+    ASSERT_TRUE(pumpUntil([this] { return player->position() > 0.6; }, 2000));
+    EXPECT_EQ(events.ends, 0);
+    ASSERT_TRUE(waitForEnd());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, PlayAtTheEnd, ::testing::Values("tone.wav", "tone.mpg"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             return name.substr(name.find('.') + 1);
+                         });
+
 TEST_F(GstPlayerTest, SeekRightAfterOpeningIsHeldAndApplied) {
     player->setFileName(fixture("tone.wav"));
     player->setPosition(0.8);

@@ -759,7 +759,8 @@ void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation
 // Stopped  | Opening | Empty | Opening, on   | -        | -       | held     | -
 // Opening  | Opening | Empty | wish on       | wish off | Stopped | held     | Playing or Paused (1)
 // Paused   | Opening | Empty | Playing or    | (2)      | Stopped | seek (2) | seek done (2)
-//          |         |       | Opening (2)   |          |         |          |
+//          |         |       | Opening (2),  |          |         |          |
+//          |         |       | at end (4)    |          |         |          |
 // Playing  | Opening | Empty | -             | Paused   | Stopped | seek     | seek done
 //
 //          | Error  | EndOfStream | Stalled | NextStarted
@@ -779,6 +780,8 @@ void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation
 //     up.
 // (3) the file before has ended: the listener takes the prepared file over (Playing on
 //     it), starts another (Opening), or nothing (Stopped).
+// (4) played to its end: Play goes on from there, where nothing is left, so Playing and
+//     at once (queued) the end of stream again. The listener decides what follows.
 // Bad names, non-regular files and engine errors all arrive as Error, never from inside
 // the call that caused them.
 void GstMediaPlayer::transition(const Input& in) {
@@ -819,6 +822,15 @@ void GstMediaPlayer::transition(const Input& in) {
                 } else {
                     reopen();
                 }
+            } else if (was == PlayerState::Paused && atEnd_) {
+                state_ = PlayerState::Playing;
+                const std::uint64_t generation = generation_;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, generation] {
+                        if (generation == generation_ && atEnd_) transition({Event::EndOfStream});
+                    },
+                    Qt::QueuedConnection);
             } else if (was == PlayerState::Paused) {
                 state_ = PlayerState::Playing;
                 hasPlayed_ = true;
@@ -843,6 +855,7 @@ void GstMediaPlayer::transition(const Input& in) {
             if (was == PlayerState::Stopped || was == PlayerState::Opening) {
                 pendingSeek_ = in.seconds;  // applied once the file has prerolled
             } else {
+                atEnd_ = false;
                 // Paused after having played: the picture at the new point now, the
                 // restart from it at Play (2).
                 if (was == PlayerState::Paused && hasPlayed_) reopenAt_ = in.seconds;
@@ -882,6 +895,7 @@ void GstMediaPlayer::transition(const Input& in) {
         case Event::EndOfStream:
             if (was != PlayerState::Playing) break;
             state_ = PlayerState::Paused;
+            atEnd_ = true;
             if (listener_) listener_->endOfStream();
             break;
         case Event::NextStarted:
@@ -989,6 +1003,7 @@ void GstMediaPlayer::halt(bool clearScreen) {
         state_ = PlayerState::Stopped;
     wantPlaying_ = false;
     hasPlayed_ = false;
+    atEnd_ = false;
     reopenAt_.reset();
     playAfterSeek_ = false;
     pendingSeek_.reset();

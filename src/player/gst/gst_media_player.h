@@ -135,6 +135,7 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     std::uint64_t generation_ = 0;
     bool wantPlaying_ = false;  // Opening: what to do once prerolled
     bool hasPlayed_ = false;    // since the last preroll
+    bool atEnd_ = false;        // played to its end, and no seek since
     // A seek while paused after having played: Play restarts the file from there.
     std::optional<double> reopenAt_;
     bool playAfterSeek_ = false;  // Play came while that seek was in flight
