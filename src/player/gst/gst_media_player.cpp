@@ -6,6 +6,7 @@
 #include <gst/video/video.h>
 #include <malloc.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -72,6 +73,21 @@ std::string notPlayable(const std::string& name) {
     struct stat st {};
     if (::stat(name.c_str(), &st) != 0) return "Resource not found.";
     return S_ISREG(st.st_mode) ? std::string() : "not a regular file";
+}
+
+// Why the engine need not even try the name: missing, not a regular file, empty or not
+// readable, found by stat and access alone; empty when it may play. The texts are those
+// the engine gives for the same files. Cheap enough for the window's thread, where a
+// queue of such files steps through without the engine's state changes.
+std::string refusedAtOnce(const std::string& name) {
+    if (name.find('\0') != std::string::npos) return "Resource not found.";
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0) return "Resource not found.";
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    if (st.st_size == 0) return "Stream contains no data.";
+    if (::access(name.c_str(), R_OK) != 0)
+        return "Could not open file \"" + name + "\" for reading.";
+    return {};
 }
 
 // Whether the file holds sound alone, judged by its first bytes rather than its name.
@@ -790,6 +806,10 @@ void GstMediaPlayer::transition(const Input& in) {
                         was == PlayerState::Paused || was == PlayerState::Playing;
     switch (in.event) {
         case Event::SetFile:
+            if (std::string reason = refusedAtOnce(in.text); !reason.empty()) {
+                refuse(in.text, reason);
+                break;
+            }
             halt(false);
             name_ = in.text;
             startFile();
@@ -943,13 +963,34 @@ void GstMediaPlayer::checkProgress() {
 
 void GstMediaPlayer::enterFailed(const std::string& reason) {
     const std::string text = "Cannot play " + name_ + ": " + reason;
-    halt(true);
-    // READY alone leaves the failed source half set up and the next file fails too.
-    auto pipeline = pipeline_;
-    pipeline_->post([pipeline] { gst_element_set_state(pipeline->playbin(), GST_STATE_NULL); });
+    if (!uri_.empty()) {
+        halt(true);
+        // READY alone leaves the failed source half set up and the next file fails too.
+        auto pipeline = pipeline_;
+        pipeline_->post([pipeline] { gst_element_set_state(pipeline->playbin(), GST_STATE_NULL); });
+    } else if (surface_) {
+        surface_->clearFrame();  // the engine never had the file: nothing to halt
+    }
     state_ = PlayerState::Failed;
     if (surface_) surface_->setMessage(text);
     if (listener_) listener_->playError(text);
+}
+
+// A file the engine need not try: what played stops, an idle pipeline is left alone, and
+// the error follows as for any other file.
+void GstMediaPlayer::refuse(const std::string& name, const std::string& reason) {
+    if (state_ == PlayerState::Empty || state_ == PlayerState::Failed) {
+        ++generation_;
+        pipeline_->hooks().gapless.reset();
+        switching_ = false;
+    } else {
+        halt(true);
+    }
+    name_ = name;
+    uri_.clear();
+    state_ = PlayerState::Empty;
+    if (surface_) surface_->setMessage({});
+    failLater(reason);
 }
 
 void GstMediaPlayer::failLater(const std::string& reason) {

@@ -108,6 +108,7 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
 
     void handleMessage(GstMessage* message, std::uint64_t generation, const Pipeline* from);
     void handleFrame();
+    void refuse(const std::string& name, const std::string& reason);
     void failLater(const std::string& reason);
     void enterFailed(const std::string& reason);
     void startFile();
