@@ -17,7 +17,7 @@ run_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils libx11-dev imagemagick
+  xvfb xauth xdotool x11-utils libx11-dev imagemagick fuse3 libfuse3-dev
   pulseaudio pulseaudio-utils sox
   pipewire pipewire-pulse wireplumber
   appstream desktop-file-utils dpkg-dev groff-base file lintian

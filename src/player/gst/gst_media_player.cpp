@@ -352,6 +352,8 @@ struct Hooks {
     std::atomic<std::uint64_t> generation{0};
     std::atomic<bool> programStream{false};
     std::atomic<bool> nextProgramStream{false};
+    // When the source last handed on part of the file (steady milliseconds).
+    std::atomic<std::int64_t> lastReadMs{0};
     SeekClip clip;
     GaplessHandOver gapless;
 
@@ -360,6 +362,8 @@ struct Hooks {
     static GstFlowReturn onNewSample(GstAppSink* sink, gpointer self);
     static void onElementSetup(GstElement* playbin, GstElement* element, gpointer self);
     static void onAboutToFinish(GstElement* playbin, gpointer self);
+    static void onSourceSetup(GstElement* playbin, GstElement* source, gpointer self);
+    static GstPadProbeReturn onSourceData(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     static GstPadProbeReturn onSinkEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     void takeFrame(GstSample* sample);
 };
@@ -422,6 +426,8 @@ Pipeline::Pipeline(const std::string& audioSink, bool muted) {
     g_signal_connect(playbin_.get(), "element-setup", G_CALLBACK(&Hooks::onElementSetup),
                      hooks_.get());
     g_signal_connect(playbin_.get(), "about-to-finish", G_CALLBACK(&Hooks::onAboutToFinish),
+                     hooks_.get());
+    g_signal_connect(playbin_.get(), "source-setup", G_CALLBACK(&Hooks::onSourceSetup),
                      hooks_.get());
     bus_.reset(gst_element_get_bus(playbin_.get()));
     gst_bus_set_sync_handler(bus_.get(), &Hooks::onBusSync, hooks_.get(), nullptr);
@@ -620,6 +626,22 @@ void Hooks::onAboutToFinish(GstElement* playbin, gpointer data) {
     if (uri.empty()) return;
     self->nextProgramStream = false;
     g_object_set(playbin, "uri", uri.c_str(), nullptr);
+}
+
+// Every block the source reads is progress of an opening file, pushed or pulled.
+void Hooks::onSourceSetup(GstElement*, GstElement* source, gpointer data) {
+    GstPad* pad = gst_element_get_static_pad(source, "src");
+    if (!pad) return;
+    gst_pad_add_probe(
+        pad,
+        static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+        &Hooks::onSourceData, data, nullptr);
+    gst_object_unref(pad);
+}
+
+GstPadProbeReturn Hooks::onSourceData(GstPad*, GstPadProbeInfo*, gpointer data) {
+    static_cast<Hooks*>(data)->lastReadMs = nowMs();
+    return GST_PAD_PROBE_OK;
 }
 
 void Hooks::takeFrame(GstSample* sample) {
@@ -923,8 +945,10 @@ void GstMediaPlayer::transition(const Input& in) {
             break;
     }
     if (state_ != was || in.event == Event::Seek) {
-        lastPosition_ = -1;
-        unchangedSinceMs_ = nowMs();
+        watch_.restart(state_ == PlayerState::Opening   ? StallWatch::Phase::Opening
+                       : state_ == PlayerState::Playing ? StallWatch::Phase::Playing
+                                                        : StallWatch::Phase::Off,
+                       nowMs());
     }
     const bool watched = state_ == PlayerState::Opening || state_ == PlayerState::Playing;
     if (watched && !watchdog_.isActive()) watchdog_.start();
@@ -949,16 +973,11 @@ void GstMediaPlayer::checkProgress() {
     // A worker stuck in a state change is the sound server's or the file system's delay,
     // not the file's: once it answers, the file goes on.
     if (pipeline_->busy()) {
-        unchangedSinceMs_ = nowMs();
+        watch_.excuse(nowMs());
         return;
     }
-    const double now = position();
-    if (std::abs(now - lastPosition_) > 0.001) {
-        lastPosition_ = now;
-        unchangedSinceMs_ = nowMs();
-        return;
-    }
-    if (nowMs() - unchangedSinceMs_ >= kStallMs) transition({Event::Stalled, "playback stalled"});
+    watch_.read(pipeline_->hooks().lastReadMs.load());
+    if (watch_.stalled(position(), nowMs())) transition({Event::Stalled, "playback stalled"});
 }
 
 void GstMediaPlayer::enterFailed(const std::string& reason) {

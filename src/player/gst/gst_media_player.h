@@ -17,6 +17,7 @@
 #include <string>
 
 #include "player/media_player.h"
+#include "player/stall_watch.h"
 
 namespace player::gst {
 
@@ -54,6 +55,9 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     static constexpr int kStateChangeBoundMs = 500;
     // Playing, no error, and the position has not moved for this long: an error.
     static constexpr int kStallMs = 3000;
+    // Still opening, and nothing more of the file has been read for this long: an error.
+    // Longer: a disk spinning up or a slow share gives its first bytes late.
+    static constexpr int kOpenStallMs = 20000;
 
     // `audioSink` is a pipeline description such as "fakesink sync=true"; empty means
     // the sound server (pulsesink, falling back to ALSA, then to a silent clocked sink).
@@ -144,9 +148,7 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     bool panel_ = false;
     std::optional<double> pendingSeek_;  // held until the file has prerolled
     std::optional<double> seekTarget_;   // a seek in flight
-    // Watchdog: the position last seen and since when.
-    double lastPosition_ = -1;
-    std::int64_t unchangedSinceMs_ = 0;
+    StallWatch watch_{kStallMs, kOpenStallMs};
     // Gapless: during the end of stream of a file followed by a prepared one.
     bool switching_ = false;
     std::string switchName_, switchUri_;
