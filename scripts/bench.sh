@@ -350,7 +350,8 @@ fi
 
 echo "-- build ($build)" >&2
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLAYER_TESTS=ON >/dev/null || exit 1
-targets=(channel-player hover_bench browser_bench folder_bench memory_bench heard_analyse)
+targets=(channel-player hover_bench browser_bench folder_bench memory_bench heard_analyse
+  refusal_bench)
 ninja -C "$build" "${targets[@]}" >/dev/null || {
   echo "bench.sh: the build failed (is libbenchmark-dev installed?)" >&2
   exit 1
@@ -381,6 +382,7 @@ bench_json() {  # bench_json BINARY FILE
 }
 bench_json "$build/hover_bench" "$tmp/hover.json"
 bench_json "$build/folder_bench" "$tmp/folder.json"
+bench_json "$build/refusal_bench" "$tmp/refusal.json"
 gb() {  # gb FILE NAME UNIT: the median real time of one benchmark in UNIT
   python3 - "$@" <<'PY'
 import json, sys
@@ -469,6 +471,10 @@ v=$(gb "$tmp/folder.json" BM_PlayAllFolderBuild ms)
 row "Play All Folder queue of 30,000" "$(na "$v" " ms")" "-" "-" "-" "<= 20 ms" "$(verdict "$v" "<=" 20)"
 v=$(gb "$tmp/folder.json" BM_PlayShuffleFolderBuild ms)
 row "Play Shuffle Folder queue" "$(na "$v" " ms")" "-" "-" "-" "<= 20 ms" "$(verdict "$v" "<=" 20)"
+v=$(gb "$tmp/refusal.json" BM_RefuseEmptyFile us)
+row "refuse an empty file, name to error" "$(na "$v" " us")" "-" "-" "-" "<= 50 us" "$(verdict "$v" "<=" 50)"
+v=$(gb "$tmp/refusal.json" BM_RefuseRandomBytes us)
+row "  random bytes, refused by the engine" "$(na "$v" " us")" "-" "-" "-" "-" "-"
 v=$(gb "$tmp/hover.json" "BM_HoverPassStill/muted:0" ns)
 row "hover pass, 41 labels, no change" "$(na "$v" " ns")" "-" "-" "-" "<= 5000 ns" "$(verdict "$v" "<=" 5000)"
 echo

@@ -17,7 +17,7 @@ run_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils libx11-dev imagemagick fuse3 libfuse3-dev
   dbus-daemon dbus-bin libglib2.0-bin python3 libxss1
   pulseaudio pulseaudio-utils sox
   pipewire pipewire-pulse wireplumber
@@ -25,7 +25,6 @@ test_packages=(
   weston xwayland
   gstreamer1.0-tools ffmpeg mpv hyperfine
   clang libclang-rt-14-dev
-  fuse3 libfuse3-dev
 )
 
 bench_packages=(vlc-bin vlc-plugin-base vlc-plugin-video-output)

@@ -30,6 +30,7 @@
 
 #include "fakes/late_sound_server.h"
 #include "fakes/qt_environment.h"
+#include "fakes/slow_mount.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"
 
@@ -232,6 +233,43 @@ TEST_F(GstPlayerTest, TellsItsStateAndWhetherAPictureShowsAfterEachChange) {
     EXPECT_TRUE(pumpUntil([&] { return told > 0; }, 1000));
     player->onActivity = nullptr;
 }
+
+// Play goes on from the position, which after the end is the end: the end of stream is
+// reported again at once, each time, and not left to the watchdog.
+class PlayAtTheEnd : public GstPlayerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PlayAtTheEnd, ReportsTheEndOfStreamAtOnce) {
+    player->setFileName(fixture(GetParam()));
+    ASSERT_TRUE(waitForEnd());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        events = {};
+        player->pause();
+        player->play();
+        EXPECT_EQ(events.ends, 0);  // never from inside the call
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(waitForEnd(GstMediaPlayer::kStallMs + 3000))
+            << (events.errors.empty() ? "timeout" : events.errors[0]);
+        EXPECT_LT(timer.elapsed(), 1000);
+        pumpFor(300);
+        EXPECT_EQ(events.ends, 1);
+        EXPECT_TRUE(events.errors.empty());
+    }
+    // A position set after the end is played from.
+    events = {};
+    player->setPosition(0.4);
+    player->play();
+    ASSERT_TRUE(pumpUntil([this] { return player->position() > 0.6; }, 2000));
+    EXPECT_EQ(events.ends, 0);
+    ASSERT_TRUE(waitForEnd());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, PlayAtTheEnd, ::testing::Values("tone.wav", "tone.mpg"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             return name.substr(name.find('.') + 1);
+                         });
 
 TEST_F(GstPlayerTest, SeekRightAfterOpeningIsHeldAndApplied) {
     player->setFileName(fixture("tone.wav"));
@@ -1136,6 +1174,62 @@ TEST_F(GstPlayerTest, AFileWhoseOpenBlocksCostsTheWindowNothing) {
     fcntl(wfd, F_SETLEASE, F_UNLCK);
     ::close(wfd);
     pumpFor(300);
+}
+
+// Files read slowly, through FUSE: the first bytes late (a disk spinning up), or every
+// block (a slow share). They come, and the file plays.
+struct SlowRead {
+    const char* label;
+    int firstReadMs;
+    int readMs;
+};
+
+class SlowlyRead : public GstPlayerTest, public ::testing::WithParamInterface<SlowRead> {};
+
+TEST_P(SlowlyRead, AFileReadSlowlyPlaysToItsEnd) {
+    const auto source = runDir() / GetParam().label;
+    std::filesystem::create_directories(source);
+    for (const char* name : {"tone.wav", "tone.mpg"})
+        std::filesystem::copy_file(fixture(name), source / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    fakes::SlowMount mount(source, GetParam().firstReadMs, GetParam().readMs);
+    if (!mount.usable()) GTEST_SKIP() << "no FUSE file system here";
+    for (const char* name : {"tone.wav", "tone.mpg"}) {
+        SCOPED_TRACE(name);
+        events = {};
+        player->setFileName((mount.path() / name).string());
+        ASSERT_TRUE(waitForEnd(40000)) << (events.errors.empty() ? "timeout" : events.errors[0]);
+        EXPECT_TRUE(events.errors.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, SlowlyRead,
+                         ::testing::Values(SlowRead{"first_bytes_after_4_5_s", 4500, 0},
+                                           SlowRead{"every_block_after_0_7_s", 0, 700}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// A file nobody may read (root included, through the FUSE view) is refused with the
+// engine's own words, and the next file plays.
+TEST_F(GstPlayerTest, AnUnreadableFileIsRefusedAsTheEngineWould) {
+    const auto source = runDir() / "unreadable";
+    std::filesystem::create_directories(source);
+    std::filesystem::copy_file(fixture("tone.wav"), source / "locked.wav",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(fixture("tone.wav"), source / "open.wav",
+                               std::filesystem::copy_options::overwrite_existing);
+    ::chmod((source / "locked.wav").c_str(), 0);
+    fakes::SlowMount mount(source, 0, 0);
+    if (!mount.usable()) GTEST_SKIP() << "no FUSE file system here";
+    const std::string name = (mount.path() / "locked.wav").string();
+    player->setFileName(name);
+    EXPECT_TRUE(events.errors.empty());  // never from inside the call
+    ASSERT_TRUE(pumpUntil([this] { return !events.errors.empty(); }, 4000));
+    EXPECT_EQ(events.errors[0],
+              "Cannot play " + name + ": Could not open file \"" + name + "\" for reading.");
+    EXPECT_EQ(widget->message().toStdString(), events.errors[0]);
+    events = {};
+    player->setFileName((mount.path() / "open.wav").string());
+    EXPECT_TRUE(waitForEnd());
 }
 
 // Reads everything written to stderr while it lives.

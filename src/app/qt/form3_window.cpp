@@ -1,6 +1,7 @@
 #include "app/qt/form3_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 
 #include "app/qt/main_window.h"
 #include "model/controls.h"
@@ -25,6 +26,14 @@ Form3Widget::~Form3Widget() { qApp->removeEventFilter(this); }
 bool Form3Widget::eventFilter(QObject* watched, QEvent* e) {
     if (const int code = previewedKey(watched, e, this); code >= 0 && onKeyDown) onKeyDown(code);
     return QWidget::eventFilter(watched, e);
+}
+
+void Form3Widget::closeEvent(QCloseEvent* e) {
+    // The window manager's close (its button, Alt+F4) is Esc here: playback goes back to
+    // the main window, which closes this one. Qt's own hide would leave the main player
+    // paused and the program believing the window open.
+    e->ignore();
+    if (onKeyDown) onKeyDown(kKeyEsc);
 }
 
 void Form3Window::Later::operator()(QObject* o) const {

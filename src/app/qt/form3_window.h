@@ -22,6 +22,7 @@ class Form3Widget : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 };
 
 class Form3Window : public EnlargedWindow {

@@ -6,6 +6,7 @@
 #include <gst/video/video.h>
 #include <malloc.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -72,6 +73,21 @@ std::string notPlayable(const std::string& name) {
     struct stat st {};
     if (::stat(name.c_str(), &st) != 0) return "Resource not found.";
     return S_ISREG(st.st_mode) ? std::string() : "not a regular file";
+}
+
+// Why the engine need not even try the name: missing, not a regular file, empty or not
+// readable, found by stat and access alone; empty when it may play. The texts are those
+// the engine gives for the same files. Cheap enough for the window's thread, where a
+// queue of such files steps through without the engine's state changes.
+std::string refusedAtOnce(const std::string& name) {
+    if (name.find('\0') != std::string::npos) return "Resource not found.";
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0) return "Resource not found.";
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    if (st.st_size == 0) return "Stream contains no data.";
+    if (::access(name.c_str(), R_OK) != 0)
+        return "Could not open file \"" + name + "\" for reading.";
+    return {};
 }
 
 // Whether the file holds sound alone, judged by its first bytes rather than its name.
@@ -336,6 +352,8 @@ struct Hooks {
     std::atomic<std::uint64_t> generation{0};
     std::atomic<bool> programStream{false};
     std::atomic<bool> nextProgramStream{false};
+    // When the source last handed on part of the file (steady milliseconds).
+    std::atomic<std::int64_t> lastReadMs{0};
     SeekClip clip;
     GaplessHandOver gapless;
 
@@ -344,6 +362,8 @@ struct Hooks {
     static GstFlowReturn onNewSample(GstAppSink* sink, gpointer self);
     static void onElementSetup(GstElement* playbin, GstElement* element, gpointer self);
     static void onAboutToFinish(GstElement* playbin, gpointer self);
+    static void onSourceSetup(GstElement* playbin, GstElement* source, gpointer self);
+    static GstPadProbeReturn onSourceData(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     static GstPadProbeReturn onSinkEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     void takeFrame(GstSample* sample);
 };
@@ -406,6 +426,8 @@ Pipeline::Pipeline(const std::string& audioSink, bool muted) {
     g_signal_connect(playbin_.get(), "element-setup", G_CALLBACK(&Hooks::onElementSetup),
                      hooks_.get());
     g_signal_connect(playbin_.get(), "about-to-finish", G_CALLBACK(&Hooks::onAboutToFinish),
+                     hooks_.get());
+    g_signal_connect(playbin_.get(), "source-setup", G_CALLBACK(&Hooks::onSourceSetup),
                      hooks_.get());
     bus_.reset(gst_element_get_bus(playbin_.get()));
     gst_bus_set_sync_handler(bus_.get(), &Hooks::onBusSync, hooks_.get(), nullptr);
@@ -606,6 +628,22 @@ void Hooks::onAboutToFinish(GstElement* playbin, gpointer data) {
     g_object_set(playbin, "uri", uri.c_str(), nullptr);
 }
 
+// Every block the source reads is progress of an opening file, pushed or pulled.
+void Hooks::onSourceSetup(GstElement*, GstElement* source, gpointer data) {
+    GstPad* pad = gst_element_get_static_pad(source, "src");
+    if (!pad) return;
+    gst_pad_add_probe(
+        pad,
+        static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+        &Hooks::onSourceData, data, nullptr);
+    gst_object_unref(pad);
+}
+
+GstPadProbeReturn Hooks::onSourceData(GstPad*, GstPadProbeInfo*, gpointer data) {
+    static_cast<Hooks*>(data)->lastReadMs = nowMs();
+    return GST_PAD_PROBE_OK;
+}
+
 void Hooks::takeFrame(GstSample* sample) {
     if (!sample) return;
     GstVideoInfo info;
@@ -759,7 +797,8 @@ void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation
 // Stopped  | Opening | Empty | Opening, on   | -        | -       | held     | -
 // Opening  | Opening | Empty | wish on       | wish off | Stopped | held     | Playing or Paused (1)
 // Paused   | Opening | Empty | Playing or    | (2)      | Stopped | seek (2) | seek done (2)
-//          |         |       | Opening (2)   |          |         |          |
+//          |         |       | Opening (2),  |          |         |          |
+//          |         |       | at end (4)    |          |         |          |
 // Playing  | Opening | Empty | -             | Paused   | Stopped | seek     | seek done
 //
 //          | Error  | EndOfStream | Stalled | NextStarted
@@ -779,6 +818,8 @@ void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation
 //     up.
 // (3) the file before has ended: the listener takes the prepared file over (Playing on
 //     it), starts another (Opening), or nothing (Stopped).
+// (4) played to its end: Play goes on from there, where nothing is left, so Playing and
+//     at once (queued) the end of stream again. The listener decides what follows.
 // Bad names, non-regular files and engine errors all arrive as Error, never from inside
 // the call that caused them.
 void GstMediaPlayer::transition(const Input& in) {
@@ -793,6 +834,10 @@ void GstMediaPlayer::transition(const Input& in) {
     if (in.event == Event::Clear) picture_ = false;
     switch (in.event) {
         case Event::SetFile:
+            if (std::string reason = refusedAtOnce(in.text); !reason.empty()) {
+                refuse(in.text, reason);
+                break;
+            }
             halt(false);
             name_ = in.text;
             startFile();
@@ -825,6 +870,15 @@ void GstMediaPlayer::transition(const Input& in) {
                 } else {
                     reopen();
                 }
+            } else if (was == PlayerState::Paused && atEnd_) {
+                state_ = PlayerState::Playing;
+                const std::uint64_t generation = generation_;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, generation] {
+                        if (generation == generation_ && atEnd_) transition({Event::EndOfStream});
+                    },
+                    Qt::QueuedConnection);
             } else if (was == PlayerState::Paused) {
                 state_ = PlayerState::Playing;
                 hasPlayed_ = true;
@@ -849,6 +903,7 @@ void GstMediaPlayer::transition(const Input& in) {
             if (was == PlayerState::Stopped || was == PlayerState::Opening) {
                 pendingSeek_ = in.seconds;  // applied once the file has prerolled
             } else {
+                atEnd_ = false;
                 // Paused after having played: the picture at the new point now, the
                 // restart from it at Play (2).
                 if (was == PlayerState::Paused && hasPlayed_) reopenAt_ = in.seconds;
@@ -897,8 +952,10 @@ void GstMediaPlayer::transition(const Input& in) {
             break;
     }
     if (state_ != was || in.event == Event::Seek) {
-        lastPosition_ = -1;
-        unchangedSinceMs_ = nowMs();
+        watch_.restart(state_ == PlayerState::Opening   ? StallWatch::Phase::Opening
+                       : state_ == PlayerState::Playing ? StallWatch::Phase::Playing
+                                                        : StallWatch::Phase::Off,
+                       nowMs());
     }
     const bool watched = state_ == PlayerState::Opening || state_ == PlayerState::Playing;
     if (watched && !watchdog_.isActive()) watchdog_.start();
@@ -953,28 +1010,44 @@ void GstMediaPlayer::checkProgress() {
     // A worker stuck in a state change is the sound server's or the file system's delay,
     // not the file's: once it answers, the file goes on.
     if (pipeline_->busy()) {
-        unchangedSinceMs_ = nowMs();
+        watch_.excuse(nowMs());
         return;
     }
-    const double now = position();
-    if (std::abs(now - lastPosition_) > 0.001) {
-        lastPosition_ = now;
-        unchangedSinceMs_ = nowMs();
-        return;
-    }
-    if (nowMs() - unchangedSinceMs_ >= kStallMs) transition({Event::Stalled, "playback stalled"});
+    watch_.read(pipeline_->hooks().lastReadMs.load());
+    if (watch_.stalled(position(), nowMs())) transition({Event::Stalled, "playback stalled"});
 }
 
 void GstMediaPlayer::enterFailed(const std::string& reason) {
     const std::string text = "Cannot play " + name_ + ": " + reason;
-    halt(true);
-    // READY alone leaves the failed source half set up and the next file fails too.
-    auto pipeline = pipeline_;
-    pipeline_->post([pipeline] { gst_element_set_state(pipeline->playbin(), GST_STATE_NULL); });
+    if (!uri_.empty()) {
+        halt(true);
+        // READY alone leaves the failed source half set up and the next file fails too.
+        auto pipeline = pipeline_;
+        pipeline_->post([pipeline] { gst_element_set_state(pipeline->playbin(), GST_STATE_NULL); });
+    } else if (surface_) {
+        surface_->clearFrame();  // the engine never had the file: nothing to halt
+    }
     state_ = PlayerState::Failed;
     picture_ = false;
     if (surface_) surface_->setMessage(text);
     if (listener_) listener_->playError(text);
+}
+
+// A file the engine need not try: what played stops, an idle pipeline is left alone, and
+// the error follows as for any other file.
+void GstMediaPlayer::refuse(const std::string& name, const std::string& reason) {
+    if (state_ == PlayerState::Empty || state_ == PlayerState::Failed) {
+        ++generation_;
+        pipeline_->hooks().gapless.reset();
+        switching_ = false;
+    } else {
+        halt(true);
+    }
+    name_ = name;
+    uri_.clear();
+    state_ = PlayerState::Empty;
+    if (surface_) surface_->setMessage({});
+    failLater(reason);
 }
 
 void GstMediaPlayer::failLater(const std::string& reason) {
@@ -1028,6 +1101,7 @@ void GstMediaPlayer::halt(bool clearScreen) {
         state_ = PlayerState::Stopped;
     wantPlaying_ = false;
     hasPlayed_ = false;
+    atEnd_ = false;
     reopenAt_.reset();
     playAfterSeek_ = false;
     pendingSeek_.reset();

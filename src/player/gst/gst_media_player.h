@@ -18,6 +18,7 @@
 #include <string>
 
 #include "player/media_player.h"
+#include "player/stall_watch.h"
 
 namespace player::gst {
 
@@ -55,6 +56,9 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     static constexpr int kStateChangeBoundMs = 500;
     // Playing, no error, and the position has not moved for this long: an error.
     static constexpr int kStallMs = 3000;
+    // Still opening, and nothing more of the file has been read for this long: an error.
+    // Longer: a disk spinning up or a slow share gives its first bytes late.
+    static constexpr int kOpenStallMs = 20000;
 
     // `audioSink` is a pipeline description such as "fakesink sync=true"; empty means
     // the sound server (pulsesink, falling back to ALSA, then to a silent clocked sink).
@@ -115,6 +119,7 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
 
     void handleMessage(GstMessage* message, std::uint64_t generation, const Pipeline* from);
     void handleFrame();
+    void refuse(const std::string& name, const std::string& reason);
     void failLater(const std::string& reason);
     void enterFailed(const std::string& reason);
     void startFile();
@@ -142,6 +147,7 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     std::uint64_t generation_ = 0;
     bool wantPlaying_ = false;  // Opening: what to do once prerolled
     bool hasPlayed_ = false;    // since the last preroll
+    bool atEnd_ = false;        // played to its end, and no seek since
     // A seek while paused after having played: Play restarts the file from there.
     std::optional<double> reopenAt_;
     bool playAfterSeek_ = false;  // Play came while that seek was in flight
@@ -154,9 +160,7 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     bool activityPosted_ = false;
     std::optional<double> pendingSeek_;  // held until the file has prerolled
     std::optional<double> seekTarget_;   // a seek in flight
-    // Watchdog: the position last seen and since when.
-    double lastPosition_ = -1;
-    std::int64_t unchangedSinceMs_ = 0;
+    StallWatch watch_{kStallMs, kOpenStallMs};
     // Gapless: during the end of stream of a file followed by a prepared one.
     bool switching_ = false;
     std::string switchName_, switchUri_;
