@@ -146,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, EveryType,
                          ::testing::Values("tone.mpg", "tone.mp3", "tone.avi", "tone.wav",
                                            "tone.mid", "tone.asf", "tone.mov", "tone.au",
                                            "video-named.mp3"),
-                         [](const auto& info) {
-                             std::string name = info.param;
+                         [](const auto& tested) {
+                             std::string name = tested.param;
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
@@ -174,9 +174,9 @@ TEST_P(MpegType, PlaysWithoutTheGeneralCodecLibrary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, MpegType, ::testing::Values("tone.mpg", "tone.mp3"),
-                         [](const auto& info) {
-                             return std::string(info.param) == "tone.mpg" ? "ProgramStream"
-                                                                          : "Layer3";
+                         [](const auto& tested) {
+                             return std::string(tested.param) == "tone.mpg" ? "ProgramStream"
+                                                                            : "Layer3";
                          });
 
 TEST_F(GstPlayerTest, PauseKeepsThePositionAndPlayGoesOn) {
@@ -266,8 +266,8 @@ TEST_P(PlayAtTheEnd, ReportsTheEndOfStreamAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PlayAtTheEnd, ::testing::Values("tone.wav", "tone.mpg"),
-                         [](const auto& info) {
-                             std::string name = info.param;
+                         [](const auto& tested) {
+                             std::string name = tested.param;
                              return name.substr(name.find('.') + 1);
                          });
 
@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadFile{"missing", "/nonexistent-folder/a.mpg", "Resource not found"},
                       BadFile{"empty", "empty.mp3", "Stream contains no data"},
                       BadFile{"random", "random.mpg", "Could not determine type"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& tested) { return std::string(tested.param.label); });
 
 TEST_F(GstPlayerTest, StopByNameHaltsQuietly) {
     for (const std::string name : {"Stop", ""}) {
@@ -1140,7 +1140,7 @@ INSTANTIATE_TEST_SUITE_P(
                     return (dir / "x.wav").string();
                 }},
         Special{"device", [](const std::filesystem::path&) { return std::string("/dev/zero"); }}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& tested) { return std::string(tested.param.label); });
 
 // A regular file whose open() blocks: the test holds a write lease on it, which any
 // other open waits for (up to the kernel's lease break time, 45 s by default).
@@ -1206,7 +1206,7 @@ TEST_P(SlowlyRead, AFileReadSlowlyPlaysToItsEnd) {
 INSTANTIATE_TEST_SUITE_P(Reads, SlowlyRead,
                          ::testing::Values(SlowRead{"first_bytes_after_4_5_s", 4500, 0},
                                            SlowRead{"every_block_after_0_7_s", 0, 700}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& tested) { return std::string(tested.param.label); });
 
 // A file nobody may read (root included, through the FUSE view) is refused with the
 // engine's own words, and the next file plays.

@@ -826,8 +826,9 @@ void GstMediaPlayer::transition(const Input& in) {
     const PlayerState was = state_;
     const bool loaded = was == PlayerState::Stopped || was == PlayerState::Opening ||
                         was == PlayerState::Paused || was == PlayerState::Playing;
-    if (in.event == Event::SetFile || in.event == Event::Clear || in.event == Event::Play ||
-        in.event == Event::Stop || in.event == Event::Seek)
+    // Play keeps it: Play at the end reports the end again at once.
+    if (in.event == Event::SetFile || in.event == Event::Clear || in.event == Event::Stop ||
+        in.event == Event::Seek)
         atEnd_ = false;
     // A new file keeps the flag until it has opened: from one video to the next the
     // screensaver stays held off.

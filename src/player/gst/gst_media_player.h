@@ -147,14 +147,13 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     std::uint64_t generation_ = 0;
     bool wantPlaying_ = false;  // Opening: what to do once prerolled
     bool hasPlayed_ = false;    // since the last preroll
-    bool atEnd_ = false;        // played to its end, and no seek since
+    bool atEnd_ = false;        // played to its end, and no seek since: reads as stopped
     // A seek while paused after having played: Play restarts the file from there.
     std::optional<double> reopenAt_;
     bool playAfterSeek_ = false;  // Play came while that seek was in flight
     bool muted_ = false;
     bool panel_ = false;
     bool picture_ = false;  // the file prerolled with a video stream
-    bool atEnd_ = false;    // Paused because the file played to its end
     PlayState toldState_ = PlayState::Stopped;
     bool toldPicture_ = false;
     bool activityPosted_ = false;
