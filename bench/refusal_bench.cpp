@@ -1,7 +1,8 @@
 // A file that cannot be played, from its name given to the player to the player's error:
 // an empty file (refused before the engine is touched) beside a file of random bytes
 // (which the engine has to open and read to refuse). A queue of thousands of empty files
-// pays the first figure for each. Target: at most 50 us for the empty file.
+// pays the first figure for each. Target: at most 200 us for the empty file, whose look-up
+// runs on a thread of its own (a dead mount blocks even stat).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -472,7 +472,7 @@ row "Play All Folder queue of 30,000" "$(na "$v" " ms")" "-" "-" "-" "<= 20 ms" 
 v=$(gb "$tmp/folder.json" BM_PlayShuffleFolderBuild ms)
 row "Play Shuffle Folder queue" "$(na "$v" " ms")" "-" "-" "-" "<= 20 ms" "$(verdict "$v" "<=" 20)"
 v=$(gb "$tmp/refusal.json" BM_RefuseEmptyFile us)
-row "refuse an empty file, name to error" "$(na "$v" " us")" "-" "-" "-" "<= 50 us" "$(verdict "$v" "<=" 50)"
+row "refuse an empty file, name to error" "$(na "$v" " us")" "-" "-" "-" "<= 200 us" "$(verdict "$v" "<=" 200)"
 v=$(gb "$tmp/refusal.json" BM_RefuseRandomBytes us)
 row "  random bytes, refused by the engine" "$(na "$v" " us")" "-" "-" "-" "-" "-"
 v=$(gb "$tmp/hover.json" "BM_HoverPassStill/muted:0" ns)

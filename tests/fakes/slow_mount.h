@@ -54,6 +54,7 @@ class SlowMount {
     }
     ~SlowMount() {
         if (pid_ <= 0) return;
+        thaw();
         // The helper unmounts (lazily as root) and ends on SIGTERM.
         ::kill(pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
@@ -64,6 +65,9 @@ class SlowMount {
     SlowMount& operator=(const SlowMount&) = delete;
 
     bool usable() const { return mounted_; }
+    // A stopped helper answers nothing: every look-up on the mount waits, as on a dead one.
+    void freeze() { ::kill(pid_, SIGSTOP); }
+    void thaw() { ::kill(pid_, SIGCONT); }
     const std::filesystem::path& path() const { return point_; }
 
   private:

@@ -1232,6 +1232,33 @@ TEST_F(GstPlayerTest, AnUnreadableFileIsRefusedAsTheEngineWould) {
     EXPECT_TRUE(waitForEnd());
 }
 
+// A name on a mount that has stopped answering: even its look-up waits for good, so the
+// window's thread hands the name on instead of waiting for the answer.
+TEST_F(GstPlayerTest, ANameOnADeadMountNeverHoldsTheWindow) {
+    const auto source = runDir() / "dead";
+    std::filesystem::create_directories(source);
+    std::filesystem::copy_file(fixture("tone.wav"), source / "late.wav",
+                               std::filesystem::copy_options::overwrite_existing);
+    fakes::SlowMount mount(source, 0, 0);
+    if (!mount.usable()) GTEST_SKIP() << "no FUSE file system here";
+    mount.freeze();
+    // Should the call wait after all, the mount answers again after a while and the
+    // test fails instead of hanging.
+    std::thread revive([&mount] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        mount.thaw();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    player->setFileName((mount.path() / "late.wav").string());
+    EXPECT_LT(timer.elapsed(), 1000);
+    timer.restart();
+    player->setFileName(fixture("tone.wav"));  // and the next file still plays
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_TRUE(waitForEnd());
+    revive.join();
+}
+
 // Reads everything written to stderr while it lives.
 class StderrCapture {
   public:

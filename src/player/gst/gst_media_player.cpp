@@ -77,8 +77,8 @@ std::string notPlayable(const std::string& name) {
 
 // Why the engine need not even try the name: missing, not a regular file, empty or not
 // readable, found by stat and access alone; empty when it may play. The texts are those
-// the engine gives for the same files. Cheap enough for the window's thread, where a
-// queue of such files steps through without the engine's state changes.
+// the engine gives for the same files, so a queue of such files steps through without the
+// engine's state changes.
 std::string refusedAtOnce(const std::string& name) {
     if (name.find('\0') != std::string::npos) return "Resource not found.";
     struct stat st {};
@@ -89,6 +89,10 @@ std::string refusedAtOnce(const std::string& name) {
         return "Could not open file \"" + name + "\" for reading.";
     return {};
 }
+
+// Long enough for a disk at rest or a share on the network; a mount that has died never
+// answers at all.
+constexpr auto kRefusalBound = std::chrono::milliseconds(50);
 
 // Whether the file holds sound alone, judged by its first bytes rather than its name.
 // The engine goes on to the next file without a gap only between such files: from or to
@@ -697,7 +701,7 @@ void initEngine(int* argc, char*** argv) {
 // --- UI thread: posts requests to the pipeline's worker and reads state ---
 
 GstMediaPlayer::GstMediaPlayer(VideoWidget& surface, const std::string& audioSink)
-    : surface_(&surface), audioSink_(audioSink) {
+    : surface_(&surface), audioSink_(audioSink), refusalCheck_(refusedAtOnce, kRefusalBound) {
     initEngine(nullptr, nullptr);
     pipeline_ = freshPipeline();
     surface.onPlay = [this] { play(); };
@@ -835,7 +839,10 @@ void GstMediaPlayer::transition(const Input& in) {
     if (in.event == Event::Clear) picture_ = false;
     switch (in.event) {
         case Event::SetFile:
-            if (std::string reason = refusedAtOnce(in.text); !reason.empty()) {
+            // stat and access wait on a dead mount: no answer within the bound leaves the
+            // name to the engine, whose reading and watchdog run off this thread.
+            if (std::string reason = refusalCheck_.ask(in.text).value_or(std::string());
+                !reason.empty()) {
                 refuse(in.text, reason);
                 break;
             }

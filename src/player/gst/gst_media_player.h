@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "player/bounded_check.h"
 #include "player/media_player.h"
 #include "player/stall_watch.h"
 
@@ -160,6 +161,7 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     std::optional<double> pendingSeek_;  // held until the file has prerolled
     std::optional<double> seekTarget_;   // a seek in flight
     StallWatch watch_{kStallMs, kOpenStallMs};
+    BoundedCheck refusalCheck_;  // a name that need not reach the engine
     // Gapless: during the end of stream of a file followed by a prepared one.
     bool switching_ = false;
     std::string switchName_, switchUri_;

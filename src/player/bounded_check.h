@@ -1,0 +1,34 @@
+// Asks a question of the file system without waiting on it for long: a dead mount blocks
+// even stat for good. The question runs on a thread kept for it; an answer that does not
+// come within the bound counts as no answer, and a thread stuck on one question is left
+// to it while a fresh one takes the next.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace player {
+
+class BoundedCheck {
+  public:
+    using Question = std::function<std::string(const std::string&)>;
+
+    BoundedCheck(Question question, std::chrono::milliseconds bound);
+    ~BoundedCheck();
+    BoundedCheck(const BoundedCheck&) = delete;
+    BoundedCheck& operator=(const BoundedCheck&) = delete;
+
+    // The question's answer for `name`, or nothing when it took longer than the bound.
+    std::optional<std::string> ask(const std::string& name);
+
+  private:
+    struct Asker;
+    Question question_;
+    std::chrono::milliseconds bound_;
+    std::shared_ptr<Asker> asker_;
+};
+
+}  // namespace player
