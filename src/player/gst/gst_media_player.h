@@ -17,6 +17,7 @@
 #include <string>
 
 #include "player/media_player.h"
+#include "player/video_fit.h"
 
 namespace player::gst {
 
@@ -154,6 +155,7 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     // The newest frame from the streaming thread; only the latest is shown.
     std::mutex frameMutex_;
     QImage latestFrame_;
+    PictureSize latestNatural_;
     std::uint64_t latestGeneration_ = 0;
     std::atomic<bool> framePosted_{false};
 };
