@@ -50,10 +50,6 @@ class MediaPlayer {
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual void stop() = 0;
-    // Paused and out of sight for a while (another player has taken over): the player may
-    // let go of what it holds for playing. The position reads the same, and a seek and Play
-    // go on as from a pause.
-    virtual void standBy() {}
 
     // The listener that receives the events; nullptr for none.
     virtual void setListener(PlayerListener* listener) = 0;

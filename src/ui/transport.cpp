@@ -82,8 +82,6 @@ void tripleSizeClick(app::App& a) {
     player::MediaPlayer& enlarged = a.svc.form3.ensurePlayer();
     enlarged.setPosition(main.position());
     enlarged.play();
-    // Hidden behind the enlarged window, the main player need not keep a decoder open.
-    main.standBy();
 }
 
 void form3KeyDown(app::App& a, int keyCode) {

@@ -57,8 +57,6 @@ class FakePlayer : public player::MediaPlayer {
         playing = false;
         calls.push_back("pause");
     }
-    // Kept apart from `calls` too: the index of the call it came after.
-    void standBy() override { standBys.push_back(calls.size()); }
     void stop() override {
         playing = false;
         nextName.clear();
@@ -77,7 +75,6 @@ class FakePlayer : public player::MediaPlayer {
     std::vector<std::string> calls;
     std::string nextName;                // the hint in force
     std::vector<std::string> nextNames;  // every hint given, in order
-    std::vector<std::size_t> standBys;
     int displaySize = 0;
     bool playing = false;
     player::PlayerListener* listener = nullptr;

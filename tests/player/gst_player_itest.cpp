@@ -636,42 +636,6 @@ TEST(GstPlayerLong, ASeekWhilePausedThenPlayNeverShowsAnEarlierPicture) {
     EXPECT_EQ(player.state(), player::gst::PlayerState::Playing);
 }
 
-// Behind the enlarged window the main player lets go of its decoder; its picture stays,
-// its position reads the same, and the hand-over back goes on from the new point.
-TEST(GstPlayerLong, StandingByKeepsThePictureAndGoesOnFromTheNewPoint) {
-    if (clockClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
-    VideoWidget surface;
-    GstMediaPlayer player(surface, "fakesink sync=true");
-    player.setFileName(clockClip());
-    ASSERT_TRUE(pumpUntil([&] { return player.position() > 1.0; }, 5000));
-    player.pause();
-    pumpFor(300);
-    const double at = player.position();
-    const QImage before = surface.frame();
-    player.standBy();
-    pumpFor(300);
-    EXPECT_EQ(player.state(), player::gst::PlayerState::Stopped);
-    EXPECT_NEAR(player.position(), at, 0.01);
-    EXPECT_EQ(surface.frame(), before);
-    player.setPosition(5.0);
-    player.play();
-    QImage shown = surface.frame();
-    double first = -1;
-    pumpUntil(
-        [&] {
-            if (surface.frame() != shown) {
-                shown = surface.frame();
-                const double t = clockTime(shown);
-                EXPECT_GT(t, 3.5) << "a picture from " << t << " s after the seek to 5 s";
-                if (first < 0) first = t;
-            }
-            return first > 0 && player.state() == player::gst::PlayerState::Playing;
-        },
-        3000);
-    EXPECT_GT(first, 3.5) << "no picture from the new point";
-    EXPECT_EQ(player.state(), player::gst::PlayerState::Playing);
-}
-
 TEST(GstPlayerLong, PicturesMoveRightAfterResumingOnTheSoundServer) {
     if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no private sound server";
     if (longClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
@@ -997,7 +961,6 @@ bool handOverAndBack(const std::string& file, int aheadMs, int enlargedMs, int b
         main.pause();
         big.setPosition(main.position());
         big.play();
-        main.standBy();  // as the program does behind the enlarged window
         pumpFor(enlargedMs);
         big.pause();
         main.setPosition(big.position());

@@ -114,14 +114,11 @@ TEST(TransportRefusal, EnlargedWindowAcceptsOnlyTypesItCanPlay) {
             EXPECT_EQ(t.form3.created, 0);
             EXPECT_FALSE(t.form3.shown);
             EXPECT_TRUE(t.player.calls.empty());
-            EXPECT_TRUE(t.player.standBys.empty());
             continue;
         }
         EXPECT_EQ(t.form3.created, 1);
         EXPECT_TRUE(t.form3.shown);
         EXPECT_EQ(t.player.calls, (Calls{"pause"}));
-        // Once its position is read: the main player stands by behind the window.
-        EXPECT_EQ(t.player.standBys, (std::vector<std::size_t>{1}));
         ASSERT_NE(t.form3.player, nullptr);
         EXPECT_EQ(t.form3.player->calls,
                   (Calls{std::string("setFileName ") + c.name, "setPosition 12.500000", "play"}));

@@ -1145,13 +1145,4 @@ void GstMediaPlayer::play() { transition({Event::Play}); }
 void GstMediaPlayer::pause() { transition({Event::Pause}); }
 void GstMediaPlayer::stop() { transition({Event::Stop}); }
 
-void GstMediaPlayer::standBy() {
-    if (state_ != PlayerState::Paused) return;
-    // The decoder and its pictures are let go of; the last picture stays up. Play opens
-    // the file again from the held point, as after a seek while stopped.
-    const double at = position();
-    halt(false);
-    pendingSeek_ = at;
-}
-
 }  // namespace player::gst

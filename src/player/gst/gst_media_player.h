@@ -76,7 +76,6 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     void play() override;
     void pause() override;
     void stop() override;
-    void standBy() override;
     void setListener(PlayerListener* listener) override { listener_ = listener; }
 
     // Length of the current file in seconds, 0 when unknown.
