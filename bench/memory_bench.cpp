@@ -1,10 +1,12 @@
 // Memory of the main window with the real engine: resident size once started and idle,
-// then after 50 and after 500 file switches by channel clicks (run it under
+// then after 50 and after 500 file switches by channel clicks, each time measured once
+// Stop has let the file go, so that both figures compare what stays (run it under
 // scripts/with-pulse.sh, so the sound goes where the program's own would).
 //
-//   memory_bench FIXTURE_FOLDER [SWITCHES]
+//   memory_bench FIXTURE_FOLDER [SWITCHES [FILE...]]
 //
-// The twenty channels hold copies of the fixtures of all eight types. Prints key=value
+// The twenty channels hold copies of the fixtures of all eight types and of each FILE
+// (large pictures, say), taken in turn. Prints key=value
 // lines: rss_idle_kb, rss_50_kb, rss_last_kb, growth_pct (last over 50).
 // Targets: at most 80 MB idle; after 500 switches within +10 % of after 50.
 #include <QApplication>
@@ -89,12 +91,15 @@ int main(int argc, char** argv) {
     app::App a(t.services({.player = &engine}), t.dir.path());
     if (!app::startup(a)) return std::fprintf(stderr, "memory_bench: start-up refused\n"), 1;
 
-    const char* const types[] = {"tone.mpg", "tone.mp3", "tone.avi", "tone.wav",
-                                 "tone.mid", "tone.asf", "tone.mov", "tone.au"};
+    std::vector<std::filesystem::path> files;
+    for (const char* type : {"tone.mpg", "tone.mp3", "tone.avi", "tone.wav", "tone.mid", "tone.asf",
+                             "tone.mov", "tone.au"})
+        files.push_back(fixtures / type);
+    for (int i = 3; i < argc; ++i) files.emplace_back(argv[i]);
     const std::filesystem::path media = t.dir.path() / "media";
     std::filesystem::create_directories(media);
     for (int ch = 1; ch <= channels::kChannelCount; ++ch) {
-        const std::filesystem::path from = fixtures / types[(ch - 1) % 8];
+        const std::filesystem::path& from = files[static_cast<std::size_t>(ch - 1) % files.size()];
         const std::filesystem::path to =
             media / (std::to_string(ch) + "-" + from.filename().string());
         std::error_code ec;
@@ -114,15 +119,22 @@ int main(int argc, char** argv) {
 
     pump(2000);
     const long idle = rssKb();
+    // What stays once the file playing is let go of: the same state both times, whatever
+    // file each count of switches happens to end on.
+    const auto stopped = [&] {
+        app::onClick(a, app::label(35));  // "Stop"
+        window.sync();
+        pump(500);
+        return rssKb();
+    };
     long after50 = 0;
     for (int i = 1; i <= switches; ++i) {
         app::onClick(a, app::label((i - 1) % channels::kChannelCount + 1));
         window.sync();
         pump(40);  // long enough to open and start most files
-        if (i == 50) after50 = rssKb();
+        if (i == 50) after50 = stopped();
     }
-    pump(500);
-    const long last = rssKb();
+    const long last = stopped();
     engine.setListener(nullptr);
 
     std::printf("switches=%d\n", switches);

@@ -5,6 +5,8 @@
 #   scripts/bench.sh            build into ./build-bench, measure, print the table
 #   BUILD_DIR=dir scripts/bench.sh
 #   BENCH_RUNS=n scripts/bench.sh   runs of each row, the median shown (default 5)
+#   BENCH_ONLY="video memory" scripts/bench.sh   only those groups of rows: launch, idle,
+#       play, tones, memory, video (HD pictures), hover (hover pass and folder listing)
 #
 # The window figures run the real program, and mpv and VLC beside it, under a private
 # Xvfb 1024x768 screen; the sound figures play into a private PulseAudio null sink (scripts/with-pulse.sh) and are recorded from its monitor.
@@ -19,7 +21,7 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # The program in the working folder $1, its pid in $prog_pid.
 start_program() {
-  (cd "$1" && exec "$build/channel-player" >>"$tmp/program.log" 2>&1) &
+  (cd "$1" && exec ${pin[@]+"${pin[@]}"} "$build/channel-player" >>"$tmp/program.log" 2>&1) &
   prog_pid=$!
 }
 
@@ -121,9 +123,37 @@ vlc_setup() {
 mpv_window=(mpv --no-config --really-quiet --vo=x11 --ao=pulse --geometry=1024x768+0+0)
 
 rec() { echo "$1=$2" >>"$out"; }
+# The video rows run the players on two cores and record on two others.
+pin=()
+two_cores=(taskset -c 0,1)
+recorder_cores=(taskset -c 2,3)
+
+# distinct_fps X Y W H SECONDS: the screen region recorded at 30 frames a second; how many
+# times a second what it shows changes.
+distinct_fps() {
+  "${recorder_cores[@]}" ffmpeg -hide_banner -loglevel error -f x11grab -framerate 30 \
+    -video_size "${3}x${4}" -i "$DISPLAY+$1,$2" -t "$5" -vf "scale=160:90,format=gray" \
+    -f rawvideo - 2>>"$tmp/ref.log" | python3 -c '
+import sys, hashlib
+w, h, secs = 160, 90, float(sys.argv[1])
+data = sys.stdin.buffer.read()
+size = w * h
+last, changes = None, 0
+for i in range(len(data) // size):
+    d = hashlib.md5(data[i * size:(i + 1) * size]).digest()
+    if last is not None and d != last:
+        changes += 1
+    last = d
+print("%.1f" % (changes / secs))
+' "$5"
+}
+
+# want GROUP: whether BENCH_ONLY (empty: every group) names it.
+want() { [ -z "${BENCH_ONLY:-}" ] || [[ " $BENCH_ONLY " == *" $1 "* ]]; }
 
 # ref_switches mpv|vlc SOCKET PID FILE...: 500 file switches through the player's socket,
-# 40 ms apart as in memory_bench; prints rss_50_kb, rss_last_kb and growth_pct.
+# 40 ms apart as in memory_bench, each figure once stopped; prints rss_50_kb, rss_last_kb
+# and growth_pct.
 ref_switches() {
   timeout 300 python3 - "$@" <<'PY'
 import json, socket, sys, time
@@ -135,6 +165,12 @@ def rss():
 s = socket.socket(socket.AF_UNIX)
 s.connect(path)
 s.setblocking(False)
+# Measured once stopped, as the program's own figure: what stays, whatever file was last.
+def stopped():
+    s.sendall(((json.dumps({"command": ["stop"]}) + "\n") if kind == "mpv" else "stop\n").encode())
+    time.sleep(0.5)
+    drain()
+    return rss()
 def drain():
     try:
         while s.recv(65536):
@@ -151,9 +187,8 @@ for i in range(1, 501):
     time.sleep(0.04)
     drain()
     if i == 50:
-        after50 = rss()
-time.sleep(0.5)
-last = rss()
+        after50 = stopped()
+last = stopped()
 print("rss_50_kb=%d" % after50)
 print("rss_last_kb=%d" % last)
 print("growth_pct=%.2f" % (100.0 * (last - after50) / after50))
@@ -199,6 +234,7 @@ inner() {
   local work=$tmp/work run
   mkdir -p "$work"
 
+  if want launch; then
   echo "-- launch to the window mapped ($runs x 10 starts)" >&2
   start_program "$work"  # the first start creates the data folder and is not timed
   wait_mapped 20 || echo "the program did not map its window" >&2
@@ -232,6 +268,8 @@ for i in range(30000):
   for n in $(seq 8); do printf 'on\r\n' >"$big/mpdata/check$n.set"; done
   for run in $(seq "$runs"); do launch_times "$big" "launch_big_ms_$run"; done
 
+  fi
+  if want idle; then
   echo "-- idle CPU, pointer still ($runs x 10 s)" >&2
   for run in $(seq "$runs"); do
     start_program "$work"
@@ -262,6 +300,8 @@ for i in range(30000):
     fi
   done
 
+  fi
+  if want play; then
   echo "-- playing a 640x480 MPEG-1 file with sound ($runs x 10 s)" >&2
   local clip=$tmp/clip/clip.mpg
   mkdir -p "$tmp/clip"
@@ -295,6 +335,8 @@ for i in range(30000):
     fi
   done
 
+  fi
+  if want tones; then
   echo "-- twenty tones recorded from the monitor ($runs runs per latency and player)" >&2
   local lat who
   for lat in 20 default 2000; do
@@ -313,25 +355,76 @@ for i in range(30000):
     done
   done
 
-  echo "-- memory over 500 channel switches" >&2
-  timeout 300 "$build/memory_bench" "$repo/tests/data" 500 >"$tmp/memory.txt" 2>>"$tmp/memory.log" &&
+  fi
+  if want video; then
+  echo "-- a 1080p30 H.264 file at the default size and at Triple Size, on two cores ($runs runs)" >&2
+  local hd=$tmp/hdclip/clip.mov f3
+  for run in $(seq "$runs"); do
+    pin=("${two_cores[@]}")
+    start_program "$tmp/hdclip"
+    pin=()
+    if wait_mapped 10; then
+      sleep 1
+      xdotool mousemove 36 334 click 1  # the first row of the media list
+      xdotool mousemove 512 700
+      sleep 3
+      rec "hd_default_rss_kb_$run" "$(rss_kb "$prog_pid")"
+      rec "hd_default_fps_$run" "$(distinct_fps 232 166 513 395 8)"
+      xdotool mousemove 806 238 click 1  # "Triple Size Display", window (830, 264)
+      xdotool mousemove 1000 760
+      sleep 3
+      f3=$(xdotool search --onlyvisible --name '^Form3$' 2>/dev/null | head -n 1)
+      if [ -n "$f3" ]; then
+        eval "$(xdotool getwindowgeometry --shell "$f3")"
+        rec "hd_triple_rss_kb_$run" "$(rss_kb "$prog_pid")"
+        rec "hd_triple_fps_$run" "$(distinct_fps $((X + 48)) $((Y + 104)) 929 545 8)"
+      fi
+    fi
+    stop_program
+    local geo
+    for geo in default:513x395+232+166 triple:929x545+48+104; do
+      start_ref "${two_cores[@]}" mpv --no-config --really-quiet --vo=x11 --ao=pulse \
+        --geometry="${geo#*:}" "$hd"
+      sleep 4
+      rec "mpv_hd_${geo%%:*}_rss_kb_$run" "$(rss_kb "$ref_pid")"
+      rec "mpv_hd_${geo%%:*}_fps_$run" "$(distinct_fps $(echo "${geo#*:}" | tr 'x+' '  ' | awk '{ print $3, $4, $1, $2 }') 8)"
+      stop_ref
+      if [ ${#vlc_cmd[@]} -gt 0 ]; then
+        local g=${geo#*:} vpid
+        IFS='x+' read -r gw gh gx gy <<<"$g"
+        start_ref "${two_cores[@]}" "${vlc_cmd[@]}" --no-video-title-show --no-autoscale \
+          --width="$gw" --height="$gh" --video-x="$gx" --video-y="$gy" "$hd"
+        sleep 4
+        vpid=$(pgrep -n -f "vlc.*$hd" || echo "$ref_pid")
+        rec "vlc_hd_${geo%%:*}_rss_kb_$run" "$(rss_kb "$vpid")"
+        rec "vlc_hd_${geo%%:*}_fps_$run" "$(distinct_fps "$gx" "$gy" "$gw" "$gh" 8)"
+        stop_ref
+      fi
+    done
+  done
+
+  fi
+  if want memory; then
+  echo "-- memory over 500 channel switches, HD files included" >&2
+  timeout 300 "$build/memory_bench" "$repo/tests/data" 500 "$tmp"/hd/hd-* >"$tmp/memory.txt" 2>>"$tmp/memory.log" &&
     sed 's/^/mem_/' "$tmp/memory.txt" >>"$out"
   # The reference players load the same fixtures, one after another, through their
   # remote-control sockets (the MIDI one left out: neither plays it here).
   local sw=$tmp/switch
   mkdir -p "$sw" && chmod 777 "$sw"
-  cp "$repo"/tests/data/tone.{mpg,mp3,avi,wav,asf,mov,au} "$sw"/ && chmod 644 "$sw"/tone.*
+  cp "$repo"/tests/data/tone.{mpg,mp3,avi,wav,asf,mov,au} "$tmp"/hd/hd-* "$sw"/ && chmod 644 "$sw"/tone.* "$sw"/hd-*
   start_ref "${mpv_window[@]}" --idle=yes --force-window=yes --input-ipc-server="$sw/mpv.sock"
   sleep 2
-  ref_switches mpv "$sw/mpv.sock" "$ref_pid" "$sw"/tone.* | sed 's/^/mpv_mem_/' >>"$out"
+  ref_switches mpv "$sw/mpv.sock" "$ref_pid" "$sw"/tone.* "$sw"/hd-* | sed 's/^/mpv_mem_/' >>"$out"
   stop_ref
   if [ ${#vlc_cmd[@]} -gt 0 ]; then
     start_ref "${vlc_cmd[@]}" -I oldrc --rc-unix="$sw/vlc.sock" --rc-fake-tty
     sleep 2
     local vpid
     vpid=$(pgrep -n -x vlc || echo "$ref_pid")
-    ref_switches vlc "$sw/vlc.sock" "$vpid" "$sw"/tone.* | sed 's/^/vlc_mem_/' >>"$out"
+    ref_switches vlc "$sw/vlc.sock" "$vpid" "$sw"/tone.* "$sw"/hd-* | sed 's/^/vlc_mem_/' >>"$out"
     stop_ref
+  fi
   fi
   return 0
 }
@@ -375,14 +468,31 @@ done
 for n in 1 2 3 5 6 7 8; do printf 'off\r\n' >"$tmp/tones/mpdata/check$n.set"; done
 printf 'on\r\n' >"$tmp/tones/mpdata/check4.set"
 
+echo "-- HD clips: 1080p and 720p, H.264 and MPEG-2" >&2
+mkdir -p "$tmp/hd" "$tmp/hdclip/mpdata"
+hdff() { ffmpeg -hide_banner -loglevel error -y "$@" || exit 1; }
+hdff -f lavfi -i "testsrc2=size=1920x1080:rate=30:duration=3" -f lavfi -i "sine=f=440:duration=3" \
+  -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac "$tmp/hd/hd-h264.mov"
+hdff -f lavfi -i "testsrc2=size=1920x1080:rate=25:duration=3" -f lavfi -i "sine=f=440:duration=3" \
+  -c:v mpeg2video -b:v 8M -c:a mp2 -f mpeg "$tmp/hd/hd-mpeg2.mpg"
+hdff -f lavfi -i "testsrc2=size=1280x720:rate=30:duration=3" -f lavfi -i "sine=f=440:duration=3" \
+  -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a pcm_s16le "$tmp/hd/hd-720.avi"
+# Every picture differs from the one before, so the recorded changes count frames shown.
+hdff -f lavfi -i "testsrc2=size=1920x1080:rate=30:duration=40" -f lavfi -i "sine=f=440:duration=40" \
+  -c:v libx264 -preset medium -crf 20 -pix_fmt yuv420p -c:a aac "$tmp/hdclip/clip.mov"
+for n in $(seq 8); do printf 'on\r\n' >"$tmp/hdclip/mpdata/check$n.set"; done
+chmod -R a+rX "$tmp/hd" "$tmp/hdclip"
+
 echo "-- hover pass, big folder" >&2
 bench_json() {  # bench_json BINARY FILE
   timeout 300 "$1" --benchmark_format=json --benchmark_min_time=0.5 \
     --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true >"$2" 2>/dev/null
 }
-bench_json "$build/hover_bench" "$tmp/hover.json"
-bench_json "$build/folder_bench" "$tmp/folder.json"
-bench_json "$build/refusal_bench" "$tmp/refusal.json"
+if want hover; then
+  bench_json "$build/hover_bench" "$tmp/hover.json"
+  bench_json "$build/folder_bench" "$tmp/folder.json"
+  bench_json "$build/refusal_bench" "$tmp/refusal.json"
+fi
 gb() {  # gb FILE NAME UNIT: the median real time of one benchmark in UNIT
   python3 - "$@" <<'PY'
 import json, sys
@@ -453,12 +563,26 @@ for lat in 20 default 2000; do
     eval "${who}_gap=\$(med ${who}_${lat}_longest_gap_ms)"
   done
   label="recorder ${lat}"; [ "$lat" = default ] || label="$label ms"
-  row "20 tones, $label: runs all heard" "$program_full" "$mpv_full" "$vlc_full" "-" "$runs/$runs" "$(verdict "${program_full%/*}" ">=" "$runs")"
+  heard=${program_full%/*}
+  [ "$heard" = - ] && heard=""
+  row "20 tones, $label: runs all heard" "$program_full" "$mpv_full" "$vlc_full" "-" "$runs/$runs" "$(verdict "$heard" ">=" "$runs")"
   row "  shortest file, % of its length" "$(na "$program_short" " %")" "$(na "$mpv_short" " %")" "$(na "$vlc_short" " %")" "-" ">= 98 %" "$(verdict "$program_short" ">=" 98)"
   row "  longest gap" "$(na "$program_gap" " ms")" "$(na "$mpv_gap" " ms")" "$(na "$vlc_gap" " ms")" "-" "<= 5 ms" "$(verdict "$program_gap" "<=" 5)"
 done
 v=$(kb_mb "$(get rss_idle_program_kb)")
 row "RSS idle after start" "$(na "$v" " MB")" "-" "-" "-" "<= 80 MB" "$(verdict "$v" "<=" 80)"
+for at in default triple; do
+  label="default size"; [ "$at" = triple ] && label="Triple Size"
+  v=$(kb_mb "$(med hd_${at}_rss_kb)") m=$(kb_mb "$(med mpv_hd_${at}_rss_kb)") l=$(kb_mb "$(med vlc_hd_${at}_rss_kb)")
+  row "RSS playing 1080p30 H.264, $label" "$(na "$v" " MB")" "$(na "$m" " MB")" "$(na "$l" " MB")" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
+  v=$(med hd_${at}_fps) m=$(med mpv_hd_${at}_fps) l=$(med vlc_hd_${at}_fps)
+  lim=$([ -n "$m" ] && awk -v m="$m" 'BEGIN { print m - 0.2 }')
+  row "  frames shown a second, two cores" "$(na "$v")" "$(na "$m")" "$(na "$l")" "$(na "$(ratio "$v" "$m")")" ">= mpv - 0.2" "$(verdict "$v" ">=" "$lim")"
+done
+v=$(kb_mb "$(get mem_rss_50_kb)") m=$(kb_mb "$(get mpv_mem_rss_50_kb)") l=$(kb_mb "$(get vlc_mem_rss_50_kb)")
+row "RSS after 50 switches, HD too, stopped" "$(na "$v" " MB")" "$(na "$m" " MB")" "$(na "$l" " MB")" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
+v=$(kb_mb "$(get mem_rss_last_kb)") m=$(kb_mb "$(get mpv_mem_rss_last_kb)") l=$(kb_mb "$(get vlc_mem_rss_last_kb)")
+row "RSS after 500 switches, stopped" "$(na "$v" " MB")" "$(na "$m" " MB")" "$(na "$l" " MB")" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
 v=$(get mem_growth_pct) m=$(get mpv_mem_growth_pct) l=$(get vlc_mem_growth_pct)
 row "RSS after 500 vs 50 file switches" "$(na "$v" " %")" "$(na "$m" " %")" "$(na "$l" " %")" "-" "<= +10 %" "$(verdict "$v" "<=" 10)"
 v=$(gb "$tmp/folder.json" BM_OpenFolderLogic ms)

@@ -498,20 +498,22 @@ TEST_F(GstPlayerTest, AudioOnlyFilesShowBlack) {
     EXPECT_EQ(nonBlackPixels(shot, shot.rect()), 0);
 }
 
-TEST_F(GstPlayerTest, ABigPictureIsClippedToTheWidget) {
+// A picture larger than the area at the chosen size is scaled down into it, keeping its
+// shape, and the engine itself then sends it at that size.
+TEST_F(GstPlayerTest, ABigPictureIsFittedIntoTheWidget) {
     widget->resize(100, 60);
     player->setFileName(fixture("tone.mpg"));
     ASSERT_TRUE(pumpUntil([this] { return !widget->frame().isNull(); }, 3000));
     player->setDisplaySize(DisplaySize::Double);
     const QRect r = widget->videoRect();
-    EXPECT_EQ(r, QRect(-14, -18, 128, 96));
-    // Drawn on a larger canvas, nothing lands outside the widget's own area.
-    QImage canvas(300, 200, QImage::Format_RGB32);
-    canvas.fill(Qt::black);
-    widget->render(&canvas, QPoint(100, 70));
-    QImage outside = canvas.copy();
-    for (int y = 70; y < 130; ++y)
-        for (int x = 100; x < 200; ++x) outside.setPixel(x, y, 0xff000000u);
+    EXPECT_EQ(r, QRect(10, 0, 80, 60));
+    EXPECT_TRUE(pumpUntil([this] { return widget->frame().size() == QSize(80, 60); }, 3000))
+        << "the engine sends " << widget->frame().width() << "x" << widget->frame().height();
+    const QImage shot = widget->grab().toImage();
+    EXPECT_GT(nonBlackPixels(shot, r), r.width() * r.height() / 2);
+    QImage outside = shot.copy();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) outside.setPixel(x, y, 0xff000000u);
     EXPECT_EQ(nonBlackPixels(outside, outside.rect()), 0);
 }
 

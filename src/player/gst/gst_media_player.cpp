@@ -18,6 +18,7 @@
 #include <future>
 #include <thread>
 
+#include "player/gst/video_sink.h"
 #include "player/gst/video_widget.h"
 #include "player/log_throttle.h"
 
@@ -378,13 +379,15 @@ struct Hooks {
 // own thread whenever it gets there.
 class Pipeline {
   public:
-    explicit Pipeline(const std::string& audioSink, bool muted);
+    Pipeline(const std::string& audioSink, bool muted, std::shared_ptr<ViewTarget> view);
     ~Pipeline();
     Pipeline(const Pipeline&) = delete;
     Pipeline& operator=(const Pipeline&) = delete;
 
     GstElement* playbin() const { return playbin_.get(); }
     Hooks& hooks() { return *hooks_; }
+    // The pictures' own size, as the video output last saw it.
+    PictureSize naturalSize() const { return video_ ? video_->natural() : PictureSize{}; }
     // Runs `job` on the worker after every job posted before.
     void post(std::function<void()> job);
     // A job has run for longer than the state change bound.
@@ -401,9 +404,10 @@ class Pipeline {
 
   private:
     void run();
-    void makeSinks(const std::string& audioSink);
+    void makeSinks(const std::string& audioSink, std::shared_ptr<ViewTarget> view);
 
     ElementPtr playbin_;
+    std::unique_ptr<VideoSink> video_;  // made on the worker, before any stream
     BusPtr bus_;
     std::unique_ptr<Hooks> hooks_ = std::make_unique<Hooks>();
     std::atomic<bool> silent_{false};
@@ -417,7 +421,7 @@ class Pipeline {
     std::thread thread_;
 };
 
-Pipeline::Pipeline(const std::string& audioSink, bool muted) {
+Pipeline::Pipeline(const std::string& audioSink, bool muted, std::shared_ptr<ViewTarget> view) {
     hooks_->pipeline = this;
     playbin_ = makeElement("playbin");
     if (!playbin_) return;
@@ -448,15 +452,15 @@ Pipeline::Pipeline(const std::string& audioSink, bool muted) {
         if (done) done->set_value();
     });
     // Opening the audio output talks to the sound server: on the worker too.
-    post([this, audioSink] {
-        makeSinks(audioSink);
+    post([this, audioSink, view = std::move(view)] {
+        makeSinks(audioSink, view);
         // Opens the sinks once; every file after this only goes READY -> PLAYING.
         gst_element_set_state(playbin_.get(), GST_STATE_READY);
     });
 }
 
 // Every sink and every sink property is chosen here.
-void Pipeline::makeSinks(const std::string& audioSink) {
+void Pipeline::makeSinks(const std::string& audioSink, std::shared_ptr<ViewTarget> view) {
     const auto watch = [this](GstElement* sink) {
         GstPad* pad = gst_element_get_static_pad(sink, "sink");
         if (!pad) return;
@@ -465,17 +469,14 @@ void Pipeline::makeSinks(const std::string& audioSink) {
         gst_object_unref(pad);
     };
     // Our own surface always: the automatic choice has crashed without a display.
-    if (ElementPtr video = makeElement("appsink")) {
-        GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRx,pixel-aspect-ratio=1/1");
-        g_object_set(video.get(), "caps", caps, "max-buffers", 1u, "drop", TRUE,
-                     "enable-last-sample", FALSE, nullptr);
-        gst_caps_unref(caps);
-        GstAppSinkCallbacks callbacks{};
-        callbacks.new_preroll = &Hooks::onNewPreroll;
-        callbacks.new_sample = &Hooks::onNewSample;
-        gst_app_sink_set_callbacks(GST_APP_SINK(video.get()), &callbacks, hooks_.get(), nullptr);
-        g_object_set(playbin_.get(), "video-sink", video.get(), nullptr);
-        watch(video.get());
+    // Each picture is scaled to the size shown before it leaves the engine.
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_preroll = &Hooks::onNewPreroll;
+    callbacks.new_sample = &Hooks::onNewSample;
+    video_ = std::make_unique<VideoSink>(std::move(view), callbacks, hooks_.get());
+    if (GstElement* video = video_->element()) {
+        g_object_set(playbin_.get(), "video-sink", video, nullptr);
+        watch(video);
     }
     bool silent = false;
     if (ElementPtr audio = makeAudioSink(audioSink, silent)) {
@@ -616,6 +617,7 @@ GstPadProbeReturn Hooks::onSinkEvent(GstPad*, GstPadProbeInfo* info, gpointer da
 void Hooks::onElementSetup(GstElement*, GstElement* element, gpointer data) {
     GstElementFactory* factory = gst_element_get_factory(element);
     auto* self = static_cast<Hooks*>(data);
+    limitDecoderThreads(element);
     if (factory && std::strcmp(GST_OBJECT_NAME(factory), "mpegpsdemux") == 0)
         (self->gapless.preparing() ? self->nextProgramStream : self->programStream) = true;
     if (!factory || std::strcmp(GST_OBJECT_NAME(factory), "fluiddec") != 0) return;
@@ -649,34 +651,17 @@ GstPadProbeReturn Hooks::onSourceData(GstPad*, GstPadProbeInfo*, gpointer data) 
 }
 
 void Hooks::takeFrame(GstSample* sample) {
-    if (!sample) return;
-    GstVideoInfo info;
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    if (!buffer || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) return;
-    GstVideoFrame mapped;
-    if (!gst_video_frame_map(&mapped, &info, buffer, GST_MAP_READ)) return;
-    const int width = GST_VIDEO_FRAME_WIDTH(&mapped);
-    const int height = GST_VIDEO_FRAME_HEIGHT(&mapped);
-    const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&mapped, 0);
-    const auto* source = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped, 0));
-    QImage image(width, height, QImage::Format_RGB32);
-    if (!image.isNull()) {
-        for (int y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-            std::memcpy(row, source + static_cast<std::ptrdiff_t>(y) * stride,
-                        static_cast<std::size_t>(width) * 4);
-            // The padding byte is undefined; Qt wants it opaque.
-            for (int x = 0; x < width; ++x) row[x] |= 0xff000000u;
-        }
-    }
-    gst_video_frame_unmap(&mapped);
+    // The engine's own buffer, already at the size shown: no copy on either thread.
+    QImage image = imageOverSample(sample);
     if (image.isNull()) return;
+    const PictureSize natural = pipeline->naturalSize();
     std::lock_guard hold(mutex);
     GstMediaPlayer* target = player;
     if (!target) return;
     {
         std::lock_guard lock(target->frameMutex_);
         target->latestFrame_ = std::move(image);
+        target->latestNatural_ = natural;
         target->latestGeneration_ = generation.load();
     }
     if (!target->framePosted_.exchange(true))
@@ -729,7 +714,8 @@ GstMediaPlayer::~GstMediaPlayer() {
 }
 
 std::shared_ptr<Pipeline> GstMediaPlayer::freshPipeline() {
-    auto pipeline = std::make_shared<Pipeline>(audioSink_, muted_);
+    auto pipeline = std::make_shared<Pipeline>(
+        audioSink_, muted_, surface_ ? surface_->viewTarget() : std::make_shared<ViewTarget>());
     if (!pipeline->playbin()) return pipeline;
     std::lock_guard lock(pipeline->hooks().mutex);
     pipeline->hooks().player = this;
@@ -743,11 +729,13 @@ void GstMediaPlayer::setNextFileName(const std::string& name) {
 void GstMediaPlayer::handleFrame() {
     framePosted_ = false;
     QImage frame;
+    PictureSize natural;
     std::uint64_t generation = 0;
     {
         std::lock_guard lock(frameMutex_);
         frame = std::move(latestFrame_);
         latestFrame_ = QImage();
+        natural = latestNatural_;
         generation = latestGeneration_;
     }
     // Opening with a held seek, the preroll frame is from the file's start, not from
@@ -755,7 +743,7 @@ void GstMediaPlayer::handleFrame() {
     const bool showing = (state_ == PlayerState::Opening && !pendingSeek_) ||
                          state_ == PlayerState::Paused || state_ == PlayerState::Playing;
     if (frame.isNull() || generation != generation_ || !showing || !surface_) return;
-    surface_->setFrame(std::move(frame));
+    surface_->setFrame(std::move(frame), QSize(natural.width, natural.height));
 }
 
 void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation,

@@ -20,6 +20,7 @@
 #include "player/bounded_check.h"
 #include "player/media_player.h"
 #include "player/stall_watch.h"
+#include "player/video_fit.h"
 
 namespace player::gst {
 
@@ -171,6 +172,7 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     // The newest frame from the streaming thread; only the latest is shown.
     std::mutex frameMutex_;
     QImage latestFrame_;
+    PictureSize latestNatural_;
     std::uint64_t latestGeneration_ = 0;
     std::atomic<bool> framePosted_{false};
 };

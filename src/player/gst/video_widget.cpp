@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "player/video_fit.h"
+
 namespace player::gst {
 
 namespace {
@@ -124,13 +126,9 @@ class FullScreenView : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        QRect picture;
-        if (!owner_.frame_.isNull()) {
-            picture.setSize(owner_.frame_.size().scaled(size(), Qt::KeepAspectRatio));
-            picture.moveCenter(rect().center());
-        }
-        owner_.paintContent(p, rect(), picture);
+        owner_.paintContent(p, rect(), owner_.fullScreenPicture(size()));
     }
+    void resizeEvent(QResizeEvent*) override { owner_.publishView(); }
     void keyPressEvent(QKeyEvent* e) override {
         if (e->key() == Qt::Key_Escape) {
             owner_.leaveFullScreen();
@@ -151,11 +149,13 @@ VideoWidget::VideoWidget(QWidget* parent) : QWidget(parent) {
     setPalette(pal);
     bar_ = std::make_unique<ControlBar>(*this);
     bar_->hide();
+    publishView();
 }
 
 VideoWidget::~VideoWidget() = default;
 
-void VideoWidget::setFrame(QImage frame) {
+void VideoWidget::setFrame(QImage frame, QSize natural) {
+    natural_ = natural.isEmpty() ? frame.size() : natural;
     frame_ = std::move(frame);
     update();
     if (fullScreen_ && fullScreen_->isVisible()) fullScreen_->update();
@@ -188,6 +188,7 @@ void VideoWidget::setDisplaySize(DisplaySize size) {
         size_ = size;
         if (fullScreen_) fullScreen_->hide();
     }
+    publishView();
     update();
 }
 
@@ -196,6 +197,7 @@ void VideoWidget::leaveFullScreen() {
     // Only hidden: this runs inside the full-screen window's own event handler.
     fullScreen_->hide();
     size_ = sizeBefore_;
+    publishView();
     update();
 }
 
@@ -206,6 +208,7 @@ QWidget* VideoWidget::fullScreenView() const {
 void VideoWidget::setControlPanel(bool shown) {
     panel_ = shown;
     bar_->setVisible(shown);
+    publishView();
     update();
 }
 
@@ -221,17 +224,33 @@ QRect VideoWidget::pictureArea() const {
     return area;
 }
 
+namespace {
+
+// A picture of `natural` pixels at `size`, centred in `area`.
+QRect placed(const QSize& natural, DisplaySize size, const QRect& area) {
+    const PictureSize s =
+        shownSize({natural.width(), natural.height()}, size, {area.width(), area.height()});
+    if (s.empty()) return {};
+    return QRect(area.left() + (area.width() - s.width) / 2,
+                 area.top() + (area.height() - s.height) / 2, s.width, s.height);
+}
+
+}  // namespace
+
 QRect VideoWidget::videoRect() const {
     if (frame_.isNull() || size_ == DisplaySize::FullScreen) return {};
-    QSize s = frame_.size();
-    if (size_ == DisplaySize::Half)
-        s = QSize(std::max(1, s.width() / 2), std::max(1, s.height() / 2));
-    else if (size_ == DisplaySize::Double)
-        s *= 2;
-    const QRect area = pictureArea();
-    // Centred; a picture larger than the area is cut at its edges.
-    return QRect(area.left() + (area.width() - s.width()) / 2,
-                 area.top() + (area.height() - s.height()) / 2, s.width(), s.height());
+    return placed(natural_, size_, pictureArea());
+}
+
+QRect VideoWidget::fullScreenPicture(const QSize& screen) const {
+    if (frame_.isNull()) return {};
+    return placed(natural_, DisplaySize::FullScreen, QRect(QPoint(0, 0), screen));
+}
+
+void VideoWidget::publishView() {
+    QSize area = pictureArea().size();
+    if (size_ == DisplaySize::FullScreen && fullScreen_) area = fullScreen_->size();
+    view_->setView({size_, {area.width(), area.height()}});
 }
 
 void VideoWidget::paintContent(QPainter& p, const QRect& area, const QRect& picture) const {
@@ -239,8 +258,13 @@ void VideoWidget::paintContent(QPainter& p, const QRect& area, const QRect& pict
     p.save();
     p.setClipRect(area);
     if (!frame_.isNull() && !picture.isEmpty()) {
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(picture, frame_);
+        // Scaled here only until the engine's pictures come at the new size.
+        if (picture.size() == frame_.size())
+            p.drawImage(picture.topLeft(), frame_);
+        else {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(picture, frame_);
+        }
     }
     if (!message_.isEmpty()) {
         p.setPen(Qt::white);
@@ -258,6 +282,7 @@ void VideoWidget::paintEvent(QPaintEvent*) {
 void VideoWidget::resizeEvent(QResizeEvent*) {
     bar_->setGeometry(0, std::max(0, height() - kBarHeight), width(),
                       std::min(kBarHeight, height()));
+    publishView();
 }
 
 // The bar, a child, takes its own clicks; the rest go on to the parent.

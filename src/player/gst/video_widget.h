@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "player/gst/view_target.h"
 #include "player/media_player.h"
 
 namespace player::gst {
@@ -23,10 +24,14 @@ class VideoWidget : public QWidget {
     ~VideoWidget() override;
 
     // A BGRx picture (QImage::Format_RGB32); the newest one replaces the one shown.
-    void setFrame(QImage frame);
+    // `natural` is the picture's own size before the engine scaled it (empty: the
+    // image's size); the place shown follows from it, the image is drawn into that.
+    void setFrame(QImage frame, QSize natural = {});
     // No picture: the area shows black.
     void clearFrame();
     const QImage& frame() const { return frame_; }
+    // The size the engine is to scale pictures to follows this.
+    std::shared_ptr<ViewTarget> viewTarget() const { return view_; }
 
     // A text shown in place of the picture (the name's own bytes, UTF-8 for display);
     // empty hides it.
@@ -67,10 +72,14 @@ class VideoWidget : public QWidget {
   private:
     friend class FullScreenView;
     QRect pictureArea() const;
+    QRect fullScreenPicture(const QSize& screen) const;
+    void publishView();
     void leaveFullScreen();
     void paintContent(QPainter& p, const QRect& area, const QRect& picture) const;
 
     QImage frame_;
+    QSize natural_;
+    std::shared_ptr<ViewTarget> view_ = std::make_shared<ViewTarget>();
     QString message_;
     DisplaySize size_ = DisplaySize::Default;
     DisplaySize sizeBefore_ = DisplaySize::Default;

@@ -1,0 +1,54 @@
+// The engine's end of the video path: a bin that converts and scales each picture to the
+// size its surface shows it at, and hands the pictures over without copying them.
+#pragma once
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+
+#include <QImage>
+#include <memory>
+#include <mutex>
+
+#include "player/gst/gst_media_player.h"
+#include "player/gst/view_target.h"
+#include "player/video_fit.h"
+
+namespace player::gst {
+
+class VideoSink {
+  public:
+    // `callbacks` (with `data`) receive the pictures from the application sink inside.
+    VideoSink(std::shared_ptr<ViewTarget> target, const GstAppSinkCallbacks& callbacks,
+              gpointer data);
+    ~VideoSink();
+    VideoSink(const VideoSink&) = delete;
+    VideoSink& operator=(const VideoSink&) = delete;
+
+    // The bin for playbin's video-sink; null when the engine lacks the elements.
+    GstElement* element() const { return bin_.get(); }
+    // What the file's pictures measure in square pixels, before any scaling.
+    PictureSize natural() const;
+
+  private:
+    static GstPadProbeReturn onEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    void applyLocked(const ViewTarget::View& view);
+
+    std::shared_ptr<ViewTarget> target_;
+    ElementPtr bin_;
+    GstElement* filter_ = nullptr;  // owned by the bin
+    int watchId_ = 0;
+    mutable std::mutex mutex_;
+    PictureSize natural_;
+    PictureSize scaled_;
+};
+
+// Called for each element the engine sets up: a general codec library's video decoder
+// runs a thread per core, each holding pictures of its own (1080p H.264 on 16 threads:
+// some 250 MB); two keep up with 1080p at 30 frames a second on two cores.
+void limitDecoderThreads(GstElement* element);
+
+// The picture of `sample` as an image over the engine's own buffer, which it holds until
+// the image and its last copy are gone. Null when the sample holds no BGRx picture.
+QImage imageOverSample(GstSample* sample);
+
+}  // namespace player::gst

@@ -1,0 +1,22 @@
+// Where a picture goes at each display size: plain arithmetic shared by the surface that
+// paints it and the engine that scales it, so both agree on the size shown.
+#pragma once
+
+#include "player/media_player.h"
+
+namespace player {
+
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+    friend constexpr bool operator==(PictureSize, PictureSize) = default;
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+// The size a picture of `natural` (square) pixels is shown at in `area`: its own size,
+// half or double as chosen, and scaled down keeping its aspect ratio where that would
+// not fit. FullScreen fills `area` (the screen) as far as the aspect ratio allows.
+// Empty when either size is.
+PictureSize shownSize(PictureSize natural, DisplaySize size, PictureSize area);
+
+}  // namespace player
