@@ -17,6 +17,7 @@
 #include <future>
 #include <thread>
 
+#include "player/gst/audio_sink.h"
 #include "player/gst/video_widget.h"
 #include "player/log_throttle.h"
 
@@ -465,6 +466,7 @@ void Pipeline::makeSinks(const std::string& audioSink) {
             gst_audio_base_sink_set_slave_method(GST_AUDIO_BASE_SINK(audio.get()),
                                                  GST_AUDIO_BASE_SINK_SLAVE_NONE);
             g_object_set(audio.get(), "buffer-time", gint64{80000}, nullptr);
+            holdStartUntilFirstData(audio.get());
         }
         g_object_set(playbin_.get(), "audio-sink", audio.get(), nullptr);
         watch(audio.get());
