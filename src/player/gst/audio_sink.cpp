@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 namespace player::gst {
 
 namespace {
 
+constexpr const char* kPulseSink = "GstPulseSink";
 constexpr const char* kPulseRingBuffer = "GstPulseRingBuffer";
 
 // The pulse ring buffer's own functions, called from ours.
@@ -215,7 +217,7 @@ void wrapPulseRingBuffer(GType type) {
 }  // namespace
 
 void holdStartUntilFirstData(GstElement* audioSink) {
-    if (!audioSink || !GST_IS_AUDIO_BASE_SINK(audioSink)) return;
+    if (!audioSink || std::strcmp(G_OBJECT_TYPE_NAME(audioSink), kPulseSink) != 0) return;
     // The type is there once a pulsesink has been taken to READY.
     const GType type = g_type_from_name(kPulseRingBuffer);
     if (type == 0) return;
