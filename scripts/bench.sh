@@ -216,9 +216,12 @@ first_sound_starts() {
       rec_pid=$!
       sleep 0.5
       if [ "$who" = mpv ]; then
-        timeout 10 mpv --no-config --really-quiet --vo=null --ao=pulse "$dir/pluck.wav" >>"$tmp/ref.log" 2>&1
+        # Both kept open, as a player a user clicks in stays (at its end mpv let go of the
+        # stream before the server had played it, and nothing at all was heard).
+        timeout 1.5 mpv --no-config --really-quiet --vo=null --ao=pulse --keep-open=yes \
+          "$dir/pluck.wav" >>"$tmp/ref.log" 2>&1
       else
-        timeout 10 "${vlc_cmd[@]}" --play-and-exit --no-video "$dir/pluck.wav" >>"$tmp/ref.log" 2>&1
+        timeout 2.5 "${vlc_cmd[@]}" --no-video "$dir/pluck.wav" >>"$tmp/ref.log" 2>&1
       fi
       sleep 0.5
       kill "$rec_pid" 2>/dev/null
