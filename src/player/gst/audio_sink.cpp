@@ -30,12 +30,11 @@ Originals originals;
 // What the pulse ring buffer keeps to itself, followed from outside: whether its writer
 // stands paused (after a pause or stop, until its start), whether its stream is fresh
 // (made and still corked, nothing started yet), and whether its start is held back
-// until the stream holds its first data (`held` samples of it so far).
+// until the stream holds its first data.
 struct StreamState {
     std::atomic<bool> paused{false};
     std::atomic<bool> fresh{false};
     std::atomic<bool> holding{false};
-    gint held = 0;  // streaming thread only
 };
 
 GQuark stateQuark() {
@@ -87,39 +86,37 @@ void release(GstAudioRingBuffer* buffer, StreamState& state) {
 gboolean onStart(GstAudioRingBuffer* buffer) {
     StreamState& state = stateOf(buffer);
     if (state.fresh.exchange(false) && !state.paused) {
-        state.held = 0;
-        state.holding = true;  // the first writes start it
+        state.holding = true;  // the first write starts it
         return TRUE;
     }
     state.paused = false;
     return originals.start(buffer);
 }
 
-// While held, the stream takes data corked up to its buffer less one segment (so that
-// a write never waits for room that only playing would make), then starts.
+// A held stream takes its first write corked, as much as surely fits in its buffer (its
+// buffer less one segment: a write never waits there for room that only playing would
+// make), and starts right after it. Holding on to more went wrong: with a recorder at a
+// large latency, the server then lost part of the start after all.
 guint onCommit(GstAudioRingBuffer* buffer, guint64* sample, guint8* data, gint inSamples,
                gint outSamples, gint* accum) {
     StreamState& state = stateOf(buffer);
     if (!state.holding) return originals.commit(buffer, sample, data, inSamples, outSamples, accum);
     const gint bpf = GST_AUDIO_INFO_BPF(&buffer->spec.info);
-    const gint target = bpf > 0 ? (buffer->spec.segtotal - 1) * (buffer->spec.segsize / bpf) : 0;
-    if (inSamples != outSamples || inSamples <= 0 || target <= state.held) {
+    const gint room = bpf > 0 ? (buffer->spec.segtotal - 1) * (buffer->spec.segsize / bpf) : 0;
+    if (inSamples != outSamples || inSamples <= 0 || room <= 0) {
         release(buffer, state);  // trick modes and odd sizes as the sink does them
         return originals.commit(buffer, sample, data, inSamples, outSamples, accum);
     }
-    const gint first = std::min(inSamples, target - state.held);
+    const gint first = std::min(inSamples, room);
     const guint written = originals.commit(buffer, sample, data, first, first, accum);
-    state.held += static_cast<gint>(written);
     if (static_cast<gint>(written) < first) return written;  // paused or stopped meanwhile
-    if (state.held < target) return written;
     release(buffer, state);
     if (first == inSamples) return written;
     return written + originals.commit(buffer, sample, data + static_cast<gsize>(first) * bpf,
                                       inSamples - first, outSamples - first, accum);
 }
 
-// A stream that ends, or pauses for a gap, before its buffer is full starts with what
-// it has.
+// A stream that ends, or pauses for a gap, before its first write starts all the same.
 void onSinkEvent(GstElement* sink, GstEvent* event) {
     const GstEventType type = GST_EVENT_TYPE(event);
     if (type != GST_EVENT_EOS && type != GST_EVENT_GAP) return;
