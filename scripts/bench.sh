@@ -6,7 +6,8 @@
 #   BUILD_DIR=dir scripts/bench.sh
 #   BENCH_RUNS=n scripts/bench.sh   runs of each row, the median shown (default 5)
 #   BENCH_ONLY="video memory" scripts/bench.sh   only those groups of rows: launch, idle,
-#       play, tones, memory, video (HD pictures), hover (hover pass and folder listing)
+#       play, tones, memory, video (HD pictures), hover (hover pass and folder listing),
+#       first-sound (the first sound after a fresh start)
 #
 # The window figures run the real program, and mpv and VLC beside it, under a private
 # Xvfb 1024x768 screen; the sound figures play into a private PulseAudio null sink (scripts/with-pulse.sh) and are recorded from its monitor.
@@ -14,6 +15,7 @@ set -uo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$repo/build-bench}
+source "$repo/scripts/first-sound-helpers.sh"
 
 # --- inner part: runs under the private sound server and the private screen ---------
 
@@ -225,6 +227,46 @@ play_folder_recorded() {
   return 0
 }
 
+# first_sound_starts: ten fresh starts of each player on the one sound server, each
+# playing the pluck first; records first_peak_WHO_N, the peak heard as a share of the
+# file's. This player gets the click on its media list, the others the file on start.
+first_sound_starts() {
+  local dir=$tmp/pluck file_peak who i n raw=$tmp/first.raw rec_pid players=(program mpv)
+  mkdir -p "$dir/mpdata" && chmod 755 "$dir"
+  make_pluck "$dir/pluck.wav" 2>/dev/null && chmod 644 "$dir/pluck.wav"
+  for n in 1 2 3 5 6 7 8; do printf 'off\r\n' >"$dir/mpdata/check$n.set"; done
+  printf 'on\r\n' >"$dir/mpdata/check4.set"
+  file_peak=$(peak_of "$dir/pluck.wav")
+  [ ${#vlc_cmd[@]} -gt 0 ] && players+=(vlc)
+  for i in $(seq 10); do
+    for who in "${players[@]}"; do
+      pactl set-sink-volume a 65536
+      if [ "$who" = program ]; then
+        start_program "$dir"
+        wait_mapped 20 && rec "first_peak_program_$i" "$(first_click_peak "$raw" "$file_peak")"
+        stop_program
+        continue
+      fi
+      parec -d a.monitor --latency-msec=20 --format=s16le --rate=44100 --channels=2 >"$raw" &
+      rec_pid=$!
+      sleep 0.5
+      if [ "$who" = mpv ]; then
+        # Both kept open, as a player a user clicks in stays (at its end mpv let go of the
+        # stream before the server had played it, and nothing at all was heard).
+        timeout 1.5 mpv --no-config --really-quiet --vo=null --ao=pulse --keep-open=yes \
+          "$dir/pluck.wav" >>"$tmp/ref.log" 2>&1
+      else
+        timeout 2.5 "${vlc_cmd[@]}" --no-video "$dir/pluck.wav" >>"$tmp/ref.log" 2>&1
+      fi
+      sleep 0.5
+      kill "$rec_pid" 2>/dev/null
+      wait "$rec_pid" 2>/dev/null
+      rec "first_peak_${who}_$i" "$(awk -v p="$(peak_of "$raw" -t raw -r 44100 -e signed -b 16 -c 2)" \
+        -v f="$file_peak" 'BEGIN { printf "%.3f\n", (f > 0) ? p / f : 0 }')"
+    done
+  done
+}
+
 inner() {
   tmp=$1
   out=$tmp/results
@@ -404,6 +446,10 @@ for i in range(30000):
   done
 
   fi
+  if want first-sound; then
+  echo "-- the first sound after a fresh start (10 starts per player)" >&2
+  first_sound_starts
+  fi
   if want memory; then
   echo "-- memory over 500 channel switches, HD files included" >&2
   timeout 300 "$build/memory_bench" "$repo/tests/data" 500 "$tmp"/hd/hd-* >"$tmp/memory.txt" 2>>"$tmp/memory.log" &&
@@ -569,6 +615,23 @@ for lat in 20 default 2000; do
   row "  shortest file, % of its length" "$(na "$program_short" " %")" "$(na "$mpv_short" " %")" "$(na "$vlc_short" " %")" "-" ">= 98 %" "$(verdict "$program_short" ">=" 98)"
   row "  longest gap" "$(na "$program_gap" " ms")" "$(na "$mpv_gap" " ms")" "$(na "$vlc_gap" " ms")" "-" "<= 5 ms" "$(verdict "$program_gap" "<=" 5)"
 done
+# first_peaks WHO: the median first-click peak over the ten starts; first_whole WHO: how
+# many of them were heard whole.
+first_peaks() {
+  local i
+  for i in $(seq 10); do get "first_peak_${1}_$i"; done | sed '/^$/d' | median
+}
+first_whole() {
+  local i v whole=0
+  for i in $(seq 10); do
+    v=$(get "first_peak_${1}_$i")
+    [ -n "$v" ] && awk -v v="$v" 'BEGIN { exit !(v >= 0.9) }' && whole=$((whole + 1))
+  done
+  echo "$whole/10"
+}
+v=$(first_peaks program) m=$(first_peaks mpv) l=$(first_peaks vlc)
+row "first click's peak, 10 fresh starts" "$(na "$v")" "$(na "$m")" "$(na "$l")" "$(na "$(ratio "$v" "$m")")" ">= 0.9 of the file's" "$(verdict "$v" ">=" 0.9)"
+row "  starts heard whole (peak >= 0.9)" "$(first_whole program)" "$(first_whole mpv)" "$(first_whole vlc)" "-" "10/10" "$(verdict "$(first_whole program | cut -d/ -f1)" ">=" 10)"
 v=$(kb_mb "$(get rss_idle_program_kb)")
 row "RSS idle after start" "$(na "$v" " MB")" "-" "-" "-" "<= 80 MB" "$(verdict "$v" "<=" 80)"
 for at in default triple; do
