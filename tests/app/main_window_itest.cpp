@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QThread>
+#include <QToolTip>
+#include <QWindow>
 #include <map>
 #include <set>
 
@@ -170,6 +173,69 @@ TEST_F(MainWindowTest, ALabelsTextStartsAtItsTopLeftCorner) {
         EXPECT_EQ(inkCorner(w), corner);
         w->setGeometry(rectOf(c));
     }
+}
+
+// What Qt itself would do with a move of the pointer: the same entry point its own tests use.
+}  // namespace
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button,
+                                      QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
+namespace {
+
+// Which events of pointer motion reach each widget, and how many moves the application saw.
+class MotionLog : public QObject {
+  public:
+    std::map<const QObject*, int> moves, enters, leaves;
+    int seenByApplication = 0;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::MouseMove && o->isWindowType()) ++seenByApplication;
+        if (e->type() == QEvent::MouseMove && o->isWidgetType()) ++moves[o];
+        if (e->type() == QEvent::Enter && o->isWidgetType()) ++enters[o];
+        if (e->type() == QEvent::Leave && o->isWidgetType()) ++leaves[o];
+        return false;
+    }
+};
+
+// A move goes on to the widgets only where one uses it: the labels without a tip get
+// neither the move nor enter and leave, a label with a tip still shows it, and the
+// application's own filters (the hover pass's news) see every move.
+TEST_F(MainWindowTest, MovesReachOnlyTheWidgetsThatUseThem) {
+    MotionLog log;
+    qApp->installEventFilter(&log);
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    int sent = 0;
+    auto move = [&](QPoint p, Qt::MouseButtons held = Qt::NoButton) {
+        qt_handleMouseEvent(handle, p, window->mapToGlobal(p), held, Qt::NoButton,
+                            QEvent::MouseMove, Qt::NoModifier, ++sent * 20);
+        settle();
+    };
+    QWidget* plain = window->widgetFor(label(5));
+    QWidget* other = window->widgetFor(label(6));
+    QWidget* tipped = window->widgetFor(label(1));
+
+    move(centre(label(5)));
+    move(centre(label(5)) + QPoint(3, 0));
+    move(centre(label(6)));
+    EXPECT_EQ(log.moves[plain] + log.moves[other], 0) << "a plain label was sent the move";
+    EXPECT_EQ(log.enters[other], 0) << "a plain label was told the pointer entered";
+
+    move(centre(label(1)));
+    EXPECT_EQ(log.enters[tipped], 1);
+    for (int i = 0; i < 20 && !QToolTip::isVisible(); ++i) {
+        QThread::msleep(100);
+        settle();
+    }
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "Ch.1");
+    // Leaving a label with a tip is news to it: its tip goes.
+    move(centre(label(5)));
+    EXPECT_EQ(log.leaves[tipped], 1);
+
+    EXPECT_EQ(log.seenByApplication, sent);
+    qApp->removeEventFilter(&log);
 }
 
 }  // namespace

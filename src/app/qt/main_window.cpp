@@ -431,6 +431,7 @@ void MainWindow::watchScreen(QScreen* s) {
 
 bool MainWindow::event(QEvent* e) {
     if (e->type() == QEvent::ScreenChangeInternal) screenRect_.reset();
+    if (e->type() == QEvent::Show) motionGate_.watch();
     return QWidget::event(e);
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "app/qt/motion_gate.h"
 #include "model/controls.h"
 #include "ui/hover.h"
 
@@ -95,6 +96,7 @@ class MainWindow : public QWidget {
     std::unique_ptr<browser::qt::BrowserViews> browserViews_;
     QTimer timer1_;
     ui::HoverWake wake_;
+    MotionGate motionGate_{*this};
     bool hoverOn_ = false;      // Timer1 has an interval
     bool pointerSeen_ = false;  // motion reaches us as events
     bool blocked_ = false;      // a modal box is in front
