@@ -121,6 +121,15 @@ TEST_F(MainWindowTest, AMoveRepaintsOnlyTheLabelsWhoseColourChanged) {
     }
 }
 
+// A recolour repaints the label's text, not the whole of a 720-pixel channel row.
+TEST_F(MainWindowTest, ARecolourRepaintsOnlyAsFarAsTheTextReaches) {
+    log->windowRegion = QRegion();
+    moveTo(centre(label(1)));
+    const QRect painted = log->windowRegion.boundingRect();
+    EXPECT_TRUE(rectOf(label(1)).contains(painted));
+    EXPECT_LT(painted.width(), 100) << "the window repainted " << painted.width() << " pixels wide";
+}
+
 // A label recoloured by the pass, then renamed, shows the new name; a channel name too long
 // for its label is cut in the middle and whole in the tip.
 TEST_F(MainWindowTest, ARecolouredLabelStillTakesANewName) {

@@ -10,10 +10,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
+#include <QtMath>
 #include <algorithm>
 
 #include "app/events.h"
@@ -106,6 +108,32 @@ QFont titleFontFor(const QString& face) {
     font.setPixelSize(29);
     font.setStretch(QFont::Condensed);
     return font;
+}
+
+void ClickLabel::setCaption(const QString& text) {
+    if (text == this->text() && inkWidth_ > 0) return;
+    setText(text);
+    laidOut_.setText(text);
+    laidOut_.setTextFormat(Qt::PlainText);
+    laidOut_.prepare(QTransform(), font());
+    // Room for a glyph reaching past its advance.
+    inkWidth_ = qCeil(laidOut_.size().width()) + QFontMetrics(font()).height() / 2;
+    update();
+}
+
+void ClickLabel::setColour(const QColor& colour) {
+    if (colour == colour_) return;
+    colour_ = colour;
+    // The rest of the rectangle (720 pixels wide for a channel) is the window's black.
+    update(0, 0, std::min(inkWidth_, width()), height());
+}
+
+void ClickLabel::paintEvent(QPaintEvent*) {
+    if (text().isEmpty()) return;
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(colour_);
+    p.drawStaticText(0, 0, laidOut_);
 }
 
 void ClickLabel::mousePressEvent(QMouseEvent* e) { e->accept(); }
@@ -282,7 +310,7 @@ void MainWindow::applyControl(Ctl c) {
     const Layout& l = layoutOf(c);
     switch (l.kind) {
         case Kind::Label: {
-            auto* label = static_cast<QLabel*>(w);
+            auto* label = static_cast<ClickLabel*>(w);
             // A pass recolours labels far more often than anything renames them: the
             // text, its eliding and the tip are worked out only when the caption changed.
             std::optional<std::string>& applied = appliedCaption_[static_cast<std::size_t>(c)];
@@ -299,7 +327,7 @@ void MainWindow::applyControl(Ctl c) {
                                : QString::fromUtf8(l.toolTip.data(),
                                                    static_cast<qsizetype>(l.toolTip.size())));
                 }
-                if (label->text() != shown) label->setText(shown);
+                label->setCaption(shown);
             }
             applyColour(c, label);
             break;
@@ -346,7 +374,10 @@ void MainWindow::applyColour(Ctl c, QWidget* w) {
     const Rgb colour = app_.form1.foreColor(c);
     if (applied == colour) return;
     applied = colour;
-    setForeground(w, colour);
+    if (layoutOf(c).kind == Kind::Label)
+        static_cast<ClickLabel*>(w)->setColour(toQColor(colour));
+    else
+        setForeground(w, colour);
 }
 
 void MainWindow::sync() {

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QRect>
+#include <QStaticText>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -38,14 +39,22 @@ class ClickLabel : public QLabel {
     explicit ClickLabel(QWidget* parent) : QLabel(parent) {}
     std::function<void()> onClick;
     std::function<void()> onDblClick;
+    // The text, drawn from the top-left corner in the label's font.
+    void setCaption(const QString& text);
+    // A new colour repaints only as far as the text reaches, with the text laid out once.
+    void setColour(const QColor& colour);
 
   protected:
+    void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
   private:
     bool inDoubleClick_ = false;
+    QColor colour_ = Qt::white;
+    QStaticText laidOut_;
+    int inkWidth_ = 0;
 };
 
 class MainWindow : public QWidget {
