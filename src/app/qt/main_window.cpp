@@ -4,18 +4,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
-#include <QtMath>
 #include <algorithm>
 
 #include "app/events.h"
@@ -24,8 +21,6 @@
 
 namespace app::qt {
 namespace {
-
-constexpr const char* kJapaneseFace = "ＭＳ Ｐゴシック";
 
 QString display(const std::string& bytes) {
     return QFile::decodeName(QByteArray::fromStdString(bytes));
@@ -61,11 +56,6 @@ int previewedKey(QObject* watched, QEvent* e, const QWidget* window) {
     }
 }
 
-void installFontSubstitutions() {
-    QFont::insertSubstitutions(kJapaneseFace, {"IPAPGothic", "IPAGothic", "DejaVu Sans"});
-    QFont::insertSubstitutions("Impact", {"DejaVu Sans Condensed", "DejaVu Sans"});
-}
-
 // A faint frame, so an empty list still shows where it is.
 const QString kListStyle = QStringLiteral(
     "QListWidget { border: 1px solid #404040; background: black; color: white; }"
@@ -73,88 +63,6 @@ const QString kListStyle = QStringLiteral(
 const QString kComboStyle = QStringLiteral(
     "QComboBox, QComboBox QAbstractItemView { color: white; background-color: black;"
     " selection-color: white; selection-background-color: #404040; }");
-
-QFont controlFont(Font f) {
-    // Pixel sizes as at 96 dpi, so the layout does not depend on the screen's
-    // dpi.
-    switch (f) {
-        case Font::Window: {
-            QFont font(kJapaneseFace);
-            font.setPixelSize(12);
-            font.setBold(true);
-            return font;
-        }
-        case Font::Label: {
-            QFont font(kJapaneseFace);
-            font.setPixelSize(13);
-            font.setBold(true);
-            return font;
-        }
-        case Font::Title:
-            return titleFontFor(QFontInfo(QFont("Impact")).family());
-    }
-    return {};
-}
-
-QFont titleFontFor(const QString& face) {
-    QFont font("Impact");
-    font.setWeight(QFont::Normal);
-    if (face.compare("Impact", Qt::CaseInsensitive) == 0) {
-        font.setPixelSize(27);  // 20.25 pt
-        return font;
-    }
-    // Impact's 27 pixels have capitals about 21 pixels tall; the condensed stand-in
-    // needs 29 pixels for that, which is also just the label's height.
-    font.setPixelSize(29);
-    font.setStretch(QFont::Condensed);
-    return font;
-}
-
-void ClickLabel::setCaption(const QString& text) {
-    if (text == this->text() && inkWidth_ > 0) return;
-    setText(text);
-    laidOut_.setText(text);
-    laidOut_.setTextFormat(Qt::PlainText);
-    laidOut_.prepare(QTransform(), font());
-    // Room for a glyph reaching past its advance.
-    inkWidth_ = qCeil(laidOut_.size().width()) + QFontMetrics(font()).height() / 2;
-    update();
-}
-
-void ClickLabel::setColour(const QColor& colour) {
-    if (colour == colour_) return;
-    colour_ = colour;
-    // The rest of the rectangle (720 pixels wide for a channel) is the window's black.
-    update(0, 0, std::min(inkWidth_, width()), height());
-}
-
-void ClickLabel::paintEvent(QPaintEvent*) {
-    if (text().isEmpty()) return;
-    QPainter p(this);
-    p.setFont(font());
-    p.setPen(colour_);
-    p.drawStaticText(0, 0, laidOut_);
-}
-
-void ClickLabel::mousePressEvent(QMouseEvent* e) { e->accept(); }
-
-void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
-    e->accept();
-    // The release that ends a double-click is not a new click.
-    if (inDoubleClick_) {
-        inDoubleClick_ = false;
-        return;
-    }
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
-        onClick();
-}
-
-void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e) {
-    e->accept();
-    if (e->button() != Qt::LeftButton) return;
-    inDoubleClick_ = true;
-    if (onDblClick) onDblClick();
-}
 
 MainWindow::MainWindow(App& a, QWidget* video) : app_(a), video_(video) {
     setWindowTitle("Form1");
