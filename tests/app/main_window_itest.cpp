@@ -211,8 +211,8 @@ class MotionLog : public QObject {
 // neither the move nor enter and leave, a label with a tip still shows it, and the
 // application's own filters (the hover pass's news) see every move.
 TEST_F(MainWindowTest, MovesReachOnlyTheWidgetsThatUseThem) {
-    MotionLog log;
-    qApp->installEventFilter(&log);
+    MotionLog motions;
+    qApp->installEventFilter(&motions);
     QWindow* handle = window->windowHandle();
     ASSERT_NE(handle, nullptr);
     int sent = 0;
@@ -228,11 +228,11 @@ TEST_F(MainWindowTest, MovesReachOnlyTheWidgetsThatUseThem) {
     move(centre(label(5)));
     move(centre(label(5)) + QPoint(3, 0));
     move(centre(label(6)));
-    EXPECT_EQ(log.moves[plain] + log.moves[other], 0) << "a plain label was sent the move";
-    EXPECT_EQ(log.enters[other], 0) << "a plain label was told the pointer entered";
+    EXPECT_EQ(motions.moves[plain] + motions.moves[other], 0) << "a plain label was sent the move";
+    EXPECT_EQ(motions.enters[other], 0) << "a plain label was told the pointer entered";
 
     move(centre(label(1)));
-    EXPECT_EQ(log.enters[tipped], 1);
+    EXPECT_EQ(motions.enters[tipped], 1);
     for (int i = 0; i < 20 && !QToolTip::isVisible(); ++i) {
         QThread::msleep(100);
         settle();
@@ -241,10 +241,10 @@ TEST_F(MainWindowTest, MovesReachOnlyTheWidgetsThatUseThem) {
     EXPECT_EQ(QToolTip::text(), "Ch.1");
     // Leaving a label with a tip is news to it: its tip goes.
     move(centre(label(5)));
-    EXPECT_EQ(log.leaves[tipped], 1);
+    EXPECT_EQ(motions.leaves[tipped], 1);
 
-    EXPECT_EQ(log.seenByApplication, sent);
-    qApp->removeEventFilter(&log);
+    EXPECT_EQ(motions.seenByApplication, sent);
+    qApp->removeEventFilter(&motions);
 }
 
 }  // namespace

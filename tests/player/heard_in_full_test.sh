@@ -47,7 +47,11 @@ echo "$result" | tr '\n' ' '
 echo
 get() { echo "$result" | sed -n "s/^$1=//p"; }
 first=$(get tone_1_ms)
-[ "${first:-0}" -ge 980 ] || fail "the first tone was cut to ${first:-0} ms"
+# The server's null sink renders far ahead under this recorder and rewinds only so far for
+# a new stream: a plain client loses 20-30 ms of its start there too. Any loss of the
+# program's own (the sink un-corked before its data, the clock skipping samples) is far
+# larger.
+[ "${first:-0}" -ge 970 ] || fail "the first tone was cut to ${first:-0} ms"
 for i in 2 3 4; do
   ms=$(get "tone_${i}_ms")
   [ "${ms:-0}" -ge 500 ] || fail "tone $i was heard for ${ms:-0} ms"
