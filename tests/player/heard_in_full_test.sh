@@ -47,10 +47,10 @@ echo "$result" | tr '\n' ' '
 echo
 get() { echo "$result" | sed -n "s/^$1=//p"; }
 first=$(get tone_1_ms)
-# The server's null sink renders far ahead under this recorder and rewinds only so far for
-# a new stream: a plain client loses 20-30 ms of its start there too. Any loss of the
-# program's own (the sink un-corked before its data, the clock skipping samples) is far
-# larger.
+# The server's null sink renders far ahead under this recorder, and a new stream's start
+# falls behind what it has rendered: paplay loses about 800 ms of the first tone here, the
+# program up to 30 ms. Its own faults (a stream un-corked before its data, a clock that
+# skips samples) cost far more.
 [ "${first:-0}" -ge 970 ] || fail "the first tone was cut to ${first:-0} ms"
 for i in 2 3 4; do
   ms=$(get "tone_${i}_ms")
