@@ -48,7 +48,8 @@ wait_sides() {
   done
 }
 
-cmake -S "$src" -B "$src/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLAYER_TESTS=ON >/dev/null
+cmake -S "$src" -B "$src/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLAYER_TESTS=ON \
+  -DPLAYER_WERROR=ON >/dev/null
 cmake --build "$src/build" -j "$jobs"
 
 # The run set-up's build without the test packages, then from it the installed files and
