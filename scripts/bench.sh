@@ -80,16 +80,6 @@ move_pointer() {
   xdotool "${args[@]}" 2>/dev/null
 }
 
-# The same over the column of buttons at the right, where most moves land on a label and
-# many change which one is lit.
-move_over_buttons() {
-  local n=$(($1 * 50)) args=() i
-  for i in $(seq "$n"); do
-    args+=(mousemove $((790 + (i * 13) % 120)) $((185 + (i * 17) % 320)) sleep 0.02)
-  done
-  xdotool "${args[@]}" 2>/dev/null
-}
-
 # A reference player: its pid in $ref_pid.
 start_ref() {
   "$@" >>"$tmp/ref.log" 2>&1 &
@@ -331,7 +321,6 @@ for i in range(30000):
       [ "$run" = 1 ] && rec rss_idle_program_kb "$(rss_kb "$prog_pid")"
       rec "idle_cpu_$run" "$(cpu_pct "$prog_pid" 10)"
       rec "moving_cpu_$run" "$(cpu_pct "$prog_pid" 8 move_pointer 8)"
-      rec "buttons_cpu_$run" "$(cpu_pct "$prog_pid" 8 move_over_buttons 8)"
     fi
     stop_program
     start_ref "${mpv_window[@]}" --idle=yes --force-window=yes
@@ -340,7 +329,6 @@ for i in range(30000):
       sleep 3
       rec "mpv_idle_cpu_$run" "$(cpu_pct "$ref_pid" 10)"
       rec "mpv_moving_cpu_$run" "$(cpu_pct "$ref_pid" 8 move_pointer 8)"
-      rec "mpv_buttons_cpu_$run" "$(cpu_pct "$ref_pid" 8 move_over_buttons 8)"
     fi
     stop_ref
     if [ ${#vlc_cmd[@]} -gt 0 ]; then
@@ -599,8 +587,6 @@ v=$(med idle_cpu) m=$(med mpv_idle_cpu) l=$(med vlc_idle_cpu)
 row "idle CPU, pointer still, 10 s" "$(na "$v" " %")" "$(na "$m" " %")" "$(na "$l" " %")" "$(na "$(ratio "$v" "$m")")" "<= 0.05 %" "$(verdict "$v" "<=" 0.05)"
 v=$(med moving_cpu) m=$(med mpv_moving_cpu)
 row "CPU, pointer moving, ~50 moves/s" "$(na "$v" " %")" "$(na "$m" " %")" "-" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
-v=$(med buttons_cpu) m=$(med mpv_buttons_cpu)
-row "CPU, pointer moving over the buttons" "$(na "$v" " %")" "$(na "$m" " %")" "-" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
 v=$(med play_cpu) m=$(med mpv_play_cpu) l=$(med vlc_play_cpu)
 lim=$([ -n "$m" ] && awk -v m="$m" 'BEGIN { print 0.6 * m }')
 row "CPU playing 640x480 MPEG-1 with sound" "$(na "$v" " %")" "$(na "$m" " %")" "$(na "$l" " %")" "$(na "$(ratio "$v" "$m")")" "<= 0.6 x mpv" "$(verdict "$v" "<=" "$lim")"

@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QImage>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QRegion>
-#include <QThread>
-#include <QToolTip>
-#include <QWindow>
 #include <map>
 #include <set>
 
@@ -121,15 +117,6 @@ TEST_F(MainWindowTest, AMoveRepaintsOnlyTheLabelsWhoseColourChanged) {
     }
 }
 
-// A recolour repaints the label's text, not the whole of a 720-pixel channel row.
-TEST_F(MainWindowTest, ARecolourRepaintsOnlyAsFarAsTheTextReaches) {
-    log->windowRegion = QRegion();
-    moveTo(centre(label(1)));
-    const QRect painted = log->windowRegion.boundingRect();
-    EXPECT_TRUE(rectOf(label(1)).contains(painted));
-    EXPECT_LT(painted.width(), 100) << "the window repainted " << painted.width() << " pixels wide";
-}
-
 // A label recoloured by the pass, then renamed, shows the new name; a channel name too long
 // for its label is cut in the middle and whole in the tip.
 TEST_F(MainWindowTest, ARecolouredLabelStillTakesANewName) {
@@ -152,99 +139,6 @@ TEST_F(MainWindowTest, ARecolouredLabelStillTakesANewName) {
             EXPECT_EQ(shown->toolTip(), full);
         }
     }
-}
-
-// Where a widget's text starts: the first lit row and column of it drawn on black.
-QPoint inkCorner(QWidget* w) {
-    QImage image(w->size(), QImage::Format_RGB32);
-    image.fill(Qt::black);
-    w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    int top = -1, left = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) > 100) {
-                if (top < 0) top = y;
-                if (left < 0 || x < left) left = x;
-            }
-    return {left, top};
-}
-
-// A label's text is drawn from the top-left corner of its rectangle, in each of the three
-// fonts: a taller or wider rectangle leaves it where it is.
-TEST_F(MainWindowTest, ALabelsTextStartsAtItsTopLeftCorner) {
-    app::qt::installFontSubstitutions();
-    for (Ctl c : {label(1), label(28), label(36)}) {
-        SCOPED_TRACE(std::string(app::controlName(c)));
-        QWidget* w = window->widgetFor(c);
-        const QPoint corner = inkCorner(w);
-        ASSERT_GE(corner.y(), 0) << "no text drawn";
-        w->resize(w->width() + 40, w->height() * 3);
-        EXPECT_EQ(inkCorner(w), corner);
-        w->setGeometry(rectOf(c));
-    }
-}
-
-// What Qt itself would do with a move of the pointer: the same entry point its own tests use.
-}  // namespace
-Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
-                                      Qt::MouseButtons state, Qt::MouseButton button,
-                                      QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
-namespace {
-
-// Which events of pointer motion reach each widget, and how many moves the application saw.
-class MotionLog : public QObject {
-  public:
-    std::map<const QObject*, int> moves, enters, leaves;
-    int seenByApplication = 0;
-
-  protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::MouseMove && o->isWindowType()) ++seenByApplication;
-        if (e->type() == QEvent::MouseMove && o->isWidgetType()) ++moves[o];
-        if (e->type() == QEvent::Enter && o->isWidgetType()) ++enters[o];
-        if (e->type() == QEvent::Leave && o->isWidgetType()) ++leaves[o];
-        return false;
-    }
-};
-
-// A move goes on to the widgets only where one uses it: the labels without a tip get
-// neither the move nor enter and leave, a label with a tip still shows it, and the
-// application's own filters (the hover pass's news) see every move.
-TEST_F(MainWindowTest, MovesReachOnlyTheWidgetsThatUseThem) {
-    MotionLog motions;
-    qApp->installEventFilter(&motions);
-    QWindow* handle = window->windowHandle();
-    ASSERT_NE(handle, nullptr);
-    int sent = 0;
-    auto move = [&](QPoint p, Qt::MouseButtons held = Qt::NoButton) {
-        qt_handleMouseEvent(handle, p, window->mapToGlobal(p), held, Qt::NoButton,
-                            QEvent::MouseMove, Qt::NoModifier, ++sent * 20);
-        settle();
-    };
-    QWidget* plain = window->widgetFor(label(5));
-    QWidget* other = window->widgetFor(label(6));
-    QWidget* tipped = window->widgetFor(label(1));
-
-    move(centre(label(5)));
-    move(centre(label(5)) + QPoint(3, 0));
-    move(centre(label(6)));
-    EXPECT_EQ(motions.moves[plain] + motions.moves[other], 0) << "a plain label was sent the move";
-    EXPECT_EQ(motions.enters[other], 0) << "a plain label was told the pointer entered";
-
-    move(centre(label(1)));
-    EXPECT_EQ(motions.enters[tipped], 1);
-    for (int i = 0; i < 20 && !QToolTip::isVisible(); ++i) {
-        QThread::msleep(100);
-        settle();
-    }
-    EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), "Ch.1");
-    // Leaving a label with a tip is news to it: its tip goes.
-    move(centre(label(5)));
-    EXPECT_EQ(motions.leaves[tipped], 1);
-
-    EXPECT_EQ(motions.seenByApplication, sent);
-    qApp->removeEventFilter(&motions);
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 namespace app::qt {
 namespace {
 
+constexpr const char* kJapaneseFace = "ＭＳ Ｐゴシック";
+
 QString display(const std::string& bytes) {
     return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
@@ -31,7 +33,12 @@ QColor toQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
 void setForeground(QWidget* w, Rgb colour) {
     const QColor c = toQColor(colour);
-    QPalette p = w->palette();
+    // Unchanged: no palette copy, no repaint.
+    const QPalette& now = w->palette();
+    if (now.color(QPalette::WindowText) == c && now.color(QPalette::Text) == c &&
+        now.color(QPalette::ButtonText) == c)
+        return;
+    QPalette p = now;
     p.setColor(QPalette::WindowText, c);
     p.setColor(QPalette::Text, c);
     p.setColor(QPalette::ButtonText, c);
@@ -57,6 +64,11 @@ int previewedKey(QObject* watched, QEvent* e, const QWidget* window) {
     }
 }
 
+void installFontSubstitutions() {
+    QFont::insertSubstitutions(kJapaneseFace, {"IPAPGothic", "IPAGothic", "DejaVu Sans"});
+    QFont::insertSubstitutions("Impact", {"DejaVu Sans Condensed", "DejaVu Sans"});
+}
+
 // A faint frame, so an empty list still shows where it is.
 const QString kListStyle = QStringLiteral(
     "QListWidget { border: 1px solid #404040; background: black; color: white; }"
@@ -64,6 +76,55 @@ const QString kListStyle = QStringLiteral(
 const QString kComboStyle = QStringLiteral(
     "QComboBox, QComboBox QAbstractItemView { color: white; background-color: black;"
     " selection-color: white; selection-background-color: #404040; }");
+
+QFont controlFont(Font f) {
+    // Pixel sizes as at 96 dpi, so the layout does not depend on the screen's
+    // dpi.
+    switch (f) {
+        case Font::Window: {
+            QFont font(kJapaneseFace);
+            font.setPixelSize(12);
+            font.setBold(true);
+            return font;
+        }
+        case Font::Label: {
+            QFont font(kJapaneseFace);
+            font.setPixelSize(13);
+            font.setBold(true);
+            return font;
+        }
+        case Font::Title: {
+            // Impact's 27 pixels have capitals about 21 pixels tall; the condensed
+            // stand-in needs 29 pixels for that, which is also just the label's height.
+            QFont font("Impact");
+            font.setPixelSize(29);
+            font.setWeight(QFont::Normal);
+            font.setStretch(QFont::Condensed);
+            return font;
+        }
+    }
+    return {};
+}
+
+void ClickLabel::mousePressEvent(QMouseEvent* e) { e->accept(); }
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
+    e->accept();
+    // The release that ends a double-click is not a new click.
+    if (inDoubleClick_) {
+        inDoubleClick_ = false;
+        return;
+    }
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
+        onClick();
+}
+
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e) {
+    e->accept();
+    if (e->button() != Qt::LeftButton) return;
+    inDoubleClick_ = true;
+    if (onDblClick) onDblClick();
+}
 
 MainWindow::MainWindow(App& a, QWidget* video) : app_(a), video_(video) {
     setWindowTitle("Form1");
@@ -119,7 +180,7 @@ void MainWindow::build() {
                 label->setFont(controlFont(l.font));
                 label->setAutoFillBackground(false);
                 label->setTextFormat(Qt::PlainText);
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
                 label->onClick = [this, c] {
                     onClick(app_, c);
                     sync();
@@ -224,7 +285,7 @@ void MainWindow::applyControl(Ctl c) {
     const Layout& l = layoutOf(c);
     switch (l.kind) {
         case Kind::Label: {
-            auto* label = static_cast<ClickLabel*>(w);
+            auto* label = static_cast<QLabel*>(w);
             // A pass recolours labels far more often than anything renames them: the
             // text, its eliding and the tip are worked out only when the caption changed.
             std::optional<std::string>& applied = appliedCaption_[static_cast<std::size_t>(c)];
@@ -241,15 +302,15 @@ void MainWindow::applyControl(Ctl c) {
                                : QString::fromUtf8(l.toolTip.data(),
                                                    static_cast<qsizetype>(l.toolTip.size())));
                 }
-                label->setCaption(shown);
+                if (label->text() != shown) label->setText(shown);
             }
-            applyColour(c, label);
+            setForeground(label, m.foreColor(c));
             break;
         }
         case Kind::CheckBox: {
             auto* box = static_cast<QCheckBox*>(w);
             if (box->isChecked() != m.checked(c)) box->setChecked(m.checked(c));
-            applyColour(c, box);
+            setForeground(box, m.foreColor(c));
             break;
         }
         case Kind::TextBox: {
@@ -278,20 +339,6 @@ void MainWindow::applyControl(Ctl c) {
             break;
     }
     if (c != Ctl::MediaPlayer1 && w->isVisibleTo(this) != m.visible(c)) w->setVisible(m.visible(c));
-}
-
-void MainWindow::applyColour(Ctl c, QWidget* w) {
-    // Unchanged: no palette copy, no repaint. Kept here rather than read back from the
-    // widget: a check box's style sheet sets its palette when it is polished, so the
-    // white it inherits reads back before the box is shown but is not what it draws.
-    std::optional<Rgb>& applied = appliedColour_[static_cast<std::size_t>(c)];
-    const Rgb colour = app_.form1.foreColor(c);
-    if (applied == colour) return;
-    applied = colour;
-    if (layoutOf(c).kind == Kind::Label)
-        static_cast<ClickLabel*>(w)->setColour(toQColor(colour));
-    else
-        setForeground(w, colour);
 }
 
 void MainWindow::sync() {
@@ -388,7 +435,6 @@ void MainWindow::watchScreen(QScreen* s) {
 
 bool MainWindow::event(QEvent* e) {
     if (e->type() == QEvent::ScreenChangeInternal) screenRect_.reset();
-    if (e->type() == QEvent::Show) motionGate_.watch();
     return QWidget::event(e);
 }
 

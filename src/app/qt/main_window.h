@@ -4,7 +4,6 @@
 
 #include <QLabel>
 #include <QRect>
-#include <QStaticText>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -13,7 +12,6 @@
 #include <optional>
 #include <string>
 
-#include "app/qt/motion_gate.h"
 #include "model/controls.h"
 #include "ui/hover.h"
 
@@ -39,22 +37,14 @@ class ClickLabel : public QLabel {
     explicit ClickLabel(QWidget* parent) : QLabel(parent) {}
     std::function<void()> onClick;
     std::function<void()> onDblClick;
-    // The text, drawn from the top-left corner in the label's font.
-    void setCaption(const QString& text);
-    // A new colour repaints only as far as the text reaches, with the text laid out once.
-    void setColour(const QColor& colour);
 
   protected:
-    void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
   private:
     bool inDoubleClick_ = false;
-    QColor colour_ = Qt::white;
-    QStaticText laidOut_;
-    int inkWidth_ = 0;
 };
 
 class MainWindow : public QWidget {
@@ -89,7 +79,6 @@ class MainWindow : public QWidget {
   private:
     void build();
     void applyControl(Ctl c);
-    void applyColour(Ctl c, QWidget* w);
     void syncControls();
     void quitIfAsked();
     bool overPlayer(const QPoint& p) const;
@@ -114,7 +103,6 @@ class MainWindow : public QWidget {
     std::unique_ptr<browser::qt::BrowserViews> browserViews_;
     QTimer timer1_;
     ui::HoverWake wake_;
-    MotionGate motionGate_{*this};
     bool hoverOn_ = false;      // Timer1 has an interval
     bool pointerSeen_ = false;  // motion reaches us as events
     bool blocked_ = false;      // a modal box is in front
@@ -125,8 +113,6 @@ class MainWindow : public QWidget {
     mutable std::optional<QRect> screenRect_;
     // The caption each label was last given (none yet), so a recolour leaves its text alone.
     std::array<std::optional<std::string>, kControlCount> appliedCaption_;
-    // The text colour each label and check box was last given.
-    std::array<std::optional<Rgb>, kControlCount> appliedColour_;
 };
 
 // Key preview: the key code (Enter 13, Esc 27, others 0) of a key press that `window`
@@ -137,8 +123,6 @@ int previewedKey(QObject* watched, QEvent* e, const QWidget* window);
 // The fonts of the window: the Japanese face and the title face with their stand-ins.
 void installFontSubstitutions();
 QFont controlFont(Font f);
-// The title's font, given the face the system found for it.
-QFont titleFontFor(const QString& face);
 // The lists and the drive list, white on black.
 extern const QString kListStyle;
 extern const QString kComboStyle;
