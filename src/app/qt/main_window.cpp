@@ -33,12 +33,7 @@ QColor toQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
 void setForeground(QWidget* w, Rgb colour) {
     const QColor c = toQColor(colour);
-    // Unchanged: no palette copy, no repaint.
-    const QPalette& now = w->palette();
-    if (now.color(QPalette::WindowText) == c && now.color(QPalette::Text) == c &&
-        now.color(QPalette::ButtonText) == c)
-        return;
-    QPalette p = now;
+    QPalette p = w->palette();
     p.setColor(QPalette::WindowText, c);
     p.setColor(QPalette::Text, c);
     p.setColor(QPalette::ButtonText, c);
@@ -304,13 +299,13 @@ void MainWindow::applyControl(Ctl c) {
                 }
                 if (label->text() != shown) label->setText(shown);
             }
-            setForeground(label, m.foreColor(c));
+            applyColour(c, label);
             break;
         }
         case Kind::CheckBox: {
             auto* box = static_cast<QCheckBox*>(w);
             if (box->isChecked() != m.checked(c)) box->setChecked(m.checked(c));
-            setForeground(box, m.foreColor(c));
+            applyColour(c, box);
             break;
         }
         case Kind::TextBox: {
@@ -339,6 +334,17 @@ void MainWindow::applyControl(Ctl c) {
             break;
     }
     if (c != Ctl::MediaPlayer1 && w->isVisibleTo(this) != m.visible(c)) w->setVisible(m.visible(c));
+}
+
+void MainWindow::applyColour(Ctl c, QWidget* w) {
+    // Unchanged: no palette copy, no repaint. Kept here rather than read back from the
+    // widget: a check box's style sheet sets its palette when it is polished, so the
+    // white it inherits reads back before the box is shown but is not what it draws.
+    std::optional<Rgb>& applied = appliedColour_[static_cast<std::size_t>(c)];
+    const Rgb colour = app_.form1.foreColor(c);
+    if (applied == colour) return;
+    applied = colour;
+    setForeground(w, colour);
 }
 
 void MainWindow::sync() {

@@ -79,6 +79,7 @@ class MainWindow : public QWidget {
   private:
     void build();
     void applyControl(Ctl c);
+    void applyColour(Ctl c, QWidget* w);
     void syncControls();
     void quitIfAsked();
     bool overPlayer(const QPoint& p) const;
@@ -113,6 +114,8 @@ class MainWindow : public QWidget {
     mutable std::optional<QRect> screenRect_;
     // The caption each label was last given (none yet), so a recolour leaves its text alone.
     std::array<std::optional<std::string>, kControlCount> appliedCaption_;
+    // The text colour each label and check box was last given.
+    std::array<std::optional<Rgb>, kControlCount> appliedColour_;
 };
 
 // Key preview: the key code (Enter 13, Esc 27, others 0) of a key press that `window`
