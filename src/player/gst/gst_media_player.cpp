@@ -17,6 +17,7 @@
 #include <functional>
 #include <future>
 #include <thread>
+#include <utility>
 
 #include "player/gst/audio_sink.h"
 #include "player/gst/video_sink.h"
@@ -152,6 +153,15 @@ ElementPtr makeAudioSink(const std::string& description, bool& silent) {
     ElementPtr sink = makeElement("fakesink");
     if (sink) g_object_set(sink.get(), "sync", TRUE, nullptr);
     return sink;
+}
+
+// No sound output: said once a run on standard error, and on the surface as a note that
+// leaves a video's picture free.
+void tellSilent(VideoWidget* surface) {
+    constexpr const char* kText = "No sound output: playing without sound";
+    static bool told = false;
+    if (!std::exchange(told, true)) std::fprintf(stderr, "channel-player: %s\n", kText);
+    if (surface) surface->setNote(kText);
 }
 
 std::int64_t nowMs() {
@@ -1146,8 +1156,8 @@ void GstMediaPlayer::startFile() {
                 if (!self || generation != self->generation_) return;
                 if (!refusal.empty())
                     self->transition({Event::Error, refusal});
-                else if (silent && self->surface_)
-                    self->surface_->setMessage("No sound output: playing without sound");
+                else if (silent)
+                    tellSilent(self->surface_);
             },
             Qt::QueuedConnection);
         if (!regular) return;

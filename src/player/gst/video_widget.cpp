@@ -150,6 +150,8 @@ VideoWidget::VideoWidget(QWidget* parent) : QWidget(parent) {
     bar_ = std::make_unique<ControlBar>(*this);
     bar_->hide();
     publishView();
+    noteTimer_.setSingleShot(true);
+    QObject::connect(&noteTimer_, &QTimer::timeout, this, [this] { showText({}, false); });
 }
 
 VideoWidget::~VideoWidget() = default;
@@ -157,6 +159,7 @@ VideoWidget::~VideoWidget() = default;
 void VideoWidget::setFrame(QImage frame, QSize natural) {
     natural_ = natural.isEmpty() ? frame.size() : natural;
     frame_ = std::move(frame);
+    if (passing_ && !frame_.isNull() && !noteTimer_.isActive()) noteTimer_.start(kNoteMs);
     update();
     if (fullScreen_ && fullScreen_->isVisible()) fullScreen_->update();
 }
@@ -166,8 +169,15 @@ void VideoWidget::clearFrame() {
     setFrame(QImage());
 }
 
-void VideoWidget::setMessage(const std::string& text) {
+void VideoWidget::setMessage(const std::string& text) { showText(text, false); }
+
+void VideoWidget::setNote(const std::string& text) { showText(text, true); }
+
+void VideoWidget::showText(const std::string& text, bool passing) {
     message_ = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    passing_ = passing && !message_.isEmpty();
+    noteTimer_.stop();
+    if (passing_ && !frame_.isNull()) noteTimer_.start(kNoteMs);
     update();
     if (fullScreen_) fullScreen_->update();
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -36,6 +37,11 @@ class VideoWidget : public QWidget {
     // A text shown in place of the picture (the name's own bytes, UTF-8 for display);
     // empty hides it.
     void setMessage(const std::string& text);
+    // A passing note in the same place: shown while no picture is drawn, and only for the
+    // first kNoteMs of one, so that it does not hide what the user came to see.
+    void setNote(const std::string& text);
+    static constexpr int kNoteMs = 3000;
+    // What the area shows now, a message or a note.
     const QString& message() const { return message_; }
 
     // FullScreen shows the picture on a window of its own over the whole screen; Esc
@@ -77,10 +83,14 @@ class VideoWidget : public QWidget {
     void leaveFullScreen();
     void paintContent(QPainter& p, const QRect& area, const QRect& picture) const;
 
+    void showText(const std::string& text, bool passing);
+
     QImage frame_;
     QSize natural_;
     std::shared_ptr<ViewTarget> view_ = std::make_shared<ViewTarget>();
     QString message_;
+    bool passing_ = false;  // the text is a note
+    QTimer noteTimer_;      // runs from the note's first picture
     DisplaySize size_ = DisplaySize::Default;
     DisplaySize sizeBefore_ = DisplaySize::Default;
     bool panel_ = false;
