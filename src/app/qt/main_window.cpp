@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -89,24 +88,17 @@ QFont controlFont(Font f) {
             font.setBold(true);
             return font;
         }
-        case Font::Title:
-            return titleFontFor(QFontInfo(QFont("Impact")).family());
+        case Font::Title: {
+            // Impact's 27 pixels have capitals about 21 pixels tall; the condensed
+            // stand-in needs 29 pixels for that, which is also just the label's height.
+            QFont font("Impact");
+            font.setPixelSize(29);
+            font.setWeight(QFont::Normal);
+            font.setStretch(QFont::Condensed);
+            return font;
+        }
     }
     return {};
-}
-
-QFont titleFontFor(const QString& face) {
-    QFont font("Impact");
-    font.setWeight(QFont::Normal);
-    if (face.compare("Impact", Qt::CaseInsensitive) == 0) {
-        font.setPixelSize(27);  // 20.25 pt
-        return font;
-    }
-    // Impact's 27 pixels have capitals about 21 pixels tall; the condensed stand-in
-    // needs 29 pixels for that, which is also just the label's height.
-    font.setPixelSize(29);
-    font.setStretch(QFont::Condensed);
-    return font;
 }
 
 void ClickLabel::mousePressEvent(QMouseEvent* e) { e->accept(); }
@@ -183,7 +175,7 @@ void MainWindow::build() {
                 label->setFont(controlFont(l.font));
                 label->setAutoFillBackground(false);
                 label->setTextFormat(Qt::PlainText);
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
                 label->onClick = [this, c] {
                     onClick(app_, c);
                     sync();
