@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-#include "player/gst/gst_media_player.h"
+#include "player/gst/gst_handles.h"
 #include "player/gst/view_target.h"
 #include "player/video_fit.h"
 
