@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "player/gst/engine_setup.h"
 #include "player/gst/gst_handles.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/pipeline.h"

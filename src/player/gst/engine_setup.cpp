@@ -3,9 +3,11 @@
 #include <gst/gst.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "player/log_throttle.h"
 
@@ -14,6 +16,7 @@ namespace player::gst {
 namespace {
 
 constexpr int kMallocArenas = 2;
+constexpr unsigned kDecoderThreads = 2;
 
 // GLib and GStreamer log lines, the same one at most once a second: some inputs make the
 // engine print a CRITICAL line without end, megabytes a second.
@@ -74,6 +77,16 @@ void initEngine(int* argc, char*** argv) {
         gst_debug_remove_log_function(gst_debug_log_default);
         gst_debug_add_log_function(&onGstLog, nullptr, nullptr);
     });
+}
+
+void limitDecoderThreads(GstElement* element) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    if (!factory || !g_str_has_prefix(GST_OBJECT_NAME(factory), "avdec_")) return;
+    GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
+    if (!spec || spec->value_type != G_TYPE_INT) return;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    g_object_set(element, "max-threads", static_cast<gint>(std::min(cores, kDecoderThreads)),
+                 nullptr);
 }
 
 }  // namespace player::gst
