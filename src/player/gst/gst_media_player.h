@@ -1,9 +1,6 @@
 // The media player over one reused GStreamer playbin, painting into a VideoWidget.
 #pragma once
 
-#include <gst/app/gstappsink.h>
-#include <gst/gst.h>
-
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -18,25 +15,17 @@
 #include <string>
 
 #include "player/bounded_check.h"
+#include "player/gst/engine_setup.h"
 #include "player/media_player.h"
 #include "player/stall_watch.h"
 #include "player/video_fit.h"
 
+// The engine's message, opaque here: only the adapter's sources read it.
+typedef struct _GstMessage GstMessage;
+
 namespace player::gst {
 
 class VideoWidget;
-
-// Starts the engine; later calls do nothing. Call before the first player.
-void initEngine(int* argc, char*** argv);
-
-struct GstObjectUnref {
-    void operator()(gpointer object) const {
-        if (object) gst_object_unref(object);
-    }
-};
-using ElementPtr = std::unique_ptr<GstElement, GstObjectUnref>;
-using BusPtr = std::unique_ptr<GstBus, GstObjectUnref>;
-
 class Pipeline;
 struct Hooks;
 
@@ -131,7 +120,6 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     void refreshBar();
     void checkProgress();
     void reopen();
-    void setPipelineState(GstState state);
     std::shared_ptr<Pipeline> freshPipeline();
 
     QPointer<VideoWidget> surface_;
@@ -167,7 +155,7 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     bool switching_ = false;
     std::string switchName_, switchUri_;
     bool streamStarted_ = false;
-    std::optional<guint> group_;
+    std::optional<unsigned int> group_;
 
     // The newest frame from the streaming thread; only the latest is shown.
     std::mutex frameMutex_;

@@ -2,15 +2,11 @@
 
 #include <gst/video/video.h>
 
-#include <algorithm>
 #include <memory>
-#include <thread>
 
 namespace player::gst {
 
 namespace {
-
-constexpr unsigned kDecoderThreads = 2;
 
 GstElement* made(const char* factory) { return gst_element_factory_make(factory, nullptr); }
 
@@ -129,16 +125,6 @@ void VideoSink::applyLocked(const ViewTarget::View& view) {
     // The filter asks the elements before it to renegotiate with the next picture.
     g_object_set(filter_, "caps", caps, nullptr);
     gst_caps_unref(caps);
-}
-
-void limitDecoderThreads(GstElement* element) {
-    GstElementFactory* factory = gst_element_get_factory(element);
-    if (!factory || !g_str_has_prefix(GST_OBJECT_NAME(factory), "avdec_")) return;
-    GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
-    if (!spec || spec->value_type != G_TYPE_INT) return;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    g_object_set(element, "max-threads", static_cast<gint>(std::min(cores, kDecoderThreads)),
-                 nullptr);
 }
 
 QImage imageOverSample(GstSample* sample) {

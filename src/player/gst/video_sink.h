@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-#include "player/gst/gst_media_player.h"
+#include "player/gst/gst_handles.h"
 #include "player/gst/view_target.h"
 #include "player/video_fit.h"
 
@@ -41,11 +41,6 @@ class VideoSink {
     PictureSize natural_;
     PictureSize scaled_;
 };
-
-// Called for each element the engine sets up: a general codec library's video decoder
-// runs a thread per core, each holding pictures of its own (1080p H.264 on 16 threads:
-// some 250 MB); two keep up with 1080p at 30 frames a second on two cores.
-void limitDecoderThreads(GstElement* element);
 
 // The picture of `sample` as an image over the engine's own buffer, which it holds until
 // the image and its last copy are gone. Null when the sample holds no BGRx picture.

@@ -1,0 +1,129 @@
+// The engine's callbacks, on its streaming threads: each hands on what the window's thread
+// needs and returns at once.
+#include "player/gst/engine_hooks.h"
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "player/gst/engine_setup.h"
+#include "player/gst/gst_handles.h"
+#include "player/gst/gst_media_player.h"
+#include "player/gst/pipeline.h"
+#include "player/gst/video_sink.h"
+
+namespace player::gst {
+
+namespace {
+
+// Small, and always the same: a larger soundfont installed later would cost 150 MB a file.
+constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+}  // namespace
+
+GstBusSyncReply Hooks::onBusSync(GstBus*, GstMessage* message, gpointer data) {
+    auto* self = static_cast<Hooks*>(data);
+    // A sync handler that drops a message owns it: without this unref every message, and
+    // every element it names as its source, stayed alive for good.
+    std::unique_ptr<GstMessage, MessageUnref> owned(message);
+    switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_EOS:
+        case GST_MESSAGE_ERROR:
+        case GST_MESSAGE_STREAM_START:
+            break;
+        case GST_MESSAGE_ASYNC_DONE:
+            // The pipeline's own, not those of the bins inside it.
+            if (GST_MESSAGE_SRC(message) != GST_OBJECT(self->pipeline->playbin()))
+                return GST_BUS_DROP;
+            break;
+        default:
+            return GST_BUS_DROP;
+    }
+    std::lock_guard lock(self->mutex);
+    GstMediaPlayer* player = self->player;
+    if (!player) return GST_BUS_DROP;
+    const std::uint64_t generation = self->generation.load();
+    const Pipeline* from = self->pipeline;
+    std::shared_ptr<GstMessage> held(owned.release(), MessageUnref{});
+    QMetaObject::invokeMethod(
+        player,
+        [player, held, generation, from] { player->handleMessage(held.get(), generation, from); },
+        Qt::QueuedConnection);
+    return GST_BUS_DROP;
+}
+
+GstFlowReturn Hooks::onNewPreroll(GstAppSink* sink, gpointer data) {
+    std::unique_ptr<GstSample, SampleUnref> sample(gst_app_sink_pull_preroll(sink));
+    static_cast<Hooks*>(data)->takeFrame(sample.get());
+    return GST_FLOW_OK;
+}
+
+GstFlowReturn Hooks::onNewSample(GstAppSink* sink, gpointer data) {
+    std::unique_ptr<GstSample, SampleUnref> sample(gst_app_sink_pull_sample(sink));
+    static_cast<Hooks*>(data)->takeFrame(sample.get());
+    return GST_FLOW_OK;
+}
+
+GstPadProbeReturn Hooks::onSinkEvent(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    static_cast<Hooks*>(data)->clip.apply(info);
+    return GST_PAD_PROBE_OK;
+}
+
+void Hooks::onElementSetup(GstElement*, GstElement* element, gpointer data) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    auto* self = static_cast<Hooks*>(data);
+    limitDecoderThreads(element);
+    if (factory && std::strcmp(GST_OBJECT_NAME(factory), "mpegpsdemux") == 0)
+        (self->gapless.preparing() ? self->nextProgramStream : self->programStream) = true;
+    if (!factory || std::strcmp(GST_OBJECT_NAME(factory), "fluiddec") != 0) return;
+    std::error_code ec;
+    if (std::filesystem::exists(kSoundFont, ec))
+        g_object_set(element, "soundfont", kSoundFont, nullptr);
+}
+
+void Hooks::onAboutToFinish(GstElement* playbin, gpointer data) {
+    auto* self = static_cast<Hooks*>(data);
+    const std::string uri = self->gapless.next();
+    if (uri.empty()) return;
+    self->nextProgramStream = false;
+    g_object_set(playbin, "uri", uri.c_str(), nullptr);
+}
+
+// Every block the source reads is progress of an opening file, pushed or pulled.
+void Hooks::onSourceSetup(GstElement*, GstElement* source, gpointer data) {
+    GstPad* pad = gst_element_get_static_pad(source, "src");
+    if (!pad) return;
+    gst_pad_add_probe(
+        pad,
+        static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+        &Hooks::onSourceData, data, nullptr);
+    gst_object_unref(pad);
+}
+
+GstPadProbeReturn Hooks::onSourceData(GstPad*, GstPadProbeInfo*, gpointer data) {
+    static_cast<Hooks*>(data)->lastReadMs = nowMs();
+    return GST_PAD_PROBE_OK;
+}
+
+void Hooks::takeFrame(GstSample* sample) {
+    // The engine's own buffer, already at the size shown: no copy on either thread.
+    QImage image = imageOverSample(sample);
+    if (image.isNull()) return;
+    const PictureSize natural = pipeline->naturalSize();
+    std::lock_guard hold(mutex);
+    GstMediaPlayer* target = player;
+    if (!target) return;
+    {
+        std::lock_guard lock(target->frameMutex_);
+        target->latestFrame_ = std::move(image);
+        target->latestNatural_ = natural;
+        target->latestGeneration_ = generation.load();
+    }
+    if (!target->framePosted_.exchange(true))
+        QMetaObject::invokeMethod(
+            target, [target] { target->handleFrame(); }, Qt::QueuedConnection);
+}
+
+}  // namespace player::gst

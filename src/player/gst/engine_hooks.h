@@ -1,0 +1,45 @@
+#pragma once
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "player/gst/gapless_hand_over.h"
+#include "player/gst/seek_clip.h"
+
+namespace player::gst {
+
+class GstMediaPlayer;
+class Pipeline;
+
+// What the engine's callbacks reach. The player is let go of (under the lock) before a
+// pipeline is given up, so no callback of an old pipeline touches a player gone since.
+struct Hooks {
+    std::mutex mutex;
+    GstMediaPlayer* player = nullptr;
+    Pipeline* pipeline = nullptr;
+    // The generation of what the pipeline runs now; set by its worker once the streaming
+    // threads of what ran before have stopped.
+    std::atomic<std::uint64_t> generation{0};
+    std::atomic<bool> programStream{false};
+    std::atomic<bool> nextProgramStream{false};
+    // When the source last handed on part of the file (steady milliseconds).
+    std::atomic<std::int64_t> lastReadMs{0};
+    SeekClip clip;
+    GaplessHandOver gapless;
+
+    static GstBusSyncReply onBusSync(GstBus* bus, GstMessage* message, gpointer self);
+    static GstFlowReturn onNewPreroll(GstAppSink* sink, gpointer self);
+    static GstFlowReturn onNewSample(GstAppSink* sink, gpointer self);
+    static void onElementSetup(GstElement* playbin, GstElement* element, gpointer self);
+    static void onAboutToFinish(GstElement* playbin, gpointer self);
+    static void onSourceSetup(GstElement* playbin, GstElement* source, gpointer self);
+    static GstPadProbeReturn onSourceData(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn onSinkEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    void takeFrame(GstSample* sample);
+};
+
+}  // namespace player::gst

@@ -1,0 +1,92 @@
+#include "player/gst/engine_setup.h"
+
+#include <gst/gst.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "player/log_throttle.h"
+
+namespace player::gst {
+
+namespace {
+
+constexpr int kMallocArenas = 2;
+constexpr unsigned kDecoderThreads = 2;
+
+// GLib and GStreamer log lines, the same one at most once a second: some inputs make the
+// engine print a CRITICAL line without end, megabytes a second.
+std::mutex logMutex;
+LogThrottle& logThrottle() {
+    static LogThrottle throttle;
+    return throttle;
+}
+void printThrottled(const std::string& line) {
+    std::lock_guard lock(logMutex);
+    if (auto text = logThrottle().admit(line, LogThrottle::Clock::now()))
+        std::fprintf(stderr, "%s\n", text->c_str());
+}
+void onGLibLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+    const char* kind = (level & G_LOG_LEVEL_ERROR)      ? "ERROR"
+                       : (level & G_LOG_LEVEL_CRITICAL) ? "CRITICAL"
+                       : (level & G_LOG_LEVEL_WARNING)  ? "WARNING"
+                       : (level & G_LOG_LEVEL_MESSAGE)  ? "Message"
+                                                        : nullptr;
+    if (!kind) return;  // info and debug stay quiet, as by default
+    printThrottled(std::string(domain ? domain : "") + "-" + kind +
+                   " **: " + (message ? message : ""));
+}
+void onGstLog(GstDebugCategory* category, GstDebugLevel level, const gchar*, const gchar* function,
+              gint line, GObject*, GstDebugMessage* message, gpointer) {
+    const gchar* text = gst_debug_message_get(message);
+    printThrottled(std::string(gst_debug_level_get_name(level)) + " " +
+                   gst_debug_category_get_name(category) + " " + (function ? function : "") + ":" +
+                   std::to_string(line) + " " + (text ? text : ""));
+}
+
+// MPEG video and MPEG sound get their own small decoders ahead of the general codec
+// library's: loading that library and what it links maps some 40 MB into the process, and
+// its decoders run threads with frame pools of their own. Only the registry's ranks
+// change; no plugin is loaded here.
+void preferSmallDecoders() {
+    GstRegistry* registry = gst_registry_get();
+    for (const char* name : {"mpeg2dec", "mpg123audiodec"}) {
+        GstPluginFeature* feature = gst_registry_lookup_feature(registry, name);
+        if (!feature) continue;
+        if (gst_plugin_feature_get_rank(feature) <= GST_RANK_PRIMARY)
+            gst_plugin_feature_set_rank(feature, GST_RANK_PRIMARY + 1);
+        gst_object_unref(feature);
+    }
+}
+
+}  // namespace
+
+void initEngine(int* argc, char*** argv) {
+    static std::once_flag once;
+    std::call_once(once, [&] {
+        // Every file starts fresh streaming threads, and glibc gave each its own heap
+        // that kept what it had freed: resident memory grew by file switch without a leak.
+        mallopt(M_ARENA_MAX, kMallocArenas);
+        if (!gst_is_initialized()) gst_init(argc, argv);
+        preferSmallDecoders();
+        g_log_set_default_handler(&onGLibLog, nullptr);
+        gst_debug_remove_log_function(gst_debug_log_default);
+        gst_debug_add_log_function(&onGstLog, nullptr, nullptr);
+    });
+}
+
+void limitDecoderThreads(GstElement* element) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    if (!factory || !g_str_has_prefix(GST_OBJECT_NAME(factory), "avdec_")) return;
+    GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
+    if (!spec || spec->value_type != G_TYPE_INT) return;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    g_object_set(element, "max-threads", static_cast<gint>(std::min(cores, kDecoderThreads)),
+                 nullptr);
+}
+
+}  // namespace player::gst

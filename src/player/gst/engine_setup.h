@@ -1,0 +1,18 @@
+// Starting the engine once a run (its decoders' ranks, where its log lines go), and the
+// decoders' settings as the engine sets them up.
+#pragma once
+
+// Opaque here, so that the player's own header need not include the engine.
+typedef struct _GstElement GstElement;
+
+namespace player::gst {
+
+// Starts the engine; later calls do nothing. Call before the first player.
+void initEngine(int* argc, char*** argv);
+
+// Called for each element the engine sets up: a general codec library's video decoder
+// runs a thread per core, each holding pictures of its own (1080p H.264 on 16 threads:
+// some 250 MB); two keep up with 1080p at 30 frames a second on two cores.
+void limitDecoderThreads(GstElement* element);
+
+}  // namespace player::gst
