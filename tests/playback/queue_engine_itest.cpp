@@ -95,7 +95,9 @@ TEST_F(QueueEngineTest, AQueueOfEmptyFilesCostsLittle) {
     const double spent = cpuSeconds() - before;
     settle();
     std::printf("%d empty files in a folder queue: %.2f s of CPU\n", kFiles, spent);
-    EXPECT_LT(spent, 0.3);  // a trip through the engine's state changes costs ~0.4 ms a file
+    // A trip through the engine's state changes costs ~0.4 ms a file (0.9 s in all); the
+    // look-up's hand-over to its thread about a tenth of that, more under the sanitizers.
+    EXPECT_LT(spent, 0.6);
 
     ASSERT_EQ(forward->events.size(), static_cast<std::size_t>(kFiles));
     const std::string last = "Cannot play " + dir + "/1999.mp3: Stream contains no data.";

@@ -23,6 +23,9 @@ indicator_shown() {
 
 before=$(cpu_ticks)
 click 76 552  # Play All Folder
+# Off the window afterwards: what is measured is the queue, not the hover of the button
+# under a resting pointer.
+xdotool mousemove 1000 10
 wait_for 5 indicator_shown || fail "\"Now Playing...\" did not show"
 # The queue has run out once the indicator is hidden again and the program rests.
 last=$(cpu_ticks)

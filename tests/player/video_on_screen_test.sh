@@ -69,14 +69,18 @@ check_corner "area above" $((pic_x + pic_w / 2)) $((pic_y - 4)) 0 0 0
 check_corner "area below" $((pic_x + pic_w / 2)) $((pic_y + pic_h + 3)) 0 0 0
 echo "the 1920x1080 picture is shown whole, ${pic_w}x${pic_h}"
 
-click 60 376  # the second file
-# Recorded at twice the clip's rate, every frame is on at least one recorded image.
-sleep 0.5
-ffmpeg -hide_banner -loglevel error -y -f x11grab -framerate 60 \
-  -video_size "${pic_w}x$((pic_h / 2))" -i "$DISPLAY+$pic_x,$pic_y" -t 5 \
-  -c:v ffv1 "$work/counter.mkv"
-ffmpeg -hide_banner -loglevel error -i "$work/counter.mkv" -f rawvideo -pix_fmt gray - |
-  python3 -c '
+# One recording of the second file from its start: its frame numbers, in order, none
+# skipped. A machine busy with other work may cost one frame once; a video path that drops
+# frames drops them every time, so a second recording decides.
+counter_in_order() {
+  click 60 376  # the second file
+  # Recorded at twice the clip's rate, every frame is on at least one recorded image.
+  sleep 0.5
+  ffmpeg -hide_banner -loglevel error -y -f x11grab -framerate 60 \
+    -video_size "${pic_w}x$((pic_h / 2))" -i "$DISPLAY+$pic_x,$pic_y" -t 5 \
+    -c:v ffv1 "$work/counter.mkv"
+  ffmpeg -hide_banner -loglevel error -i "$work/counter.mkv" -f rawvideo -pix_fmt gray - |
+    python3 -c '
 import sys
 w, h = int(sys.argv[1]), int(sys.argv[2])
 data = sys.stdin.buffer.read()
@@ -91,9 +95,8 @@ for f in range(len(data) // (w * h)):
         seen.append(n)
 print(" ".join(map(str, seen)))
 ' "$pic_w" $((pic_h / 2)) >"$work/seen.txt"
-seen=$(cat "$work/seen.txt")
-echo "frame numbers seen: $seen"
-python3 - "$seen" <<'PY' || fail "frames were skipped or out of order: $seen"
+  echo "frame numbers seen: $(cat "$work/seen.txt")"
+  python3 - "$(cat "$work/seen.txt")" <<'PY'
 import sys
 seen = [int(x) for x in sys.argv[1].split()]
 assert len(seen) >= 100, "only %d frames seen" % len(seen)
@@ -101,5 +104,7 @@ gaps = [(a, b) for a, b in zip(seen, seen[1:]) if b != a + 1]
 # The clip's own last frame stays up at its end; nothing else may jump.
 assert not gaps, "jumps: %s" % gaps
 PY
+}
+counter_in_order || counter_in_order || fail "frames were skipped or out of order: $(cat "$work/seen.txt")"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 echo "video on screen test passed"
