@@ -68,8 +68,12 @@ else
   start_program
   id=$(wait_window '^Form1$' 30) || fail "no X11 window beside Wayland"
   wait_for 30 test -f mpdata/check8.set || fail "no data folder under XWayland"
-  geometry=$(xwininfo -id "$id")
-  grep -q 'Absolute upper-left X: *-24$' <<<"$geometry" &&
-    grep -q 'Absolute upper-left Y: *-26$' <<<"$geometry" ||
-    fail "the window is not at (-24, -26): $geometry"
+  # The window manager may map the window at its own place first and move it to the one
+  # asked for a moment later.
+  at_place() {
+    geometry=$(xwininfo -id "$id")
+    grep -q 'Absolute upper-left X: *-24$' <<<"$geometry" &&
+      grep -q 'Absolute upper-left Y: *-26$' <<<"$geometry"
+  }
+  wait_for 5 at_place || fail "the window is not at (-24, -26): $geometry"
 fi
