@@ -16,12 +16,17 @@ struct BoundedCheck::Asker {
     std::optional<std::string> answer;  // its answer, until taken
     std::uint64_t asked = 0, answered = 0;
     bool closed = false;
+    bool ended = false;  // the thread is past its last use of this
 
     static void run(const std::shared_ptr<Asker>& self, const Question& question) {
         std::unique_lock lock(self->mutex);
         for (;;) {
             self->changed.wait(lock, [&] { return self->closed || self->name; });
-            if (self->closed) return;
+            if (self->closed) {
+                self->ended = true;
+                self->changed.notify_all();
+                return;
+            }
             const std::string name = std::move(*self->name);
             self->name.reset();
             lock.unlock();
@@ -37,18 +42,27 @@ struct BoundedCheck::Asker {
 BoundedCheck::BoundedCheck(Question question, std::chrono::milliseconds bound)
     : question_(std::move(question)), bound_(bound) {}
 
+// A thread that is idle ends at once and is joined, so that none is left running at exit;
+// one stuck on a question is left to it.
 BoundedCheck::~BoundedCheck() {
     if (!asker_) return;
-    const std::lock_guard lock(asker_->mutex);
+    std::unique_lock lock(asker_->mutex);
     asker_->closed = true;
     asker_->changed.notify_all();
+    const bool ended = asker_->changed.wait_for(lock, std::chrono::milliseconds(100),
+                                                [&] { return asker_->ended; });
+    lock.unlock();
+    if (ended)
+        thread_.join();
+    else
+        thread_.detach();
 }
 
 std::optional<std::string> BoundedCheck::ask(const std::string& name) {
     if (!asker_) {
         auto fresh = std::make_shared<Asker>();
         try {
-            std::thread([fresh, question = question_] { Asker::run(fresh, question); }).detach();
+            thread_ = std::thread([fresh, question = question_] { Asker::run(fresh, question); });
         } catch (const std::system_error&) {
             return std::nullopt;
         }
@@ -64,6 +78,7 @@ std::optional<std::string> BoundedCheck::ask(const std::string& name) {
         asker_->closed = true;
         lock.unlock();
         asker_.reset();
+        thread_.detach();
         return std::nullopt;
     }
     std::optional<std::string> answer = std::move(asker_->answer);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace player {
 
@@ -29,6 +30,7 @@ class BoundedCheck {
     Question question_;
     std::chrono::milliseconds bound_;
     std::shared_ptr<Asker> asker_;
+    std::thread thread_;  // asker_'s; a stuck one is detached and left to its question
 };
 
 }  // namespace player
