@@ -134,6 +134,17 @@ open_program() {
   wait_for 10 title_shown || fail "the window did not paint its title"
 }
 
+# in_own_mount_namespace SCRIPT: runs SCRIPT again as "SCRIPT alone" in a mount namespace
+# of its own, so that nobody else sees its mounts and they go with it; where none can be
+# made (a chroot, whose root is no mount point), the test is skipped (77).
+in_own_mount_namespace() {
+  unshare -m --propagation private true 2>/dev/null || {
+    echo "no private mount namespace here: skipped" >&2
+    exit 77
+  }
+  exec unshare -m --propagation private bash "$1" alone
+}
+
 # start_program [SETUP...]: runs the program in the working folder (made first if there is
 # none yet), after running SETUP there if given, with its log in $work/out.log; sets $pid.
 start_program() {

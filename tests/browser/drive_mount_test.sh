@@ -10,15 +10,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "SKIP: needs root to mount a file system"
   exit 77
 fi
-# A mount namespace of its own, so that nobody else sees the test's mounts; where none can
-# be made (a chroot, whose root is no mount point), the test cannot run here.
-if [ "${1:-}" != inside ] && [ "${1:-}" != alone ]; then
-  unshare -m --propagation private true 2>/dev/null || {
-    echo "no private mount namespace here: skipped" >&2
-    exit 77
-  }
-  exec unshare -m --propagation private bash "$0" alone
-fi
+[ "${1:-}" = inside ] || [ "${1:-}" = alone ] || in_own_mount_namespace "$0"
 [ "${1:-}" = inside ] || on_screen 1024x768 "$0"
 
 enter_work

@@ -16,16 +16,7 @@ if [ ! -x "$stuck_fs" ] || [ ! -e /dev/fuse ]; then
   echo "SKIP: needs libfuse3 (the stuck_fs helper) and /dev/fuse"
   exit 77
 fi
-# Nobody else sees the mount, and it goes with the namespace.
-# A mount namespace of its own, so that nobody else sees the test's mounts; where none can
-# be made (a chroot, whose root is no mount point), the test cannot run here.
-if [ "${1:-}" != inside ] && [ "${1:-}" != alone ]; then
-  unshare -m --propagation private true 2>/dev/null || {
-    echo "no private mount namespace here: skipped" >&2
-    exit 77
-  }
-  exec unshare -m --propagation private bash "$0" alone
-fi
+[ "${1:-}" = inside ] || [ "${1:-}" = alone ] || in_own_mount_namespace "$0"
 [ "${1:-}" = inside ] || on_screen 1024x768 "$0"
 
 enter_work
