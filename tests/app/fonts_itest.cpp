@@ -29,4 +29,25 @@ TEST(Fonts, TheTitleFaceIsACondensedFaceAtNormalWeightThatFitsItsLabel) {
               l.rect.width);
 }
 
+// The real title face takes the size the layout gives it, 20.25 pt at 96 dpi; only the
+// stand-in is made larger to match its capitals.
+TEST(Fonts, TheTitleSizeIsTheLayoutsForTheRealFaceAndLargerForTheStandIn) {
+    struct Case {
+        const char* face;
+        int pixels;
+        bool condensed;
+    };
+    const Case cases[] = {{"Impact", 27, false},
+                          {"impact", 27, false},
+                          {"DejaVu Sans Condensed", 29, true},
+                          {"DejaVu Sans", 29, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        const QFont f = app::qt::titleFontFor(c.face);
+        EXPECT_EQ(f.pixelSize(), c.pixels);
+        EXPECT_EQ(f.stretch() == QFont::Condensed, c.condensed);
+        EXPECT_EQ(f.weight(), QFont::Normal);
+    }
+}
+
 }  // namespace

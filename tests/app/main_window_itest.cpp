@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QRegion>
@@ -138,6 +139,36 @@ TEST_F(MainWindowTest, ARecolouredLabelStillTakesANewName) {
             EXPECT_TRUE(shown->text().endsWith("end"));
             EXPECT_EQ(shown->toolTip(), full);
         }
+    }
+}
+
+// Where a widget's text starts: the first lit row and column of it drawn on black.
+QPoint inkCorner(QWidget* w) {
+    QImage image(w->size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int top = -1, left = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) > 100) {
+                if (top < 0) top = y;
+                if (left < 0 || x < left) left = x;
+            }
+    return {left, top};
+}
+
+// A label's text is drawn from the top-left corner of its rectangle, in each of the three
+// fonts: a taller or wider rectangle leaves it where it is.
+TEST_F(MainWindowTest, ALabelsTextStartsAtItsTopLeftCorner) {
+    app::qt::installFontSubstitutions();
+    for (Ctl c : {label(1), label(28), label(36)}) {
+        SCOPED_TRACE(std::string(app::controlName(c)));
+        QWidget* w = window->widgetFor(c);
+        const QPoint corner = inkCorner(w);
+        ASSERT_GE(corner.y(), 0) << "no text drawn";
+        w->resize(w->width() + 40, w->height() * 3);
+        EXPECT_EQ(inkCorner(w), corner);
+        w->setGeometry(rectOf(c));
     }
 }
 

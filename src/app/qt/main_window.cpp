@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -88,17 +89,24 @@ QFont controlFont(Font f) {
             font.setBold(true);
             return font;
         }
-        case Font::Title: {
-            // Impact's 27 pixels have capitals about 21 pixels tall; the condensed
-            // stand-in needs 29 pixels for that, which is also just the label's height.
-            QFont font("Impact");
-            font.setPixelSize(29);
-            font.setWeight(QFont::Normal);
-            font.setStretch(QFont::Condensed);
-            return font;
-        }
+        case Font::Title:
+            return titleFontFor(QFontInfo(QFont("Impact")).family());
     }
     return {};
+}
+
+QFont titleFontFor(const QString& face) {
+    QFont font("Impact");
+    font.setWeight(QFont::Normal);
+    if (face.compare("Impact", Qt::CaseInsensitive) == 0) {
+        font.setPixelSize(27);  // 20.25 pt
+        return font;
+    }
+    // Impact's 27 pixels have capitals about 21 pixels tall; the condensed stand-in
+    // needs 29 pixels for that, which is also just the label's height.
+    font.setPixelSize(29);
+    font.setStretch(QFont::Condensed);
+    return font;
 }
 
 void ClickLabel::mousePressEvent(QMouseEvent* e) { e->accept(); }
@@ -175,7 +183,7 @@ void MainWindow::build() {
                 label->setFont(controlFont(l.font));
                 label->setAutoFillBackground(false);
                 label->setTextFormat(Qt::PlainText);
-                label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 label->onClick = [this, c] {
                     onClick(app_, c);
                     sync();

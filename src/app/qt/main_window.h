@@ -126,6 +126,8 @@ int previewedKey(QObject* watched, QEvent* e, const QWidget* window);
 // The fonts of the window: the Japanese face and the title face with their stand-ins.
 void installFontSubstitutions();
 QFont controlFont(Font f);
+// The title's font, given the face the system found for it.
+QFont titleFontFor(const QString& face);
 // The lists and the drive list, white on black.
 extern const QString kListStyle;
 extern const QString kComboStyle;
