@@ -18,7 +18,7 @@ open_program
 click() { at "$1" "$2"; xdotool click 1; }
 indicator_shown() {
   import -window root "$work/indicator.png" &&
-    region_lit "$work/indicator.png" "$(sx 24)" "$(sy 16)" 94 17
+    region_lit "$work/indicator.png" "$(sx 24)" "$(sy 16)" 94 16
 }
 
 before=$(cpu_ticks)
