@@ -44,7 +44,6 @@ std::array<Layout, kControlCount> makeLayout() {
     at(label(37)) = lbl({752, 96, 193, 17}, "Channel media player");
     at(label(38)) = lbl({808, 384, 105, 17}, "Play All ch.");
     at(label(39)) = lbl({24, 211, 130, 17}, "Play Data Selector");
-    at(label(39)).transparent = true;
     at(label(40)) = lbl({808, 400, 117, 17}, "Play Shuffle ch.");
     at(label(41)) = lbl({808, 320, 85, 17}, "Audio Mute");
     at(label(42)) = lbl({24, 16, 94, 17}, "Now Playing...");
@@ -56,7 +55,6 @@ std::array<Layout, kControlCount> makeLayout() {
     at(label(48)) = lbl({808, 424, 56, 17}, "Skip");
     at(label(49)) = lbl({808, 440, 56, 17}, "Back");
     at(label(50)) = lbl({1024, 8, 41, 17}, "");
-    at(label(50)).transparent = true;
     at(label(50)).fore = kBlack;
     at(label(51)) = lbl({808, 336, 85, 17}, "Audio Level");
     at(label(52)) = lbl({952, 336, 21, 17}, "off");

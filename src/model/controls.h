@@ -88,7 +88,6 @@ struct Layout {
     std::string_view caption;  // design-time caption or text
     Font font;
     Rgb fore = kWhite;
-    bool transparent = false;
     bool visible = true;
     std::string_view toolTip = {};
 };
