@@ -13,13 +13,13 @@ class Emulation final : public Toolkit {
     void setChecked(App& a, int n, bool checked) override {
         const Ctl box = check(n);
         if (a.form1.checked(box) == checked) return;
-        a.form1.setCheckedRaw(box, checked);
+        a.form1.setCheckedQuietly(box, checked);
         browser::checkClick(a, n);
     }
 
     void setSliderValue(App& a, int value) override {
         if (a.form1.value(Ctl::HScroll1) == value) return;
-        a.form1.setValueRaw(Ctl::HScroll1, value);
+        a.form1.setValueQuietly(Ctl::HScroll1, value);
         ui::sliderChange(a);
     }
 

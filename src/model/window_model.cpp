@@ -16,8 +16,8 @@ WindowModel::WindowModel() {
 void WindowModel::setCaption(Ctl c, std::string_view text) { assign(c, &State::caption, text); }
 void WindowModel::setVisible(Ctl c, bool v) { assign(c, &State::visible, v); }
 void WindowModel::setForeColor(Ctl c, Rgb colour) { assign(c, &State::fore, colour); }
-void WindowModel::setCheckedRaw(Ctl c, bool v) { assign(c, &State::checked, v); }
-void WindowModel::setValueRaw(Ctl c, int v) { assign(c, &State::value, v); }
+void WindowModel::setCheckedQuietly(Ctl c, bool v) { assign(c, &State::checked, v); }
+void WindowModel::setValueQuietly(Ctl c, int v) { assign(c, &State::value, v); }
 
 void WindowModel::setTimerInterval(int ms) {
     if (timerInterval_ == ms) return;

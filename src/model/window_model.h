@@ -26,12 +26,12 @@ class WindowModel {
 
     const Rect& rect(Ctl c) const { return layoutOf(c).rect; }
 
-    // Raw state of check boxes and the slider; the toolkit's change events are
-    // raised by App::setChecked and App::setSliderValue, not here.
+    // Check boxes and the slider, set quietly: without the toolkit's change event,
+    // which App::setChecked and App::setSliderValue raise.
     bool checked(Ctl c) const { return at(c).checked; }
-    void setCheckedRaw(Ctl c, bool v);
+    void setCheckedQuietly(Ctl c, bool v);
     int value(Ctl c) const { return at(c).value; }
-    void setValueRaw(Ctl c, int v);
+    void setValueQuietly(Ctl c, int v);
 
     // Timer1's interval in milliseconds; 0 means stopped.
     int timerInterval() const { return timerInterval_; }

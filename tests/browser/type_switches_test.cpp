@@ -23,12 +23,12 @@ std::string switchFile(const fakes::TestApp& t, int n) {
 // Puts the pattern set and the boxes into a given state without running any handler.
 void arrange(fakes::TestApp& t, const Names& set) {
     t.app.store.List5.clear();
-    for (int n = 1; n <= 8; ++n) t.app.form1.setCheckedRaw(app::check(n), false);
+    for (int n = 1; n <= 8; ++n) t.app.form1.setCheckedQuietly(app::check(n), false);
     for (const auto& p : set) {
         t.app.store.List5.append(p);
         for (int n = 1; n <= 8; ++n) {
             const auto& row = browser::switchTable()[static_cast<std::size_t>(n - 1)];
-            if (row.lower == p || row.upper == p) t.app.form1.setCheckedRaw(app::check(n), true);
+            if (row.lower == p || row.upper == p) t.app.form1.setCheckedQuietly(app::check(n), true);
         }
     }
 }
@@ -90,7 +90,7 @@ TEST(TypeSwitches, ClickUpdatesThePatternSetTheListPatternAndTheSwitchFile) {
             t.dir.write("mpdata/check" + std::to_string(n) + ".set", "untouched");
         arrange(t, c.before);
         for (const Action& a : c.clicks) {
-            t.app.form1.setCheckedRaw(app::check(a.n), a.on);
+            t.app.form1.setCheckedQuietly(app::check(a.n), a.on);
             browser::checkClick(t.app, a.n);
         }
         EXPECT_EQ(t.app.store.List5.entries(), c.after);

@@ -59,7 +59,7 @@ TEST(Slider, WritesTheLevelToBothChannels) {
         SCOPED_TRACE(c.value);
         fakes::TestApp t;
         t.sound.devices.resize(1);
-        t.app.form1.setValueRaw(Ctl::HScroll1, c.value);
+        t.app.form1.setValueQuietly(Ctl::HScroll1, c.value);
         ui::sliderChange(t.app);
         EXPECT_EQ(t.app.form1.caption(Ctl::Text2), c.text);
         EXPECT_EQ(t.sound.devices[0].volume, c.packed);
