@@ -20,11 +20,11 @@ namespace {
 bool listsReading(const App& a) { return a.Dir1.reading() || a.File2.reading(); }
 
 // The folder queues take the media file list whole.
-bool needsFileList(Ctl c) { return c == label(46) || c == label(47); }
+bool needsFileList(Control c) { return c == label(46) || c == label(47); }
 
 }  // namespace
 
-void onClick(App& a, Ctl c) {
+void onClick(App& a, Control c) {
     if (needsFileList(c) && listsReading(a)) {
         // Runs once the listing is there, as if clicked then; a later one replaces it.
         a.waitingClick = c;
@@ -35,11 +35,11 @@ void onClick(App& a, Ctl c) {
     if (!playback::admitClick(a, c, playback::ClickKind::Click)) return;
     if (const int ch = channelNumber(c)) return channels::channelClick(a, ch);
     switch (c) {
-        case Ctl::File1:
+        case Control::File1:
             return channels::loadClick(a);
-        case Ctl::File2:
+        case Control::File2:
             return browser::fileClick(a);
-        case Ctl::Command1:
+        case Control::Command1:
             return ui::hoverPass(a);
         default:
             break;
@@ -89,7 +89,7 @@ void onClick(App& a, Ctl c) {
     }
 }
 
-void onDblClick(App& a, Ctl c) {
+void onDblClick(App& a, Control c) {
     if (a.waitingClick && playback::startsOrEndsPlayback(a, c, playback::ClickKind::DblClick))
         a.waitingClick.reset();
     if (!playback::admitClick(a, c, playback::ClickKind::DblClick)) return;
@@ -122,7 +122,7 @@ void onDirOpen(App& a, const std::string& folder) { a.setDirFolder(folder); }
 
 void onListingArrived(App& a) {
     if (!a.waitingClick || listsReading(a)) return;
-    const Ctl c = *a.waitingClick;
+    const Control c = *a.waitingClick;
     a.waitingClick.reset();
     onClick(a, c);
 }

@@ -9,8 +9,9 @@ namespace app {
 class App;
 
 void onClick(
-    App& a, Ctl c);  // labels, check boxes (after the toolkit toggled them), File1, File2, Command1
-void onDblClick(App& a, Ctl c);  // labels
+    App& a,
+    Control c);  // labels, check boxes (after the toolkit toggled them), File1, File2, Command1
+void onDblClick(App& a, Control c);  // labels
 void onFormClick(App& a);
 void onFormDblClick(App& a);
 void onKeyDown(App& a, int keyCode);  // Form1's key preview

@@ -92,11 +92,11 @@ bool startup(App& a) {
 
     const std::uint32_t packed = platform::GetVolume(a.svc.sound);
     const unsigned level = packed & 0xFFFFu;
-    a.form1.setCaption(Ctl::Text2, std::to_string(level));
-    a.setSliderValue(static_cast<int>(leadingNumber(a.form1.caption(Ctl::Text2)) - 32768));
+    a.form1.setCaption(Control::Text2, std::to_string(level));
+    a.setSliderValue(static_cast<int>(leadingNumber(a.form1.caption(Control::Text2)) - 32768));
 
-    a.form1.setCaption(Ctl::Text1, "");
-    a.form1.setVisible(Ctl::Text2, false);
+    a.form1.setCaption(Control::Text1, "");
+    a.form1.setVisible(Control::Text2, false);
     a.form1.setVisible(label(52), false);
     a.form1.setTimerInterval(10);
     return true;

@@ -11,15 +11,15 @@ namespace {
 class Emulation final : public Toolkit {
   public:
     void setChecked(App& a, int n, bool checked) override {
-        const Ctl box = check(n);
+        const Control box = check(n);
         if (a.form1.checked(box) == checked) return;
         a.form1.setCheckedQuietly(box, checked);
         browser::checkClick(a, n);
     }
 
     void setSliderValue(App& a, int value) override {
-        if (a.form1.value(Ctl::HScroll1) == value) return;
-        a.form1.setValueQuietly(Ctl::HScroll1, value);
+        if (a.form1.value(Control::HScroll1) == value) return;
+        a.form1.setValueQuietly(Control::HScroll1, value);
         ui::sliderChange(a);
     }
 

@@ -95,7 +95,7 @@ std::optional<std::string> invalidNameReason(std::string_view name) {
 }
 
 void saveClick(app::App& a) {
-    const std::string name = a.form1.caption(app::Ctl::Text1);
+    const std::string name = a.form1.caption(app::Control::Text1);
     if (const auto reason = invalidNameReason(name)) return tell(a, *reason);
     if (a.File1.folderAsked().empty()) return tell(a, "The play-list folder is not available.");
 

@@ -104,7 +104,7 @@ class App {
     // Pending "Play Shuffle Folder" build, 0 when none.
     Scheduler::Id pendingShuffle = 0;
     // A click that waits for the media file list's listing.
-    std::optional<Ctl> waitingClick;
+    std::optional<Control> waitingClick;
 
   private:
     std::filesystem::path workingFolder_;

@@ -18,7 +18,7 @@ constexpr Layout lbl(Rect r, std::string_view caption, Font f = Font::Label) {
 
 std::array<Layout, kControlCount> makeLayout() {
     std::array<Layout, kControlCount> t{};
-    auto at = [&t](Ctl c) -> Layout& { return t[static_cast<std::size_t>(c)]; };
+    auto at = [&t](Control c) -> Layout& { return t[static_cast<std::size_t>(c)]; };
     for (int n = 1; n <= 20; ++n) {
         Layout l = lbl({24, kChannelY[n - 1], 720, 17}, kChannelCaptions[n - 1]);
         if (n == 1) l.toolTip = "Ch.1";
@@ -68,18 +68,19 @@ std::array<Layout, kControlCount> makeLayout() {
                               kSwitchCaptions[n - 1],
                               Font::Window};
     }
-    at(Ctl::Text1) = Layout{Kind::TextBox, {811, 646, 113, 18}, "\"\"", Font::Window};
-    at(Ctl::Text2) = Layout{Kind::TextBox, {904, 336, 41, 14}, "32678", Font::Window};
-    at(Ctl::File1) = Layout{Kind::FileList, {811, 670, 145, 78}, "*.mlt", Font::Window};
-    at(Ctl::File2) = Layout{Kind::FileList, {24, 352, 137, 186}, "*.mpg;*.mp3;*.avi", Font::Window};
-    at(Ctl::Dir1) = Layout{Kind::DirList, {24, 257, 131, 90}, "", Font::Window};
-    at(Ctl::Drive1) = Layout{Kind::DriveList, {24, 232, 70, 20}, "", Font::Window};
-    at(Ctl::HScroll1) = Layout{Kind::ScrollBar, {808, 352, 161, 12}, "", Font::Window};
-    at(Ctl::HScroll1).visible = false;
-    at(Ctl::Command1) = Layout{Kind::PictureButton, {1048, 0, 25, 25}, "", Font::Window};
-    at(Ctl::Command1).fore = kBlack;
-    at(Ctl::MediaPlayer1) = Layout{Kind::Player, {256, 192, 513, 395}, "", Font::Window};
-    at(Ctl::Timer1) = Layout{Kind::Timer, {}, "", Font::Window};
+    at(Control::Text1) = Layout{Kind::TextBox, {811, 646, 113, 18}, "\"\"", Font::Window};
+    at(Control::Text2) = Layout{Kind::TextBox, {904, 336, 41, 14}, "32678", Font::Window};
+    at(Control::File1) = Layout{Kind::FileList, {811, 670, 145, 78}, "*.mlt", Font::Window};
+    at(Control::File2) =
+        Layout{Kind::FileList, {24, 352, 137, 186}, "*.mpg;*.mp3;*.avi", Font::Window};
+    at(Control::Dir1) = Layout{Kind::DirList, {24, 257, 131, 90}, "", Font::Window};
+    at(Control::Drive1) = Layout{Kind::DriveList, {24, 232, 70, 20}, "", Font::Window};
+    at(Control::HScroll1) = Layout{Kind::ScrollBar, {808, 352, 161, 12}, "", Font::Window};
+    at(Control::HScroll1).visible = false;
+    at(Control::Command1) = Layout{Kind::PictureButton, {1048, 0, 25, 25}, "", Font::Window};
+    at(Control::Command1).fore = kBlack;
+    at(Control::MediaPlayer1) = Layout{Kind::Player, {256, 192, 513, 395}, "", Font::Window};
+    at(Control::Timer1) = Layout{Kind::Timer, {}, "", Font::Window};
     return t;
 }
 
@@ -90,9 +91,9 @@ const std::array<Layout, kControlCount>& form1Layout() {
     return table;
 }
 
-const std::array<Ctl, 41>& buttonLabels() {
-    static const std::array<Ctl, 41> order = [] {
-        std::array<Ctl, 41> o{};
+const std::array<Control, 41>& buttonLabels() {
+    static const std::array<Control, 41> order = [] {
+        std::array<Control, 41> o{};
         std::size_t i = 0;
         for (int n = 1; n <= 25; ++n) o[i++] = label(n);
         for (int n : {27, 30, 31, 33, 35, 38, 40, 41, 44, 45, 46, 47, 48, 49, 51, 53})
@@ -106,24 +107,24 @@ std::string placeholder(int channel) {
     return channel >= 1 && channel <= kChannelCount ? "ch." + std::to_string(channel) : "";
 }
 
-std::string_view controlName(Ctl c) {
+std::string_view controlName(Control c) {
     static const std::array<std::string, kControlCount> names = [] {
         std::array<std::string, kControlCount> n;
         for (int i = 1; i <= 53; ++i) n[index(label(i))] = "Label" + std::to_string(i);
         for (int i = 1; i <= 8; ++i) n[index(check(i))] = "Check" + std::to_string(i);
-        n[index(Ctl::Text1)] = "Text1";
-        n[index(Ctl::Text2)] = "Text2";
-        n[index(Ctl::File1)] = "File1";
-        n[index(Ctl::File2)] = "File2";
-        n[index(Ctl::Dir1)] = "Dir1";
-        n[index(Ctl::Drive1)] = "Drive1";
-        n[index(Ctl::HScroll1)] = "HScroll1";
-        n[index(Ctl::Command1)] = "Command1";
-        n[index(Ctl::MediaPlayer1)] = "MediaPlayer1";
-        n[index(Ctl::Timer1)] = "Timer1";
+        n[index(Control::Text1)] = "Text1";
+        n[index(Control::Text2)] = "Text2";
+        n[index(Control::File1)] = "File1";
+        n[index(Control::File2)] = "File2";
+        n[index(Control::Dir1)] = "Dir1";
+        n[index(Control::Drive1)] = "Drive1";
+        n[index(Control::HScroll1)] = "HScroll1";
+        n[index(Control::Command1)] = "Command1";
+        n[index(Control::MediaPlayer1)] = "MediaPlayer1";
+        n[index(Control::Timer1)] = "Timer1";
         return n;
     }();
-    return c < Ctl::Count ? std::string_view(names[index(c)]) : std::string_view("?");
+    return c < Control::Count ? std::string_view(names[index(c)]) : std::string_view("?");
 }
 
 }  // namespace app

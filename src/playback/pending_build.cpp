@@ -7,14 +7,14 @@ namespace {
 
 enum class Effect { Cancel, Ignore, Keep };
 
-Effect effectOf(const app::App& a, app::Ctl c, ClickKind kind) {
+Effect effectOf(const app::App& a, app::Control c, ClickKind kind) {
     if (const int ch = app::channelNumber(c)) {
         // An unassigned channel starts nothing; a double-click's click came first.
         if (kind == ClickKind::DblClick) return Effect::Keep;
         return channels::isUnassigned(channels::channelText(a, ch), ch) ? Effect::Keep
                                                                         : Effect::Cancel;
     }
-    if (c == app::Ctl::File2) return Effect::Cancel;
+    if (c == app::Control::File2) return Effect::Cancel;
     switch (app::labelNumber(c)) {
         case 44:  // Reset: only its double-click stops playback
             return kind == ClickKind::DblClick ? Effect::Cancel : Effect::Keep;
@@ -40,11 +40,11 @@ void cancel(app::App& a) {
 
 }  // namespace
 
-bool startsOrEndsPlayback(const app::App& a, app::Ctl c, ClickKind kind) {
+bool startsOrEndsPlayback(const app::App& a, app::Control c, ClickKind kind) {
     return effectOf(a, c, kind) == Effect::Cancel;
 }
 
-bool admitClick(app::App& a, app::Ctl c, ClickKind kind) {
+bool admitClick(app::App& a, app::Control c, ClickKind kind) {
     if (!buildPending(a)) return true;
     switch (effectOf(a, c, kind)) {
         case Effect::Cancel:

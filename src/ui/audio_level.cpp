@@ -29,24 +29,25 @@ void muteClick(app::App& a) {
 }
 
 void levelClick(app::App& a) {
-    a.form1.setVisible(app::Ctl::HScroll1, true);
+    a.form1.setVisible(app::Control::HScroll1, true);
     a.form1.setCaption(app::label(52), kFlagOn);
 }
 
 void levelDblClick(app::App& a) {
-    a.form1.setVisible(app::Ctl::HScroll1, false);
+    a.form1.setVisible(app::Control::HScroll1, false);
     a.form1.setCaption(app::label(52), kFlagOff);
 }
 
 void sliderChange(app::App& a) {
     // Wide enough that a value set by the program past the slider's range cannot overflow.
-    const long long level = static_cast<long long>(a.form1.value(app::Ctl::HScroll1)) + 32768;
+    const long long level = static_cast<long long>(a.form1.value(app::Control::HScroll1)) + 32768;
     char buf[24];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, level);
     (void)ec;  // 24 characters hold any long long
-    a.form1.setCaption(app::Ctl::Text2, std::string_view(buf, static_cast<std::size_t>(end - buf)));
+    a.form1.setCaption(app::Control::Text2,
+                       std::string_view(buf, static_cast<std::size_t>(end - buf)));
 
-    const long long readBack = app::leadingNumber(a.form1.caption(app::Ctl::Text2));
+    const long long readBack = app::leadingNumber(a.form1.caption(app::Control::Text2));
     if (readBack < 0 || readBack > 0xFFFF) {
         a.svc.messages.show(kLevelMessage, kLevelTitle);
         return;

@@ -25,15 +25,15 @@ void hoverPass(app::App& a) {
     const app::Point screen = a.svc.pointer.position();
 
     char buf[24];
-    a.form1.setCaption(app::Ctl::Command1, formatPosition(buf, screen));
+    a.form1.setCaption(app::Control::Command1, formatPosition(buf, screen));
 
     // The rectangles are window pixels, so the pointer is taken into the window first.
     // 64-bit so that no coordinate or edge sum can overflow.
     const std::int64_t x = std::int64_t{screen.x} - a.windowOrigin.x;
     const std::int64_t y = std::int64_t{screen.y} - a.windowOrigin.y;
 
-    const app::Ctl muteLabel = app::label(41);
-    for (const app::Ctl c : app::buttonLabels()) {
+    const app::Control muteLabel = app::label(41);
+    for (const app::Control c : app::buttonLabels()) {
         const app::Rect& r = a.form1.rect(c);
         const std::int64_t left = r.left, top = r.top;
         const std::int64_t right = left + r.width, bottom = top + r.height;

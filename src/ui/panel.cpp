@@ -6,11 +6,11 @@
 namespace ui {
 namespace {
 
-using app::Ctl;
+using app::Control;
 
-void setRange(app::WindowModel& w, Ctl first, Ctl last, bool shown) {
+void setRange(app::WindowModel& w, Control first, Control last, bool shown) {
     for (int i = app::index(first); i <= app::index(last); ++i) {
-        w.setVisible(static_cast<Ctl>(i), shown);
+        w.setVisible(static_cast<Control>(i), shown);
     }
 }
 
@@ -22,17 +22,17 @@ void setLabels(app::WindowModel& w, int first, int last, bool shown) {
 // Timer1 are not part of it: the video and the level box stay as they are.
 void walkPanel(app::App& a, bool shown) {
     app::WindowModel& w = a.form1;
-    w.setVisible(Ctl::Text1, shown);
-    w.setVisible(Ctl::File1, shown);
-    w.setVisible(Ctl::File2, shown);
-    w.setVisible(Ctl::Drive1, shown);
-    w.setVisible(Ctl::Dir1, shown);
+    w.setVisible(Control::Text1, shown);
+    w.setVisible(Control::File1, shown);
+    w.setVisible(Control::File2, shown);
+    w.setVisible(Control::Drive1, shown);
+    w.setVisible(Control::Dir1, shown);
     setRange(w, app::check(1), app::check(8), shown);
     // The slider comes back only if the user left it open.
     if (!shown) {
-        w.setVisible(Ctl::HScroll1, false);
+        w.setVisible(Control::HScroll1, false);
     } else if (w.caption(app::label(52)) == "on") {
-        w.setVisible(Ctl::HScroll1, true);
+        w.setVisible(Control::HScroll1, true);
     }
     setLabels(w, 1, 51, shown);
     w.setVisible(app::label(52), false);  // the flag itself is never shown

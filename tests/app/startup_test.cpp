@@ -9,7 +9,7 @@
 
 namespace {
 
-using app::Ctl;
+using app::Control;
 using app::label;
 namespace fs = std::filesystem;
 
@@ -118,8 +118,8 @@ TEST(Startup, ReadsTheLeftChannelIntoTheLevelTextAndSlider) {
         t.sound.devices.push_back({});
         t.sound.devices[0].volume = c.packed;
         ASSERT_TRUE(t.start());
-        EXPECT_EQ(t.app.form1.caption(Ctl::Text2), c.text);
-        EXPECT_EQ(t.app.form1.value(Ctl::HScroll1), c.slider);
+        EXPECT_EQ(t.app.form1.caption(Control::Text2), c.text);
+        EXPECT_EQ(t.app.form1.value(Control::HScroll1), c.slider);
         EXPECT_EQ(t.sound.devices[0].writes, c.writes) << c.text;
     }
 }
@@ -127,20 +127,20 @@ TEST(Startup, ReadsTheLeftChannelIntoTheLevelTextAndSlider) {
 TEST(Startup, NoDeviceGivesLevelZero) {
     fakes::TestApp t;
     ASSERT_TRUE(t.start());
-    EXPECT_EQ(t.app.form1.caption(Ctl::Text2), "0");
-    EXPECT_EQ(t.app.form1.value(Ctl::HScroll1), -32768);
+    EXPECT_EQ(t.app.form1.caption(Control::Text2), "0");
+    EXPECT_EQ(t.app.form1.value(Control::HScroll1), -32768);
 }
 
 TEST(Startup, LeavesTheWindowInItsStartState) {
     fakes::TestApp t;
-    EXPECT_EQ(t.app.form1.caption(Ctl::Text1), "\"\"");
+    EXPECT_EQ(t.app.form1.caption(Control::Text1), "\"\"");
     EXPECT_TRUE(t.app.form1.visible(label(42)));
     ASSERT_TRUE(t.start());
-    EXPECT_EQ(t.app.form1.caption(Ctl::Text1), "");
+    EXPECT_EQ(t.app.form1.caption(Control::Text1), "");
     EXPECT_FALSE(t.app.form1.visible(label(42)));
-    EXPECT_FALSE(t.app.form1.visible(Ctl::Text2));
+    EXPECT_FALSE(t.app.form1.visible(Control::Text2));
     EXPECT_FALSE(t.app.form1.visible(label(52)));
-    EXPECT_FALSE(t.app.form1.visible(Ctl::HScroll1));
+    EXPECT_FALSE(t.app.form1.visible(Control::HScroll1));
     EXPECT_EQ(t.app.form1.timerInterval(), 10);
     EXPECT_EQ(t.app.mode(), app::Mode::None);
     EXPECT_EQ(t.app.form1.caption(label(43)), "");

@@ -161,7 +161,7 @@ TEST(FolderReads, AWaitingButtonAndTheClicksAfterIt) {
         {"a file played from the list cancels it",
          [](Held& h) {
              h.t.app.File2.setSelectionIndex(0);
-             app::onClick(h.t.app, app::Ctl::File2);
+             app::onClick(h.t.app, app::Control::File2);
          },
          false, "two"},
         {"a display size leaves it", [](Held& h) { app::onClick(h.t.app, label(22)); }, true,

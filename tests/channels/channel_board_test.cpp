@@ -11,7 +11,7 @@
 
 namespace {
 
-using app::Ctl;
+using app::Control;
 using app::label;
 namespace fs = std::filesystem;
 

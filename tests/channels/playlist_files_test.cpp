@@ -17,7 +17,7 @@
 
 namespace {
 
-using app::Ctl;
+using app::Control;
 using app::label;
 namespace fs = std::filesystem;
 
@@ -38,10 +38,10 @@ struct Board {
     Board() {
         fs::create_directory(data);
         t.app.File1.setFolder(data.string());
-        t.app.form1.setCaption(Ctl::Text1, "");
+        t.app.form1.setCaption(Control::Text1, "");
     }
 
-    void setName(const std::string& name) { t.app.form1.setCaption(Ctl::Text1, name); }
+    void setName(const std::string& name) { t.app.form1.setCaption(Control::Text1, name); }
     void save(const std::string& name) {
         setName(name);
         app::onClick(t.app, label(30));
@@ -60,7 +60,7 @@ struct Board {
     // Selects and loads, as a click on the list entry does.
     bool load(const std::string& file) {
         if (!select(file)) return false;
-        app::onClick(t.app, Ctl::File1);
+        app::onClick(t.app, Control::File1);
         return true;
     }
     channels::ChannelTexts texts() const {
@@ -335,7 +335,7 @@ TEST(PlaylistLoad, AFileThatCannotBeReadChangesNoChannel) {
         ASSERT_TRUE(b.select("x.mlt"));
         c.replace(b.data / "x.mlt");  // after the list was read
         b.fill(b.numbered("/kept/"));
-        app::onClick(b.t.app, Ctl::File1);
+        app::onClick(b.t.app, Control::File1);
         EXPECT_EQ(b.texts(), b.numbered("/kept/"));
         ASSERT_EQ(b.t.messages.shown.size(), 1u);
         EXPECT_EQ(b.t.messages.shown[0].title, "Play list");
@@ -349,7 +349,7 @@ TEST(PlaylistLoad, AVanishedFileChangesNothingAndIsNoLongerListed) {
     ASSERT_TRUE(b.select("gone.mlt"));
     fs::remove(b.data / "gone.mlt");
     b.fill(b.numbered("/kept/"));
-    app::onClick(b.t.app, Ctl::File1);
+    app::onClick(b.t.app, Control::File1);
     EXPECT_EQ(b.texts(), b.numbered("/kept/"));
     EXPECT_TRUE(b.t.messages.shown.empty());
     EXPECT_EQ(b.t.app.File1.count(), 0);
@@ -363,7 +363,7 @@ TEST(PlaylistLoadAndDel, WithNothingSelectedDoNothing) {
     b.t.app.File1.setSelectionIndex(-1);
     b.fill(b.numbered("/kept/"));
     app::onClick(b.t.app, label(31));
-    app::onClick(b.t.app, Ctl::File1);
+    app::onClick(b.t.app, Control::File1);
     app::onClick(b.t.app, label(33));
     EXPECT_EQ(b.texts(), b.numbered("/kept/"));
     EXPECT_TRUE(fs::exists(b.data / "x.mlt"));

@@ -109,7 +109,7 @@ TEST_F(QueueEngineTest, AQueueOfEmptyFilesCostsLittle) {
     forward->events.clear();
     const std::string tone = folderOf({{"tone.mp3", fixtureBytes("tone.mp3")}}, "after");
     a->File2.setSelectionIndex(0);
-    app::onClick(*a, app::Ctl::File2);
+    app::onClick(*a, app::Control::File2);
     ASSERT_TRUE(eventsReach(1, 10000));
     EXPECT_EQ(forward->events[0], "end");
 }

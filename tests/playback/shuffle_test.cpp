@@ -300,7 +300,7 @@ TEST_F(ShuffleTest, EveryOtherStartOfPlaybackCancelsThePendingBuild) {
         {"file",
          [&] {
              a.File2.setSelectionIndex(1);
-             app::onClick(a, app::Ctl::File2);
+             app::onClick(a, app::Control::File2);
          }},
         {"Play All ch.", [&] { app::onClick(a, label(38)); }},
         {"Play Shuffle ch.", [&] { app::onClick(a, label(40)); }},

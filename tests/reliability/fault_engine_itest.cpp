@@ -20,7 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using app::Ctl;
+using app::Control;
 using app::label;
 using Texts = std::vector<std::string>;
 
@@ -105,7 +105,7 @@ TEST_F(FaultEngineTest, ABadMediaFileGivesThePlayersError) {
         ASSERT_EQ(a->File2.count(), 1);
         forward->events.clear();
         a->File2.setSelectionIndex(0);
-        app::onClick(*a, Ctl::File2);
+        app::onClick(*a, Control::File2);
         ASSERT_TRUE(eventsReach(1, 10000)) << "no event";
         settle();
         ASSERT_EQ(forward->events.size(), 1u) << forward->events.back();

@@ -33,7 +33,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using app::Ctl;
+using app::Control;
 using app::label;
 using Texts = std::vector<std::string>;
 
@@ -85,7 +85,7 @@ struct Running {
         return true;
     }
     void save(const std::string& name) {
-        t.app.form1.setCaption(Ctl::Text1, name);
+        t.app.form1.setCaption(Control::Text1, name);
         app::onClick(t.app, label(30));
     }
     bool switchListed(const std::string& pattern) const {
@@ -320,7 +320,7 @@ TEST(FaultDataFolder, StartsWhenTheDataFolderIsNoFolder) {
             EXPECT_EQ(fakes::readFile(data), "mine");
         }
 
-        a.form1.setCaption(Ctl::Text1, "x");
+        a.form1.setCaption(Control::Text1, "x");
         app::onClick(a, label(30));
         ASSERT_EQ(t.messages.shown.size(), 1u);
         EXPECT_TRUE(startsWith(t.messages.shown[0].text, "The play list could not be saved."));
@@ -532,7 +532,7 @@ TEST(FaultShownFolder, DeletedWhileShown) {
              EXPECT_EQ(r.a().mode(), app::Mode::FolderShuffle);
          }},
         {"a click on the stale selection hands its name to the player",
-         [](Running& r) { app::onClick(r.a(), Ctl::File2); },
+         [](Running& r) { app::onClick(r.a(), Control::File2); },
          [](Running& r, const std::string& dir) {
              EXPECT_EQ(r.t.player.fileName(), dir + "/b.mp3");
              EXPECT_EQ(r.a().mode(), app::Mode::FileList);
@@ -544,7 +544,7 @@ TEST(FaultShownFolder, DeletedWhileShown) {
          [](Running& r) {
              r.a().Dir1.refresh();
              r.a().File2.refresh();
-             app::onClick(r.a(), Ctl::File2);
+             app::onClick(r.a(), Control::File2);
          },
          [](Running& r, const std::string&) {
              EXPECT_EQ(r.a().File2.count(), 0);
@@ -692,7 +692,7 @@ TEST(FaultNames, CarriedByteForByte) {
         ASSERT_EQ(a.File2.entries(), Texts{row.name});
 
         a.File2.setSelectionIndex(0);
-        app::onClick(a, Ctl::File2);
+        app::onClick(a, Control::File2);
         EXPECT_EQ(r.t.player.fileName(), full);
         app::onClick(a, label(46));
         EXPECT_EQ(a.store.List1.entries(), Texts{full});
@@ -705,7 +705,7 @@ TEST(FaultNames, CarriedByteForByte) {
         EXPECT_NE(fakes::readFile(r.data() / "names.mlt").find(full + "\r\n"), std::string::npos);
         channels::setChannelText(a, 4, "ch.4");
         ASSERT_TRUE(r.selectPlaylist("names.mlt"));
-        app::onClick(a, Ctl::File1);
+        app::onClick(a, Control::File1);
         EXPECT_EQ(r.channel(4), full);
         app::onClick(a, label(4));
         EXPECT_EQ(r.t.player.fileName(), full);

@@ -22,7 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using app::Ctl;
+using app::Control;
 
 struct Action {
     int kind = 0;
@@ -96,14 +96,14 @@ class Walk {
             case 3:
                 if (a.File2.count() > 0) {
                     a.File2.setSelectionIndex(x.a % a.File2.count());
-                    app::onClick(a, Ctl::File2);
+                    app::onClick(a, Control::File2);
                 }
                 break;
             case 4:
                 a.File1.refresh();
                 if (a.File1.count() > 0) {
                     a.File1.setSelectionIndex(x.a % a.File1.count());
-                    app::onClick(a, Ctl::File1);
+                    app::onClick(a, Control::File1);
                 }
                 break;
             case 5:
@@ -134,7 +134,7 @@ class Walk {
                 break;
             case 13: {
                 static const char* names[] = {"demo", "", "a/b", "..", "x\ny", "list two", "demo"};
-                a.form1.setCaption(Ctl::Text1, names[x.a % 7]);
+                a.form1.setCaption(Control::Text1, names[x.a % 7]);
                 break;
             }
             case 14:

@@ -11,11 +11,11 @@
 
 namespace {
 
-using app::Ctl;
+using app::Control;
 using app::label;
 using app::Rgb;
 
-constexpr Ctl kMute = label(41);  // window rect 808, 320, 85, 17
+constexpr Control kMute = label(41);  // window rect 808, 320, 85, 17
 
 class HoverTest : public ::testing::Test {
   protected:
@@ -70,10 +70,10 @@ TEST_F(HoverTest, PointerIsMappedIntoTheWindow) {
     ui::hoverPass(a);
     EXPECT_EQ(w.foreColor(kMute), app::kYellow);
     EXPECT_EQ(w.foreColor(label(25)), app::kWhite);  // window rect 808, 296, 152, 17
-    EXPECT_EQ(w.caption(Ctl::Command1), "826:302");
+    EXPECT_EQ(w.caption(Control::Command1), "826:302");
 
     // Only one label is lit; every other button label is outside.
-    for (Ctl c : app::buttonLabels()) {
+    for (Control c : app::buttonLabels()) {
         if (c != kMute) {
             EXPECT_EQ(w.foreColor(c), app::kWhite) << app::controlName(c);
         }
@@ -101,11 +101,11 @@ TEST_F(HoverTest, CaptionShowsScreenCoordinates) {
     for (const Case& c : cases) {
         t.pointer.pos = c.p;
         app::onTimer(a);
-        EXPECT_EQ(w.caption(Ctl::Command1), c.caption);
+        EXPECT_EQ(w.caption(Control::Command1), c.caption);
     }
     t.pointer.pos = {7, 8};
-    app::onClick(a, Ctl::Command1);  // the button runs the same pass
-    EXPECT_EQ(w.caption(Ctl::Command1), "7:8");
+    app::onClick(a, Control::Command1);  // the button runs the same pass
+    EXPECT_EQ(w.caption(Control::Command1), "7:8");
 }
 
 TEST_F(HoverTest, LeavesUntestedLabelsAlone) {
@@ -145,7 +145,7 @@ TEST_F(HoverTest, MovingMarksOnlyTheLabelsThatChange) {
     app::WindowModel::DirtySet expected;
     expected.set(app::index(kMute));
     expected.set(app::index(label(25)));
-    expected.set(app::index(Ctl::Command1));
+    expected.set(app::index(Control::Command1));
     EXPECT_EQ(w.dirty(), expected);
 }
 

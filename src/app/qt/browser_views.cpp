@@ -21,7 +21,7 @@ QString shown(const std::string& bytes) {
     return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
-void place(QWidget* w, app::Ctl c) {
+void place(QWidget* w, app::Control c) {
     const app::Rect& r = app::layoutOf(c).rect;
     w->setGeometry(r.left, r.top, r.width, r.height);
     w->setFont(app::qt::controlFont(app::Font::Window));
@@ -84,7 +84,7 @@ class PickList : public QListWidget {
     }
 };
 
-QListWidget* makeList(QWidget* form, app::Ctl c) {
+QListWidget* makeList(QWidget* form, app::Control c) {
     auto* w = new PickList(form);  // owned by the form
     place(w, c);
     w->setStyleSheet(app::qt::kListStyle);
@@ -100,10 +100,10 @@ BrowserViews::BrowserViews(QWidget* form, app::App& a, std::function<void()> aft
     : a_(a),
       afterEvent_(std::move(afterEvent)),
       drive1_(new QComboBox(form)),
-      dir1_(makeList(form, app::Ctl::Dir1)),
-      file2_(makeList(form, app::Ctl::File2)),
-      file1_(makeList(form, app::Ctl::File1)) {
-    place(drive1_, app::Ctl::Drive1);
+      dir1_(makeList(form, app::Control::Dir1)),
+      file2_(makeList(form, app::Control::File2)),
+      file1_(makeList(form, app::Control::File1)) {
+    place(drive1_, app::Control::Drive1);
     drive1_->setStyleSheet(app::qt::kComboStyle);
 
     connect(drive1_, &QComboBox::activated, this, [this](int index) {
@@ -118,8 +118,8 @@ BrowserViews::BrowserViews(QWidget* form, app::App& a, std::function<void()> aft
         app::onDirOpen(a_, path);
         done();
     });
-    connectFileList(file2_, app::Ctl::File2);
-    connectFileList(file1_, app::Ctl::File1);
+    connectFileList(file2_, app::Control::File2);
+    connectFileList(file1_, app::Control::File1);
     mounts_ = std::make_unique<app::qt::MountWatch>([this] {
         app::onMountsChanged(a_);
         done();
@@ -128,9 +128,9 @@ BrowserViews::BrowserViews(QWidget* form, app::App& a, std::function<void()> aft
 
 BrowserViews::~BrowserViews() = default;
 
-void BrowserViews::connectFileList(QListWidget* w, app::Ctl c) {
+void BrowserViews::connectFileList(QListWidget* w, app::Control c) {
     static_cast<PickList*>(w)->onPick = [this, c](int row) {
-        FileList& list = c == app::Ctl::File2 ? a_.File2 : a_.File1;
+        FileList& list = c == app::Control::File2 ? a_.File2 : a_.File1;
         list.setSelectionIndex(row);
         app::onClick(a_, c);
         done();
@@ -141,15 +141,15 @@ void BrowserViews::done() {
     if (afterEvent_) afterEvent_();
 }
 
-QWidget* BrowserViews::widget(app::Ctl c) const {
+QWidget* BrowserViews::widget(app::Control c) const {
     switch (c) {
-        case app::Ctl::Drive1:
+        case app::Control::Drive1:
             return drive1_;
-        case app::Ctl::Dir1:
+        case app::Control::Dir1:
             return dir1_;
-        case app::Ctl::File2:
+        case app::Control::File2:
             return file2_;
-        case app::Ctl::File1:
+        case app::Control::File1:
             return file1_;
         default:
             return nullptr;
@@ -161,7 +161,8 @@ void BrowserViews::sync() {
     syncFolders();
     syncFiles(file2_, a_.File2, shownFile2_);
     syncFiles(file1_, a_.File1, shownFile1_);
-    for (app::Ctl c : {app::Ctl::Drive1, app::Ctl::Dir1, app::Ctl::File2, app::Ctl::File1}) {
+    for (app::Control c :
+         {app::Control::Drive1, app::Control::Dir1, app::Control::File2, app::Control::File1}) {
         QWidget* w = widget(c);
         const bool visible = a_.form1.visible(c);
         if (w->isHidden() == visible) w->setVisible(visible);

@@ -38,7 +38,7 @@ class BrowserViews : public QObject {
     // Pushes what changed in the models to the widgets, and their visibility.
     void sync();
     // Drive1, Dir1, File2 or File1; nullptr for any other control.
-    QWidget* widget(app::Ctl c) const;
+    QWidget* widget(app::Control c) const;
 
   private:
     static constexpr std::uint64_t kNever = ~std::uint64_t{0};
@@ -47,7 +47,7 @@ class BrowserViews : public QObject {
         std::uint64_t entries = kNever;
     };
 
-    void connectFileList(QListWidget* w, app::Ctl c);
+    void connectFileList(QListWidget* w, app::Control c);
     void syncDrives();
     void syncFolders();
     static void syncFiles(QListWidget* w, const FileList& list, Shown& shown);

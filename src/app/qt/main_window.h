@@ -61,7 +61,7 @@ class MainWindow : public QWidget {
     // place a window), shows it, and tells the model where it is.
     void showCentred();
 
-    QWidget* widgetFor(Ctl c) const { return widgets_[static_cast<std::size_t>(c)]; }
+    QWidget* widgetFor(Control c) const { return widgets_[static_cast<std::size_t>(c)]; }
 
     // News of the pointer: it moved where we see it, or we stopped seeing it
     // (`seen` tells which holds now).
@@ -78,8 +78,8 @@ class MainWindow : public QWidget {
 
   private:
     void build();
-    void applyControl(Ctl c);
-    void applyColour(Ctl c, QWidget* w);
+    void applyControl(Control c);
+    void applyColour(Control c, QWidget* w);
     void syncControls();
     void quitIfAsked();
     bool overPlayer(const QPoint& p) const;
