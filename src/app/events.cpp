@@ -20,7 +20,7 @@ namespace {
 bool listsReading(const App& a) { return a.Dir1.reading() || a.File2.reading(); }
 
 // The folder queues take the media file list whole.
-bool needsFileList(Control c) { return c == label(46) || c == label(47); }
+bool needsFileList(Control c) { return c == labelControl(46) || c == labelControl(47); }
 
 }  // namespace
 

@@ -97,7 +97,7 @@ bool startup(App& a) {
 
     a.form1.setCaption(Control::Text1, "");
     a.form1.setVisible(Control::Text2, false);
-    a.form1.setVisible(label(52), false);
+    a.form1.setVisible(labelControl(52), false);
     a.form1.setTimerInterval(10);
     return true;
 }

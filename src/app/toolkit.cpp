@@ -11,7 +11,7 @@ namespace {
 class Emulation final : public Toolkit {
   public:
     void setChecked(App& a, int n, bool checked) override {
-        const Control box = check(n);
+        const Control box = checkBoxControl(n);
         if (a.form1.checked(box) == checked) return;
         a.form1.setCheckedQuietly(box, checked);
         browser::checkClick(a, n);

@@ -47,7 +47,7 @@ void checkClick(app::App& a, int n) {
     std::string& buffer = a.store.Text1;
 
     buffer.clear();
-    const bool on = a.form1.checked(app::check(n));
+    const bool on = a.form1.checked(app::checkBoxControl(n));
     if (on) {
         for (std::string_view pattern : {row.lower, row.upper}) {
             bool present = false;

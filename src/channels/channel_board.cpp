@@ -14,11 +14,11 @@ bool isChannel(int channel) { return channel >= 1 && channel <= kChannelCount; }
 bool isUnassigned(std::string_view text, int channel) { return text == placeholder(channel); }
 
 const std::string& channelText(const app::App& a, int channel) {
-    return a.form1.caption(app::label(channel));
+    return a.form1.caption(app::labelControl(channel));
 }
 
 void setChannelText(app::App& a, int channel, std::string_view text) {
-    a.form1.setCaption(app::label(channel), text);
+    a.form1.setCaption(app::labelControl(channel), text);
 }
 
 void channelClick(app::App& a, int channel) {
@@ -40,17 +40,17 @@ void channelDblClick(app::App& a, int channel) {
     setChannelText(a, channel, browser::fullPath(a.File2.folder(), name));
 }
 
-void resetClick(app::App& a) { a.form1.setCaption(app::label(44), "Reset >Double Click!"); }
+void resetClick(app::App& a) { a.form1.setCaption(app::labelControl(44), "Reset >Double Click!"); }
 
 void resetDblClick(app::App& a) {
     // Halting by name leaves the player idle with a non-empty file name.
-    const std::string stop = a.form1.caption(app::label(35));
+    const std::string stop = a.form1.caption(app::labelControl(35));
     a.svc.player.setFileName(stop);
     for (int n = 1; n <= kChannelCount; ++n) setChannelText(a, n, placeholder(n));
     a.setNowPlaying("");
     a.setMode(app::Mode::None);
     a.setIndicator(false);
-    a.form1.setCaption(app::label(44), "Reset");
+    a.form1.setCaption(app::labelControl(44), "Reset");
 }
 
 }  // namespace channels

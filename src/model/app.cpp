@@ -12,12 +12,12 @@ App::App(Services services, std::filesystem::path workingFolder)
 
 void App::setMode(Mode m) {
     mode_ = m;
-    form1.setCaption(label(43), modeText(m));
+    form1.setCaption(labelControl(43), modeText(m));
 }
 
 void App::setChannelMarker(int channel) {
     channelMarker_ = channel;
-    form1.setCaption(label(50), placeholder(channel));
+    form1.setCaption(labelControl(50), placeholder(channel));
 }
 
 void App::reportDataFolderProblem(const std::string& what) {

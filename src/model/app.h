@@ -79,8 +79,8 @@ class App {
     void setMode(Mode m);                                 // Label43
     int channelMarker() const { return channelMarker_; }  // 0 = empty
     void setChannelMarker(int channel);                   // Label50, "ch.N"
-    void setNowPlaying(std::string_view text) { form1.setCaption(label(26), text); }
-    void setIndicator(bool shown) { form1.setVisible(label(42), shown); }
+    void setNowPlaying(std::string_view text) { form1.setCaption(labelControl(26), text); }
+    void setIndicator(bool shown) { form1.setVisible(labelControl(42), shown); }
 
     // Toolkit behaviour: setting a check box or the slider from the program raises its
     // Click or Change only when the value changes.

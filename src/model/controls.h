@@ -29,16 +29,19 @@ enum class Control : std::uint8_t {
 
 inline constexpr int kControlCount = static_cast<int>(Control::Count);
 
-constexpr Control label(int n) { return static_cast<Control>(n - 1); }
-constexpr Control check(int n) {
+// Label N, Check N, and a control's place in the tables indexed by Control.
+constexpr Control labelControl(int n) { return static_cast<Control>(n - 1); }
+constexpr Control checkBoxControl(int n) {
     return static_cast<Control>(static_cast<int>(Control::Check1) + n - 1);
 }
-constexpr int index(Control c) { return static_cast<int>(c); }
+constexpr int controlIndex(Control c) { return static_cast<int>(c); }
 // 1..53 for a label, 0 otherwise.
-constexpr int labelNumber(Control c) { return c <= Control::Label53 ? index(c) + 1 : 0; }
+constexpr int labelNumber(Control c) { return c <= Control::Label53 ? controlIndex(c) + 1 : 0; }
 // 1..8 for a check box, 0 otherwise.
 constexpr int checkNumber(Control c) {
-    return c >= Control::Check1 && c <= Control::Check8 ? index(c) - index(Control::Check1) + 1 : 0;
+    return c >= Control::Check1 && c <= Control::Check8
+               ? controlIndex(c) - controlIndex(Control::Check1) + 1
+               : 0;
 }
 inline constexpr int kChannelCount = 20;
 // A channel's own text while it holds no file: "ch.1" .. "ch.20"; empty for no channel.

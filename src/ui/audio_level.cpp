@@ -25,17 +25,17 @@ void muteClick(app::App& a) {
     player::MediaPlayer& p = a.svc.player;
     const bool muting = !p.mute();
     p.setMute(muting);
-    a.form1.setForeColor(app::label(41), muting ? app::kRed : app::kWhite);
+    a.form1.setForeColor(app::labelControl(41), muting ? app::kRed : app::kWhite);
 }
 
 void levelClick(app::App& a) {
     a.form1.setVisible(app::Control::HScroll1, true);
-    a.form1.setCaption(app::label(52), kFlagOn);
+    a.form1.setCaption(app::labelControl(52), kFlagOn);
 }
 
 void levelDblClick(app::App& a) {
     a.form1.setVisible(app::Control::HScroll1, false);
-    a.form1.setCaption(app::label(52), kFlagOff);
+    a.form1.setCaption(app::labelControl(52), kFlagOff);
 }
 
 void sliderChange(app::App& a) {

@@ -32,7 +32,7 @@ void hoverPass(app::App& a) {
     const std::int64_t x = std::int64_t{screen.x} - a.windowOrigin.x;
     const std::int64_t y = std::int64_t{screen.y} - a.windowOrigin.y;
 
-    const app::Control muteLabel = app::label(41);
+    const app::Control muteLabel = app::labelControl(41);
     for (const app::Control c : app::buttonLabels()) {
         const app::Rect& r = a.form1.rect(c);
         const std::int64_t left = r.left, top = r.top;

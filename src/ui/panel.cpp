@@ -9,13 +9,13 @@ namespace {
 using app::Control;
 
 void setRange(app::WindowModel& w, Control first, Control last, bool shown) {
-    for (int i = app::index(first); i <= app::index(last); ++i) {
+    for (int i = app::controlIndex(first); i <= app::controlIndex(last); ++i) {
         w.setVisible(static_cast<Control>(i), shown);
     }
 }
 
 void setLabels(app::WindowModel& w, int first, int last, bool shown) {
-    setRange(w, app::label(first), app::label(last), shown);
+    setRange(w, app::labelControl(first), app::labelControl(last), shown);
 }
 
 // One walk through the panel in its fixed order. MediaPlayer1, Command1, Text2 and
@@ -27,17 +27,17 @@ void walkPanel(app::App& a, bool shown) {
     w.setVisible(Control::File2, shown);
     w.setVisible(Control::Drive1, shown);
     w.setVisible(Control::Dir1, shown);
-    setRange(w, app::check(1), app::check(8), shown);
+    setRange(w, app::checkBoxControl(1), app::checkBoxControl(8), shown);
     // The slider comes back only if the user left it open.
     if (!shown) {
         w.setVisible(Control::HScroll1, false);
-    } else if (w.caption(app::label(52)) == "on") {
+    } else if (w.caption(app::labelControl(52)) == "on") {
         w.setVisible(Control::HScroll1, true);
     }
     setLabels(w, 1, 51, shown);
-    w.setVisible(app::label(52), false);  // the flag itself is never shown
-    w.setVisible(app::label(53), shown);
-    if (shown && a.svc.player.mute()) w.setForeColor(app::label(41), app::kRed);
+    w.setVisible(app::labelControl(52), false);  // the flag itself is never shown
+    w.setVisible(app::labelControl(53), shown);
+    if (shown && a.svc.player.mute()) w.setForeColor(app::labelControl(41), app::kRed);
 }
 
 }  // namespace

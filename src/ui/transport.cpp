@@ -26,7 +26,7 @@ bool refusedByEnlargedWindow(std::string_view name) {
 }  // namespace
 
 void stopClick(app::App& a) {
-    a.svc.player.setFileName(a.form1.caption(app::label(35)));
+    a.svc.player.setFileName(a.form1.caption(app::labelControl(35)));
     a.setMode(app::Mode::None);
     a.setNowPlaying("");
     a.setIndicator(false);
@@ -35,13 +35,13 @@ void stopClick(app::App& a) {
 void pauseClick(app::App& a) {
     if (!loaded(a)) return;
     a.svc.player.pause();
-    a.form1.setCaption(app::label(45), kRestartCaption);
+    a.form1.setCaption(app::labelControl(45), kRestartCaption);
 }
 
 void pauseDblClick(app::App& a) {
     if (!loaded(a)) return;
     a.svc.player.play();
-    a.form1.setCaption(app::label(45), kPauseCaption);
+    a.form1.setCaption(app::labelControl(45), kPauseCaption);
 }
 
 void displaySizeClick(app::App& a, int label) {

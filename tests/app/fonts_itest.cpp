@@ -18,7 +18,7 @@ TEST(Fonts, TheTitleFaceIsACondensedFaceAtNormalWeightThatFitsItsLabel) {
     EXPECT_FALSE(face.bold());
     EXPECT_TRUE(face.family().contains("Condensed")) << face.family().toStdString();
 
-    const app::Layout& l = app::layoutOf(app::label(36));
+    const app::Layout& l = app::layoutOf(app::labelControl(36));
     const QFontMetrics m(title);
     // Capitals as tall as the original face's at its size, and the whole caption, with
     // its ascent and descent, inside the label.

@@ -16,7 +16,7 @@
 namespace {
 
 using app::Control;
-using app::label;
+using app::labelControl;
 
 // Which of the window's widgets paint, and where the window paints itself.
 class PaintLog : public QObject {
@@ -84,7 +84,7 @@ class MainWindowTest : public ::testing::Test {
 // Only a label whose colour changes repaints, and only its own rectangle of the window.
 // The last cases: Audio Mute, red while muted whether inside or on the edge.
 TEST_F(MainWindowTest, AMoveRepaintsOnlyTheLabelsWhoseColourChanged) {
-    const Control a = label(1), b = label(2), mute = label(41);
+    const Control a = labelControl(1), b = labelControl(2), mute = labelControl(41);
     struct Case {
         const char* what;
         QPoint to;
@@ -121,7 +121,7 @@ TEST_F(MainWindowTest, AMoveRepaintsOnlyTheLabelsWhoseColourChanged) {
 // A label recoloured by the pass, then renamed, shows the new name; a channel name too long
 // for its label is cut in the middle and whole in the tip.
 TEST_F(MainWindowTest, ARecolouredLabelStillTakesANewName) {
-    const Control channel = label(1);
+    const Control channel = labelControl(1);
     auto* shown = qobject_cast<QLabel*>(window->widgetFor(channel));
     ASSERT_NE(shown, nullptr);
     moveTo(centre(channel));
@@ -161,7 +161,7 @@ QPoint inkCorner(QWidget* w) {
 // fonts: a taller or wider rectangle leaves it where it is.
 TEST_F(MainWindowTest, ALabelsTextStartsAtItsTopLeftCorner) {
     app::qt::installFontSubstitutions();
-    for (Control c : {label(1), label(28), label(36)}) {
+    for (Control c : {labelControl(1), labelControl(28), labelControl(36)}) {
         SCOPED_TRACE(std::string(app::controlName(c)));
         QWidget* w = window->widgetFor(c);
         const QPoint corner = inkCorner(w);

@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using app::Control;
-using app::label;
+using app::labelControl;
 using Names = std::vector<std::string>;
 
 // Points $HOME elsewhere for the guard's lifetime.
@@ -163,10 +163,10 @@ TEST(Browser, AFileClickPlaysTheSelectedFileAndLeavesTheQueue) {
     app::onClick(t.app, Control::File2);
     const std::string path = (t.dir.path() / "10.mpg").string();
     EXPECT_EQ(t.player.calls, (Names{"stop", "setFileName " + path}));
-    EXPECT_EQ(t.app.form1.caption(label(26)), path);
+    EXPECT_EQ(t.app.form1.caption(labelControl(26)), path);
     EXPECT_EQ(t.app.mode(), app::Mode::FileList);
-    EXPECT_EQ(t.app.form1.caption(label(43)), "File List Playing Mode");
-    EXPECT_TRUE(t.app.form1.visible(label(42)));
+    EXPECT_EQ(t.app.form1.caption(labelControl(43)), "File List Playing Mode");
+    EXPECT_TRUE(t.app.form1.visible(labelControl(42)));
     EXPECT_EQ(t.app.store.List1.entries(), (Names{"/q/one.mpg", "/q/two.mpg"}));
     EXPECT_EQ(t.app.PlayIndex, 1);
     EXPECT_EQ(t.app.channelMarker(), 4);
@@ -179,7 +179,7 @@ TEST(Browser, AFileClickWithNothingSelectedDoesNothing) {
     app::onClick(t.app, Control::File2);
     EXPECT_TRUE(t.player.calls.empty());
     EXPECT_EQ(t.app.mode(), app::Mode::None);
-    EXPECT_FALSE(t.app.form1.visible(label(42)));
+    EXPECT_FALSE(t.app.form1.visible(labelControl(42)));
 }
 
 }  // namespace

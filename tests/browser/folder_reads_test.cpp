@@ -11,7 +11,7 @@
 
 namespace {
 
-using app::label;
+using app::labelControl;
 using Names = std::vector<std::string>;
 
 // A started program on a working folder with "a.mpg" and the folders "one" and "two";
@@ -133,7 +133,7 @@ TEST(FolderReads, AFolderQueueButtonWaitsForTheListing) {
         const std::string two = h.path("two");
         h.t.random.values = {0.9f, 0.1f, 0.5f};
         app::onDirOpen(h.t.app, two);
-        app::onClick(h.t.app, label(button));
+        app::onClick(h.t.app, labelControl(button));
         EXPECT_TRUE(h.t.player.calls.empty());
         EXPECT_EQ(h.t.app.mode(), app::Mode::None);
         ASSERT_TRUE(h.t.folders.finish(two));
@@ -157,14 +157,14 @@ TEST(FolderReads, AWaitingButtonAndTheClicksAfterIt) {
         std::string folder;
     };
     const Row rows[] = {
-        {"Stop cancels it", [](Held& h) { app::onClick(h.t.app, label(35)); }, false, "two"},
+        {"Stop cancels it", [](Held& h) { app::onClick(h.t.app, labelControl(35)); }, false, "two"},
         {"a file played from the list cancels it",
          [](Held& h) {
              h.t.app.File2.setSelectionIndex(0);
              app::onClick(h.t.app, app::Control::File2);
          },
          false, "two"},
-        {"a display size leaves it", [](Held& h) { app::onClick(h.t.app, label(22)); }, true,
+        {"a display size leaves it", [](Held& h) { app::onClick(h.t.app, labelControl(22)); }, true,
          "two"},
         {"another folder: it acts on that one's listing",
          [](Held& h) { app::onDirOpen(h.t.app, h.path("one")); }, true, "one"},
@@ -173,7 +173,7 @@ TEST(FolderReads, AWaitingButtonAndTheClicksAfterIt) {
         SCOPED_TRACE(row.what);
         Held h;
         app::onDirOpen(h.t.app, h.path("two"));
-        app::onClick(h.t.app, label(46));
+        app::onClick(h.t.app, labelControl(46));
         row.meanwhile(h);
         while (!h.t.folders.held.empty()) h.t.folders.finishAll();
         EXPECT_EQ(h.t.app.File2.folder(), h.path(row.folder));

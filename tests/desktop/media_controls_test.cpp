@@ -11,7 +11,7 @@
 
 namespace {
 
-using app::label;
+using app::labelControl;
 using app::Mode;
 using platform::PlaybackStatus;
 using player::PlayState;
@@ -31,7 +31,7 @@ class MediaControlsTest : public ::testing::Test {
         for (const auto& e : entries) a.store.List1.append(e);
         a.PlayIndex = index;
     }
-    const std::string& pauseCaption() const { return a.form1.caption(label(45)); }
+    const std::string& pauseCaption() const { return a.form1.caption(labelControl(45)); }
 };
 
 TEST_F(MediaControlsTest, StatusFollowsTheMainPlayer) {
@@ -94,8 +94,8 @@ TEST_F(MediaControlsTest, StopDoesWhatTheStopButtonDoes) {
     desktop::stop(a);
     EXPECT_EQ(player.fileName(), "Stop");
     EXPECT_EQ(a.mode(), Mode::None);
-    EXPECT_EQ(a.form1.caption(label(26)), "");
-    EXPECT_FALSE(a.form1.visible(label(42)));
+    EXPECT_EQ(a.form1.caption(labelControl(26)), "");
+    EXPECT_FALSE(a.form1.visible(labelControl(42)));
     EXPECT_EQ(a.PlayIndex, 1);  // the queue is left as it was
     const platform::MediaState s = watch.read(a);
     EXPECT_EQ(s.status, PlaybackStatus::Stopped);
@@ -113,7 +113,7 @@ TEST_F(MediaControlsTest, NextAndPreviousMoveThroughTheQueueAsSkipAndBack) {
     desktop::previous(a);
     EXPECT_EQ(player.fileName(), "/m/c.mpg");
     EXPECT_EQ(a.PlayIndex, 2);
-    EXPECT_EQ(a.form1.caption(label(26)), "/m/c.mpg");
+    EXPECT_EQ(a.form1.caption(labelControl(26)), "/m/c.mpg");
 }
 
 TEST_F(MediaControlsTest, NextAndPreviousCanGoWhereSkipAndBackAct) {

@@ -27,8 +27,8 @@ class PlaybackTest : public ::testing::Test {
         for (const auto& e : entries) a.store.List1.append(e);
     }
     const Texts& queue() const { return a.store.List1.entries(); }
-    const std::string& caption(int n) const { return a.form1.caption(app::label(n)); }
-    bool indicator() const { return a.form1.visible(app::label(42)); }
+    const std::string& caption(int n) const { return a.form1.caption(app::labelControl(n)); }
+    bool indicator() const { return a.form1.visible(app::labelControl(42)); }
 
     // A media folder holding empty files of these names, shown in File2.
     std::string mediaFolder(const Texts& names, const std::string& sub = "media") {

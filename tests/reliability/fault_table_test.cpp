@@ -34,7 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using app::Control;
-using app::label;
+using app::labelControl;
 using Texts = std::vector<std::string>;
 
 // A row that blocks (say, on a FIFO) ends the run with its name instead of hanging it.
@@ -86,7 +86,7 @@ struct Running {
     }
     void save(const std::string& name) {
         t.app.form1.setCaption(Control::Text1, name);
-        app::onClick(t.app, label(30));
+        app::onClick(t.app, labelControl(30));
     }
     bool switchListed(const std::string& pattern) const {
         const auto& e = t.app.store.List5.entries();
@@ -222,7 +222,7 @@ TEST(FaultDataFolder, SwitchesKeepWorkingAndSaveSaysWhy) {
         {
             if (row.fault == DataFault::DiskFull) full.emplace();
             app::onCheckToggled(a, 3, true);
-            seen.switchOn = a.form1.checked(app::check(3));
+            seen.switchOn = a.form1.checked(app::checkBoxControl(3));
             seen.avi = r.switchListed("*.avi") && r.switchListed("*.AVI");
             seen.pattern = a.File2.pattern();
             app::onCheckToggled(a, 3, false);
@@ -232,12 +232,12 @@ TEST(FaultDataFolder, SwitchesKeepWorkingAndSaveSaysWhy) {
             r.save("other");
             seen.saveMessages = r.t.messages.shown;
             r.t.messages.shown.clear();
-            app::onClick(a, label(31));
+            app::onClick(a, labelControl(31));
             seen.loadMessages = r.t.messages.shown;
             r.t.messages.shown.clear();
             seen.channel1 = r.channel(1);
             r.selectPlaylist("keep.mlt");
-            app::onClick(a, label(33));
+            app::onClick(a, labelControl(33));
             seen.delMessages = r.t.messages.shown;
             full.reset();
         }
@@ -303,8 +303,8 @@ TEST(FaultDataFolder, StartsWhenTheDataFolderIsNoFolder) {
         ::testing::internal::CaptureStderr();
         ASSERT_TRUE(t.start());
         app::App& a = t.app;
-        EXPECT_TRUE(a.form1.checked(app::check(1)));
-        EXPECT_TRUE(a.form1.checked(app::check(2)));
+        EXPECT_TRUE(a.form1.checked(app::checkBoxControl(1)));
+        EXPECT_TRUE(a.form1.checked(app::checkBoxControl(2)));
         EXPECT_EQ(a.store.List5.entries(), (Texts{"*.mpg", "*.MPG", "*.mp3", "*.MP3"}));
         EXPECT_EQ(a.form1.timerInterval(), 10);  // start-up ran to its end
         // A switch still works, in memory; the problem is said once, not once per switch.
@@ -321,7 +321,7 @@ TEST(FaultDataFolder, StartsWhenTheDataFolderIsNoFolder) {
         }
 
         a.form1.setCaption(Control::Text1, "x");
-        app::onClick(a, label(30));
+        app::onClick(a, labelControl(30));
         ASSERT_EQ(t.messages.shown.size(), 1u);
         EXPECT_TRUE(startsWith(t.messages.shown[0].text, "The play list could not be saved."));
         EXPECT_EQ(fs::symlink_status(data).type(), row.left);
@@ -390,11 +390,11 @@ TEST(FaultSwitchFile, ReadsAsOffUnlessItsFirstLineIsOnAndTogglingStillWorks) {
         replaceWith(file, row.kind, row.bytes);
         ASSERT_TRUE(t.start());
         app::App& a = t.app;
-        EXPECT_EQ(a.form1.checked(app::check(3)), row.on);
+        EXPECT_EQ(a.form1.checked(app::checkBoxControl(3)), row.on);
         EXPECT_EQ(a.File2.pattern().find("*.avi") != std::string::npos, row.on);
 
         app::onCheckToggled(a, 3, !row.on);
-        EXPECT_EQ(a.form1.checked(app::check(3)), !row.on);
+        EXPECT_EQ(a.form1.checked(app::checkBoxControl(3)), !row.on);
         EXPECT_EQ(a.File2.pattern().find("*.avi") != std::string::npos, !row.on);
         if (row.kind == Kind::Folder) {
             // The folder is somebody's: it stays, the switch lives in memory.
@@ -453,14 +453,14 @@ TEST(FaultPlaylistFile, LoadSaveAndDelOnWhatTookTheFilesPlace) {
             before.push_back(r.channel(n));
         }
 
-        app::onClick(a, label(31));
+        app::onClick(a, labelControl(31));
         Texts after;
         for (int n = 1; n <= 20; ++n) after.push_back(r.channel(n));
         if (row.loaded) {
             EXPECT_EQ(after, *row.loaded);
             EXPECT_TRUE(r.t.messages.shown.empty());
             // A channel hands its bytes to the player unchanged.
-            app::onClick(a, label(1));
+            app::onClick(a, labelControl(1));
             EXPECT_EQ(r.t.player.fileName(), (*row.loaded)[0]);
         } else {
             EXPECT_EQ(after, before);
@@ -486,10 +486,10 @@ TEST(FaultPlaylistFile, LoadSaveAndDelOnWhatTookTheFilesPlace) {
         ASSERT_TRUE(r.selectPlaylist("x.mlt") || row.kind == Kind::Folder);
         if (row.kind == Kind::Folder) {
             // The list no longer shows the folder; Del has nothing to act on.
-            app::onClick(a, label(33));
+            app::onClick(a, labelControl(33));
             EXPECT_TRUE(fs::is_directory(file / "inside"));
         } else {
-            app::onClick(a, label(33));
+            app::onClick(a, labelControl(33));
             EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
             EXPECT_TRUE(r.t.messages.shown.empty());
         }
@@ -508,7 +508,7 @@ struct VanishedRow {
 TEST(FaultShownFolder, DeletedWhileShown) {
     const VanishedRow rows[] = {
         {"Play All Folder: the shown names, each failing in turn, then a stop",
-         [](Running& r) { app::onClick(r.a(), label(46)); },
+         [](Running& r) { app::onClick(r.a(), labelControl(46)); },
          [](Running& r, const std::string& dir) {
              app::App& a = r.a();
              EXPECT_EQ(a.store.List1.entries(), (Texts{dir + "/a.mpg", dir + "/b.mp3"}));
@@ -517,12 +517,12 @@ TEST(FaultShownFolder, DeletedWhileShown) {
              EXPECT_EQ(r.t.player.fileName(), dir + "/b.mp3");
              playback::playError(a, "Resource not found.");
              EXPECT_EQ(a.PlayIndex, 0);
-             EXPECT_FALSE(a.form1.visible(label(42)));
+             EXPECT_FALSE(a.form1.visible(labelControl(42)));
              EXPECT_EQ(r.t.player.assigned().size(), 2u);
          }},
         {"Play Shuffle Folder: the shown names in some order",
          [](Running& r) {
-             app::onClick(r.a(), label(47));
+             app::onClick(r.a(), labelControl(47));
              r.t.scheduler.runAll();
          },
          [](Running& r, const std::string& dir) {
@@ -538,7 +538,7 @@ TEST(FaultShownFolder, DeletedWhileShown) {
              EXPECT_EQ(r.a().mode(), app::Mode::FileList);
          }},
         {"a channel double-click takes the stale selection",
-         [](Running& r) { app::onDblClick(r.a(), label(3)); },
+         [](Running& r) { app::onDblClick(r.a(), labelControl(3)); },
          [](Running& r, const std::string& dir) { EXPECT_EQ(r.channel(3), dir + "/b.mp3"); }},
         {"re-reading shows nothing, and a click then does nothing",
          [](Running& r) {
@@ -624,7 +624,7 @@ TEST(FaultUnreadableFolder, ShowsNothingAndTheBrowserStaysUsable) {
 
         // Nothing to queue: the empty name goes to the player, which reports it.
         r.t.player.calls.clear();
-        app::onClick(a, label(46));
+        app::onClick(a, labelControl(46));
         EXPECT_TRUE(a.store.List1.entries().empty());
         EXPECT_EQ(r.t.player.assigned(), Texts{""});
 
@@ -694,11 +694,11 @@ TEST(FaultNames, CarriedByteForByte) {
         a.File2.setSelectionIndex(0);
         app::onClick(a, Control::File2);
         EXPECT_EQ(r.t.player.fileName(), full);
-        app::onClick(a, label(46));
+        app::onClick(a, labelControl(46));
         EXPECT_EQ(a.store.List1.entries(), Texts{full});
         EXPECT_EQ(r.t.player.fileName(), full);
 
-        app::onDblClick(a, label(4));
+        app::onDblClick(a, labelControl(4));
         EXPECT_EQ(r.channel(4), full);
         r.save("names");
         ASSERT_TRUE(r.t.messages.shown.empty()) << r.t.messages.shown[0].text;
@@ -707,7 +707,7 @@ TEST(FaultNames, CarriedByteForByte) {
         ASSERT_TRUE(r.selectPlaylist("names.mlt"));
         app::onClick(a, Control::File1);
         EXPECT_EQ(r.channel(4), full);
-        app::onClick(a, label(4));
+        app::onClick(a, labelControl(4));
         EXPECT_EQ(r.t.player.fileName(), full);
     }
 }
@@ -720,7 +720,7 @@ TEST(FaultNames, ALineBreakInANameIsRefusedAtSave) {
         app::onDirOpen(r.a(), (r.t.dir.path() / "media").string());
         ASSERT_EQ(r.a().File2.entries(), Texts{name});
         r.a().File2.setSelectionIndex(0);
-        app::onDblClick(r.a(), label(2));
+        app::onDblClick(r.a(), labelControl(2));
         r.save("broken");
         ASSERT_EQ(r.t.messages.shown.size(), 1u);
         EXPECT_NE(r.t.messages.shown[0].text.find("Channel 2 holds a line break"),

@@ -82,15 +82,15 @@ class Walk {
         app::App& a = t.app;
         switch (x.kind) {
             case 0:
-                app::onClick(a, app::label(1 + x.a % 53));
+                app::onClick(a, app::labelControl(1 + x.a % 53));
                 break;
             case 1:
-                app::onClick(a, app::label(1 + x.a % 53));
-                app::onDblClick(a, app::label(1 + x.a % 53));
+                app::onClick(a, app::labelControl(1 + x.a % 53));
+                app::onDblClick(a, app::labelControl(1 + x.a % 53));
                 break;
             case 2: {
                 const int n = 1 + x.a % 8;
-                app::onCheckToggled(a, n, !a.form1.checked(app::check(n)));
+                app::onCheckToggled(a, n, !a.form1.checked(app::checkBoxControl(n)));
                 break;
             }
             case 3:
@@ -177,7 +177,7 @@ class Walk {
         const auto& table = browser::switchTable();
         for (int n = 1; n <= 8; ++n) {
             const auto& row = table[static_cast<std::size_t>(n - 1)];
-            const bool checked = a.form1.checked(app::check(n));
+            const bool checked = a.form1.checked(app::checkBoxControl(n));
             bool lower = false, upper = false;
             for (const std::string& p : a.store.List5.entries()) {
                 lower = lower || p == row.lower;

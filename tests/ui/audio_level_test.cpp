@@ -10,38 +10,38 @@
 namespace {
 
 using app::Control;
-using app::label;
+using app::labelControl;
 
 TEST(Mute, ClickTogglesTheFlagAndColoursTheLabel) {
     fakes::TestApp t;  // nothing loaded: mute acts all the same
-    app::onClick(t.app, label(41));
+    app::onClick(t.app, labelControl(41));
     EXPECT_TRUE(t.player.mute());
-    EXPECT_EQ(t.app.form1.foreColor(label(41)), app::kRed);
+    EXPECT_EQ(t.app.form1.foreColor(labelControl(41)), app::kRed);
 
-    app::onClick(t.app, label(41));
+    app::onClick(t.app, labelControl(41));
     EXPECT_FALSE(t.player.mute());
-    EXPECT_EQ(t.app.form1.foreColor(label(41)), app::kWhite);
+    EXPECT_EQ(t.app.form1.foreColor(labelControl(41)), app::kWhite);
 }
 
 TEST(Mute, UnmutingAPlayerMutedElsewhereTurnsWhite) {
     fakes::TestApp t;
     t.player.mute_ = true;
-    t.app.form1.setForeColor(label(41), app::kYellow);
-    app::onClick(t.app, label(41));
+    t.app.form1.setForeColor(labelControl(41), app::kYellow);
+    app::onClick(t.app, labelControl(41));
     EXPECT_FALSE(t.player.mute());
-    EXPECT_EQ(t.app.form1.foreColor(label(41)), app::kWhite);
+    EXPECT_EQ(t.app.form1.foreColor(labelControl(41)), app::kWhite);
 }
 
 TEST(Level, ClickOpensAndDoubleClickCloses) {
     fakes::TestApp t;
-    app::onClick(t.app, label(51));
+    app::onClick(t.app, labelControl(51));
     EXPECT_TRUE(t.app.form1.visible(Control::HScroll1));
-    EXPECT_EQ(t.app.form1.caption(label(52)), "on");
+    EXPECT_EQ(t.app.form1.caption(labelControl(52)), "on");
 
-    app::onClick(t.app, label(51));
-    app::onDblClick(t.app, label(51));
+    app::onClick(t.app, labelControl(51));
+    app::onDblClick(t.app, labelControl(51));
     EXPECT_FALSE(t.app.form1.visible(Control::HScroll1));
-    EXPECT_EQ(t.app.form1.caption(label(52)), "off");
+    EXPECT_EQ(t.app.form1.caption(labelControl(52)), "off");
 }
 
 TEST(Slider, WritesTheLevelToBothChannels) {
@@ -85,8 +85,8 @@ TEST(Slider, WithoutADeviceOnlyTheTextChanges) {
     t.app.setSliderValue(100);
     EXPECT_EQ(t.app.form1.caption(Control::Text2), "32868");
     app::WindowModel::DirtySet expected;
-    expected.set(app::index(Control::HScroll1));
-    expected.set(app::index(Control::Text2));
+    expected.set(app::controlIndex(Control::HScroll1));
+    expected.set(app::controlIndex(Control::Text2));
     EXPECT_EQ(t.app.form1.dirty(), expected);
     EXPECT_TRUE(t.messages.shown.empty());
 }

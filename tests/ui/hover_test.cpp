@@ -12,10 +12,10 @@
 namespace {
 
 using app::Control;
-using app::label;
+using app::labelControl;
 using app::Rgb;
 
-constexpr Control kMute = label(41);  // window rect 808, 320, 85, 17
+constexpr Control kMute = labelControl(41);  // window rect 808, 320, 85, 17
 
 class HoverTest : public ::testing::Test {
   protected:
@@ -69,7 +69,7 @@ TEST_F(HoverTest, PointerIsMappedIntoTheWindow) {
     t.pointer.pos = {826, 302};  // window (850, 328): inside "Audio Mute"
     ui::hoverPass(a);
     EXPECT_EQ(w.foreColor(kMute), app::kYellow);
-    EXPECT_EQ(w.foreColor(label(25)), app::kWhite);  // window rect 808, 296, 152, 17
+    EXPECT_EQ(w.foreColor(labelControl(25)), app::kWhite);  // window rect 808, 296, 152, 17
     EXPECT_EQ(w.caption(Control::Command1), "826:302");
 
     // Only one label is lit; every other button label is outside.
@@ -110,19 +110,19 @@ TEST_F(HoverTest, CaptionShowsScreenCoordinates) {
 
 TEST_F(HoverTest, LeavesUntestedLabelsAlone) {
     for (int n : {26, 28, 29, 32, 34, 36, 37, 39, 42, 43, 50, 52})
-        w.setForeColor(label(n), app::kRed);
+        w.setForeColor(labelControl(n), app::kRed);
     pointAtWindow(0, 0);
     ui::hoverPass(a);
     for (int n : {26, 28, 29, 32, 34, 36, 37, 39, 42, 43, 50, 52})
-        EXPECT_EQ(w.foreColor(label(n)), app::kRed) << n;
+        EXPECT_EQ(w.foreColor(labelControl(n)), app::kRed) << n;
 }
 
 TEST_F(HoverTest, HiddenLabelsAreRecolouredToo) {
-    w.setVisible(label(45), false);
-    const app::Rect r = w.rect(label(45));
+    w.setVisible(labelControl(45), false);
+    const app::Rect r = w.rect(labelControl(45));
     pointAtWindow(r.left + 1, r.top + 1);
     ui::hoverPass(a);
-    EXPECT_EQ(w.foreColor(label(45)), app::kYellow);
+    EXPECT_EQ(w.foreColor(labelControl(45)), app::kYellow);
 }
 
 TEST_F(HoverTest, StillPointerMarksNothingDirty) {
@@ -143,9 +143,9 @@ TEST_F(HoverTest, MovingMarksOnlyTheLabelsThatChange) {
     pointAtWindow(850, 304);  // onto "Control Panel Show"
     ui::hoverPass(a);
     app::WindowModel::DirtySet expected;
-    expected.set(app::index(kMute));
-    expected.set(app::index(label(25)));
-    expected.set(app::index(Control::Command1));
+    expected.set(app::controlIndex(kMute));
+    expected.set(app::controlIndex(labelControl(25)));
+    expected.set(app::controlIndex(Control::Command1));
     EXPECT_EQ(w.dirty(), expected);
 }
 

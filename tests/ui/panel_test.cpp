@@ -10,15 +10,15 @@
 namespace {
 
 using app::Control;
-using app::label;
+using app::labelControl;
 
 // Every control the panel walk touches, HScroll1 and Label52 aside (they have rules).
 std::vector<Control> panelControls() {
     std::vector<Control> out{Control::Text1, Control::File1, Control::File2, Control::Drive1,
                              Control::Dir1};
-    for (int n = 1; n <= 8; ++n) out.push_back(app::check(n));
+    for (int n = 1; n <= 8; ++n) out.push_back(app::checkBoxControl(n));
     for (int n = 1; n <= 53; ++n)
-        if (n != 52) out.push_back(label(n));
+        if (n != 52) out.push_back(labelControl(n));
     return out;
 }
 
@@ -33,13 +33,13 @@ class PanelTest : public ::testing::Test {
 
     void expectPanel(bool shown) {
         for (Control c : panelControls()) EXPECT_EQ(w.visible(c), shown) << app::controlName(c);
-        EXPECT_FALSE(w.visible(label(52)));
+        EXPECT_FALSE(w.visible(labelControl(52)));
     }
 };
 
 TEST_F(PanelTest, EnterAndClickHideEscAndDoubleClickShow) {
-    w.setVisible(Control::Text2, false);  // as start-up leaves it
-    w.setVisible(label(42), false);       // after Stop
+    w.setVisible(Control::Text2, false);    // as start-up leaves it
+    w.setVisible(labelControl(42), false);  // after Stop
     a.setNowPlaying("");
 
     app::onKeyDown(a, app::kKeyEnter);
@@ -76,21 +76,21 @@ TEST_F(PanelTest, NeverTouchesThePlayerButtonLevelBoxOrTimer) {
         ui::showPanel(a);
         for (Control c : kUntouched) {
             EXPECT_EQ(w.visible(c), visible) << app::controlName(c);
-            EXPECT_FALSE(w.dirty().test(app::index(c))) << app::controlName(c);
+            EXPECT_FALSE(w.dirty().test(app::controlIndex(c))) << app::controlName(c);
         }
     }
 }
 
 TEST_F(PanelTest, SliderComesBackOnlyIfLeftOpen) {
-    app::onClick(a, label(51));  // open: flag "on"
+    app::onClick(a, labelControl(51));  // open: flag "on"
     ui::hidePanel(a);
     EXPECT_FALSE(w.visible(Control::HScroll1));
-    EXPECT_EQ(w.caption(label(52)), "on");
+    EXPECT_EQ(w.caption(labelControl(52)), "on");
     ui::showPanel(a);
     EXPECT_TRUE(w.visible(Control::HScroll1));
-    EXPECT_FALSE(w.visible(label(52)));
+    EXPECT_FALSE(w.visible(labelControl(52)));
 
-    app::onDblClick(a, label(51));  // closed: flag "off"
+    app::onDblClick(a, labelControl(51));  // closed: flag "off"
     ui::hidePanel(a);
     ui::showPanel(a);
     EXPECT_FALSE(w.visible(Control::HScroll1));
@@ -98,7 +98,7 @@ TEST_F(PanelTest, SliderComesBackOnlyIfLeftOpen) {
 
 TEST_F(PanelTest, FlagIsComparedExactly) {
     for (const char* flag : {"On", "on ", "ON", ""}) {
-        w.setCaption(label(52), flag);
+        w.setCaption(labelControl(52), flag);
         ui::hidePanel(a);
         ui::showPanel(a);
         EXPECT_FALSE(w.visible(Control::HScroll1)) << '"' << flag << '"';
@@ -106,18 +106,18 @@ TEST_F(PanelTest, FlagIsComparedExactly) {
 }
 
 TEST_F(PanelTest, ShowPaintsAudioMuteRedOnlyWhileMuted) {
-    w.setForeColor(label(41), app::kYellow);
+    w.setForeColor(labelControl(41), app::kYellow);
     ui::showPanel(a);
-    EXPECT_EQ(w.foreColor(label(41)), app::kYellow);
+    EXPECT_EQ(w.foreColor(labelControl(41)), app::kYellow);
     ui::hidePanel(a);
-    EXPECT_EQ(w.foreColor(label(41)), app::kYellow);
+    EXPECT_EQ(w.foreColor(labelControl(41)), app::kYellow);
 
     t.player.mute_ = true;
     ui::hidePanel(a);
-    EXPECT_EQ(w.foreColor(label(41)), app::kYellow);
+    EXPECT_EQ(w.foreColor(labelControl(41)), app::kYellow);
     ui::showPanel(a);  // also on a panel already shown
     ui::showPanel(a);
-    EXPECT_EQ(w.foreColor(label(41)), app::kRed);
+    EXPECT_EQ(w.foreColor(labelControl(41)), app::kRed);
     EXPECT_TRUE(t.player.calls.empty());
 }
 
@@ -125,13 +125,13 @@ TEST_F(PanelTest, CaptionsAndStateTextsSurvive) {
     a.setMode(app::Mode::Shuffle);
     a.setNowPlaying("/m/a.mpg");
     a.setChannelMarker(7);
-    w.setCaption(label(3), "/m/c.avi");
+    w.setCaption(labelControl(3), "/m/c.avi");
     ui::hidePanel(a);
     ui::showPanel(a);
-    EXPECT_EQ(w.caption(label(43)), "Shuffle Playing Mode");
-    EXPECT_EQ(w.caption(label(26)), "/m/a.mpg");
-    EXPECT_EQ(w.caption(label(50)), "ch.7");
-    EXPECT_EQ(w.caption(label(3)), "/m/c.avi");
+    EXPECT_EQ(w.caption(labelControl(43)), "Shuffle Playing Mode");
+    EXPECT_EQ(w.caption(labelControl(26)), "/m/a.mpg");
+    EXPECT_EQ(w.caption(labelControl(50)), "ch.7");
+    EXPECT_EQ(w.caption(labelControl(3)), "/m/c.avi");
 }
 
 }  // namespace

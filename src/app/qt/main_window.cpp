@@ -477,7 +477,7 @@ void MainWindow::mouseDoubleClickEvent(QMouseEvent* e) {
 void MainWindow::closeEvent(QCloseEvent* e) {
     // A close request from the window system ends the program as "End" does.
     if (!app_.quitRequested) {
-        onClick(app_, label(27));
+        onClick(app_, labelControl(27));
         sync();
     }
     e->accept();
