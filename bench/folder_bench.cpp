@@ -16,8 +16,8 @@
 #include "app/events.h"
 #include "app/qt/browser_views.h"
 #include "fakes/fakes.h"
-#include "model/app.h"
 #include "model/controls.h"
+#include "model/program_state.h"
 #include "platform/qt/thread_folder_reader.h"
 
 namespace {

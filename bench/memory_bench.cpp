@@ -25,8 +25,8 @@
 #include "app/startup.h"
 #include "channels/channel_board.h"
 #include "fakes/fakes.h"
-#include "model/app.h"
 #include "model/controls.h"
+#include "model/program_state.h"
 #include "playback/play_queue.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"
@@ -51,7 +51,7 @@ void pump(int ms) {
 
 class Forward : public player::PlayerListener {
   public:
-    Forward(app::App& a, app::qt::MainWindow& w) : a_(a), w_(w) {}
+    Forward(app::ProgramState& a, app::qt::MainWindow& w) : a_(a), w_(w) {}
     void endOfStream() override {
         playback::endOfStream(a_);
         w_.sync();
@@ -65,7 +65,7 @@ class Forward : public player::PlayerListener {
     int errors = 0;
 
   private:
-    app::App& a_;
+    app::ProgramState& a_;
     app::qt::MainWindow& w_;
 };
 
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     fakes::TestApp t;  // every service but the player and the window
     auto video = std::make_unique<player::gst::VideoWidget>(nullptr);
     player::gst::GstMediaPlayer engine(*video);
-    app::App a(t.services({.player = &engine}), t.dir.path());
+    app::ProgramState a(t.services({.player = &engine}), t.dir.path());
     if (!app::startup(a)) return std::fprintf(stderr, "memory_bench: start-up refused\n"), 1;
 
     std::vector<std::filesystem::path> files;

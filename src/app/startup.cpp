@@ -5,7 +5,7 @@
 
 #include "browser/browser.h"
 #include "browser/type_switches.h"
-#include "model/app.h"
+#include "model/program_state.h"
 #include "platform/files.h"
 #include "platform/sound_devices.h"
 
@@ -21,7 +21,7 @@ constexpr int kScreenHeight = 768;
 // A switch file holds one short line; anything beyond this is not looked at.
 constexpr std::size_t kSwitchFileMaxBytes = 64 * 1024;
 
-std::filesystem::path makeDataFolder(App& a) {
+std::filesystem::path makeDataFolder(ProgramState& a) {
     const std::filesystem::path folder = a.workingFolder() / "mpdata";
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
@@ -31,7 +31,7 @@ std::filesystem::path makeDataFolder(App& a) {
     return folder;
 }
 
-void createMissingSwitchFiles(App& a, const std::filesystem::path& folder) {
+void createMissingSwitchFiles(ProgramState& a, const std::filesystem::path& folder) {
     for (const browser::SwitchRow& row : browser::switchTable()) {
         const std::filesystem::path file = folder / row.file;
         std::error_code ec;
@@ -59,7 +59,7 @@ void appendIfMissing(ListBox& list, std::string_view pattern) {
 
 }  // namespace
 
-bool startup(App& a) {
+bool startup(ProgramState& a) {
     if (a.svc.screen.height() != kScreenHeight) {
         a.svc.messages.show(kScreenMessage, kScreenTitle);
         a.quitRequested = true;
@@ -102,6 +102,6 @@ bool startup(App& a) {
     return true;
 }
 
-void endClick(App& a) { a.quitRequested = true; }
+void endClick(ProgramState& a) { a.quitRequested = true; }
 
 }  // namespace app

@@ -4,14 +4,14 @@
 #include <string>
 
 namespace app {
-class App;
+class ProgramState;
 
 extern const std::string kScreenMessage;
 extern const std::string kScreenTitle;
 
 // Form1 Load. Returns false when the screen was refused and the program must end.
-bool startup(App& a);
+bool startup(ProgramState& a);
 // Label27 Click, and a close request from the window system.
-void endClick(App& a);
+void endClick(ProgramState& a);
 
 }  // namespace app

@@ -1,7 +1,7 @@
 #include "channels/channel_board.h"
 
-#include "model/app.h"
 #include "model/file_list.h"
+#include "model/program_state.h"
 #include "player/media_player.h"
 
 namespace channels {
@@ -13,15 +13,15 @@ bool isChannel(int channel) { return channel >= 1 && channel <= kChannelCount; }
 
 bool isUnassigned(std::string_view text, int channel) { return text == placeholder(channel); }
 
-const std::string& channelText(const app::App& a, int channel) {
+const std::string& channelText(const app::ProgramState& a, int channel) {
     return a.form1.caption(app::labelControl(channel));
 }
 
-void setChannelText(app::App& a, int channel, std::string_view text) {
+void setChannelText(app::ProgramState& a, int channel, std::string_view text) {
     a.form1.setCaption(app::labelControl(channel), text);
 }
 
-void channelClick(app::App& a, int channel) {
+void channelClick(app::ProgramState& a, int channel) {
     if (!isChannel(channel)) return;
     const std::string text = channelText(a, channel);
     if (isUnassigned(text, channel)) return;
@@ -33,16 +33,18 @@ void channelClick(app::App& a, int channel) {
     a.setIndicator(true);
 }
 
-void channelDblClick(app::App& a, int channel) {
+void channelDblClick(app::ProgramState& a, int channel) {
     if (!isChannel(channel)) return;
     const std::string& name = a.File2.selectedName();
     if (name.empty()) return;
     setChannelText(a, channel, browser::fullPath(a.File2.folder(), name));
 }
 
-void resetClick(app::App& a) { a.form1.setCaption(app::labelControl(44), "Reset >Double Click!"); }
+void resetClick(app::ProgramState& a) {
+    a.form1.setCaption(app::labelControl(44), "Reset >Double Click!");
+}
 
-void resetDblClick(app::App& a) {
+void resetDblClick(app::ProgramState& a) {
     // Halting by name leaves the player idle with a non-empty file name.
     const std::string stop = a.form1.caption(app::labelControl(35));
     a.svc.player.setFileName(stop);

@@ -7,7 +7,7 @@
 #include "model/controls.h"
 
 namespace app {
-class App;
+class ProgramState;
 }
 
 namespace channels {
@@ -18,12 +18,12 @@ using app::placeholder;  // "ch.1" .. "ch.20"
 // Whether the text is exactly that channel's own placeholder.
 bool isUnassigned(std::string_view text, int channel);
 
-const std::string& channelText(const app::App& a, int channel);
-void setChannelText(app::App& a, int channel, std::string_view text);
+const std::string& channelText(const app::ProgramState& a, int channel);
+void setChannelText(app::ProgramState& a, int channel, std::string_view text);
 
-void channelClick(app::App& a, int channel);
-void channelDblClick(app::App& a, int channel);
-void resetClick(app::App& a);
-void resetDblClick(app::App& a);
+void channelClick(app::ProgramState& a, int channel);
+void channelDblClick(app::ProgramState& a, int channel);
+void resetClick(app::ProgramState& a);
+void resetDblClick(app::ProgramState& a);
 
 }  // namespace channels

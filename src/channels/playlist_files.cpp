@@ -9,9 +9,9 @@
 #include <variant>
 
 #include "channels/channel_board.h"
-#include "model/app.h"
 #include "model/controls.h"
 #include "model/file_list.h"
+#include "model/program_state.h"
 #include "platform/files.h"
 
 namespace channels {
@@ -22,7 +22,7 @@ const std::string kExtension = ".mlt";
 // Twenty file names fit many times over; anything bigger is not a play list.
 constexpr std::size_t kMaxPlaylistBytes = 1024 * 1024;
 
-void tell(app::App& a, const std::string& text) { a.svc.messages.show(text, kTitle); }
+void tell(app::ProgramState& a, const std::string& text) { a.svc.messages.show(text, kTitle); }
 
 // Characters, not bytes: the box limits what the user types, and names are UTF-8.
 std::size_t characterCount(std::string_view text) {
@@ -40,7 +40,7 @@ bool isPlainName(std::string_view name) {
 }
 
 // The selected play-list file, or nullopt when nothing usable is selected.
-std::optional<std::filesystem::path> selectedFile(const app::App& a) {
+std::optional<std::filesystem::path> selectedFile(const app::ProgramState& a) {
     if (a.File1.selectionIndex() < 0) return std::nullopt;
     const std::string& name = a.File1.selectedName();
     if (a.File1.folder().empty() || !isPlainName(name)) return std::nullopt;
@@ -94,7 +94,7 @@ std::optional<std::string> invalidNameReason(std::string_view name) {
     return std::nullopt;
 }
 
-void saveClick(app::App& a) {
+void saveClick(app::ProgramState& a) {
     const std::string name = a.form1.caption(app::Control::Text1);
     if (const auto reason = invalidNameReason(name)) return tell(a, *reason);
     if (a.File1.folderAsked().empty()) return tell(a, "The play-list folder is not available.");
@@ -117,7 +117,7 @@ void saveClick(app::App& a) {
     a.File1.refresh();
 }
 
-void loadClick(app::App& a) {
+void loadClick(app::ProgramState& a) {
     const auto file = selectedFile(a);
     if (!file) return;
     std::error_code ec;
@@ -137,7 +137,7 @@ void loadClick(app::App& a) {
     }
 }
 
-void delClick(app::App& a) {
+void delClick(app::ProgramState& a) {
     const auto file = selectedFile(a);
     if (!file) return;
     // unlink, not remove: a folder that took the file's place is never deleted.

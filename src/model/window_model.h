@@ -27,7 +27,7 @@ class WindowModel {
     const Rect& rect(Control c) const { return layoutOf(c).rect; }
 
     // Check boxes and the slider, set quietly: without the toolkit's change event,
-    // which App::setChecked and App::setSliderValue raise.
+    // which ProgramState::setChecked and ProgramState::setSliderValue raise.
     bool checked(Control c) const { return at(c).checked; }
     void setCheckedQuietly(Control c, bool v);
     int value(Control c) const { return at(c).value; }

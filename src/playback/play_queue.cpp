@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "channels/channel_board.h"
-#include "model/app.h"
 #include "model/file_list.h"
+#include "model/program_state.h"
 #include "player/media_player.h"
 
 namespace playback {
@@ -25,19 +25,19 @@ bool isQueueMode(app::Mode m) {
            m == app::Mode::FolderShuffle;
 }
 
-void startEntry(app::App& a, std::int16_t i) {
+void startEntry(app::ProgramState& a, std::int16_t i) {
     a.svc.player.setFileName(a.store.List1.entry(i));
     a.setNowPlaying(a.svc.player.fileName());
     hintNext(a);  // after setFileName, which drops the hint
 }
 
-std::string nextEntry(const app::App& a) {
+std::string nextEntry(const app::ProgramState& a) {
     const auto last = static_cast<std::int16_t>(a.store.List1.count() - 1);
     if (a.PlayIndex < last) return a.store.List1.entry(a.PlayIndex + 1);
     return {};
 }
 
-void hintNext(app::App& a) { a.svc.player.setNextFileName(nextEntry(a)); }
+void hintNext(app::ProgramState& a) { a.svc.player.setNextFileName(nextEntry(a)); }
 
 bool matchesPass(const std::string& text, int pass) {
     if (pass < 1 || pass > kPassCount || text.size() < 3) return false;
@@ -46,7 +46,7 @@ bool matchesPass(const std::string& text, int pass) {
     return tail == endings[0] || tail == endings[1];
 }
 
-void endOfStream(app::App& a) {
+void endOfStream(app::ProgramState& a) {
     a.setIndicator(false);
     const auto last = static_cast<std::int16_t>(a.store.List1.count() - 1);
     if (a.PlayIndex < last) {
@@ -59,14 +59,14 @@ void endOfStream(app::App& a) {
     }
 }
 
-void playError(app::App& a, const std::string& /*message*/) {
+void playError(app::ProgramState& a, const std::string& /*message*/) {
     // The player shows the message itself. In a queue mode a bad file must not stall
     // continuous play, so it counts as played; the player reports each failure once and
     // asynchronously, so a queue of bad files steps to its end one event at a time.
     if (isQueueMode(a.mode())) endOfStream(a);
 }
 
-void playAllChannels(app::App& a) {
+void playAllChannels(app::ProgramState& a) {
     a.svc.player.stop();
     app::ListBox& queue = a.store.List1;
     queue.clear();
@@ -86,7 +86,7 @@ void playAllChannels(app::App& a) {
     startEntry(a, 0);
 }
 
-void playAllFolder(app::App& a) {
+void playAllFolder(app::ProgramState& a) {
     a.svc.player.stop();
     app::ListBox& queue = a.store.List1;
     queue.clear();

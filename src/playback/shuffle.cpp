@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "channels/channel_board.h"
-#include "model/app.h"
 #include "model/file_list.h"
+#include "model/program_state.h"
 #include "playback/pending_build.h"
 #include "playback/play_queue.h"
 #include "player/media_player.h"
@@ -56,7 +56,7 @@ void queueInOrder(app::Store& s, int positions) {
     }
 }
 
-void startIfQueued(app::App& a) {
+void startIfQueued(app::ProgramState& a) {
     if (a.store.List1.entry(0).empty()) {
         hintNext(a);
         return;
@@ -73,7 +73,7 @@ int pick(app::Random& random, int bound) {
     return std::min(static_cast<int>(std::floor(product)), bound - 1);
 }
 
-void buildFolderShuffle(app::App& a) {
+void buildFolderShuffle(app::ProgramState& a) {
     app::Store& s = a.store;
     const int n = s.List2.count();
     fillPool(s.List4, n);
@@ -105,7 +105,7 @@ int Draw(app::Random& random, int k) {
     return static_cast<int>(whole);
 }
 
-void playShuffleChannels(app::App& a) {
+void playShuffleChannels(app::ProgramState& a) {
     a.svc.player.stop();
     a.setMode(app::Mode::Shuffle);
     app::Store& s = a.store;
@@ -135,7 +135,7 @@ void playShuffleChannels(app::App& a) {
     startIfQueued(a);
 }
 
-void playShuffleFolder(app::App& a) {
+void playShuffleFolder(app::ProgramState& a) {
     const std::size_t listed = a.File2.entries().size();
     a.PlayIndex = 0;
     a.svc.player.stop();

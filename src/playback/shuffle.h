@@ -2,7 +2,7 @@
 #pragma once
 
 namespace app {
-class App;
+class ProgramState;
 class Random;
 }  // namespace app
 
@@ -11,7 +11,7 @@ namespace playback {
 // A whole number from 0 to k: k * r rounded half to even.
 int Draw(app::Random& random, int k);
 
-void playShuffleChannels(app::App& a);  // Label40
-void playShuffleFolder(app::App& a);    // Label47: starts a one-second pending build
+void playShuffleChannels(app::ProgramState& a);  // Label40
+void playShuffleFolder(app::ProgramState& a);    // Label47: starts a one-second pending build
 
 }  // namespace playback

@@ -1,12 +1,12 @@
 #pragma once
 
 namespace app {
-class App;
+class ProgramState;
 }
 
 namespace playback {
 
-void skipClick(app::App& a);  // Label48
-void backClick(app::App& a);  // Label49
+void skipClick(app::ProgramState& a);  // Label48
+void backClick(app::ProgramState& a);  // Label49
 
 }  // namespace playback

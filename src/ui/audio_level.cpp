@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/app.h"
+#include "model/program_state.h"
 #include "platform/sound_devices.h"
 #include "player/media_player.h"
 
@@ -21,24 +21,24 @@ constexpr std::string_view kFlagOff = "off";
 
 }  // namespace
 
-void muteClick(app::App& a) {
+void muteClick(app::ProgramState& a) {
     player::MediaPlayer& p = a.svc.player;
     const bool muting = !p.mute();
     p.setMute(muting);
     a.form1.setForeColor(app::labelControl(41), muting ? app::kRed : app::kWhite);
 }
 
-void levelClick(app::App& a) {
+void levelClick(app::ProgramState& a) {
     a.form1.setVisible(app::Control::HScroll1, true);
     a.form1.setCaption(app::labelControl(52), kFlagOn);
 }
 
-void levelDblClick(app::App& a) {
+void levelDblClick(app::ProgramState& a) {
     a.form1.setVisible(app::Control::HScroll1, false);
     a.form1.setCaption(app::labelControl(52), kFlagOff);
 }
 
-void sliderChange(app::App& a) {
+void sliderChange(app::ProgramState& a) {
     // Wide enough that a value set by the program past the slider's range cannot overflow.
     const long long level = static_cast<long long>(a.form1.value(app::Control::HScroll1)) + 32768;
     char buf[24];

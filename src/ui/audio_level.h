@@ -3,7 +3,7 @@
 #include <string>
 
 namespace app {
-class App;
+class ProgramState;
 }
 
 namespace ui {
@@ -12,9 +12,9 @@ namespace ui {
 extern const std::string kLevelMessage;
 extern const std::string kLevelTitle;
 
-void muteClick(app::App& a);      // Label41
-void levelClick(app::App& a);     // Label51 Click
-void levelDblClick(app::App& a);  // Label51 DblClick
-void sliderChange(app::App& a);   // HScroll1 Change
+void muteClick(app::ProgramState& a);      // Label41
+void levelClick(app::ProgramState& a);     // Label51 Click
+void levelDblClick(app::ProgramState& a);  // Label51 DblClick
+void sliderChange(app::ProgramState& a);   // HScroll1 Change
 
 }  // namespace ui

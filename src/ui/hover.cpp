@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/app.h"
+#include "model/program_state.h"
 #include "player/media_player.h"
 
 namespace ui {
@@ -21,7 +21,7 @@ std::string_view formatPosition(char (&buf)[24], app::Point p) {
 
 }  // namespace
 
-void hoverPass(app::App& a) {
+void hoverPass(app::ProgramState& a) {
     const app::Point screen = a.svc.pointer.position();
 
     char buf[24];

@@ -1,6 +1,6 @@
 #include "ui/panel.h"
 
-#include "model/app.h"
+#include "model/program_state.h"
 #include "player/media_player.h"
 
 namespace ui {
@@ -20,7 +20,7 @@ void setLabels(app::WindowModel& w, int first, int last, bool shown) {
 
 // One walk through the panel in its fixed order. MediaPlayer1, Command1, Text2 and
 // Timer1 are not part of it: the video and the level box stay as they are.
-void walkPanel(app::App& a, bool shown) {
+void walkPanel(app::ProgramState& a, bool shown) {
     app::WindowModel& w = a.form1;
     w.setVisible(Control::Text1, shown);
     w.setVisible(Control::File1, shown);
@@ -42,7 +42,7 @@ void walkPanel(app::App& a, bool shown) {
 
 }  // namespace
 
-void hidePanel(app::App& a) { walkPanel(a, false); }
-void showPanel(app::App& a) { walkPanel(a, true); }
+void hidePanel(app::ProgramState& a) { walkPanel(a, false); }
+void showPanel(app::ProgramState& a) { walkPanel(a, true); }
 
 }  // namespace ui

@@ -2,12 +2,12 @@
 #pragma once
 
 namespace app {
-class App;
+class ProgramState;
 }
 
 namespace ui {
 
-void hidePanel(app::App& a);  // Form1 Click on the background, or Enter
-void showPanel(app::App& a);  // Form1 DblClick, or Esc
+void hidePanel(app::ProgramState& a);  // Form1 Click on the background, or Enter
+void showPanel(app::ProgramState& a);  // Form1 DblClick, or Esc
 
 }  // namespace ui

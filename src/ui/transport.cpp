@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/app.h"
+#include "model/program_state.h"
 #include "player/media_player.h"
 
 namespace ui {
@@ -13,7 +13,7 @@ constexpr std::string_view kPauseCaption = "Pause";
 constexpr std::string_view kRestartCaption = "ReStart >Double Crick!";
 
 // Anything assigned counts as loaded, the "Stop" of stop-by-name included.
-bool loaded(app::App& a) { return !a.svc.player.fileName().empty(); }
+bool loaded(app::ProgramState& a) { return !a.svc.player.fileName().empty(); }
 
 // The enlarged window's player cannot take these; mp3 is caught by its last digit.
 bool refusedByEnlargedWindow(std::string_view name) {
@@ -25,26 +25,26 @@ bool refusedByEnlargedWindow(std::string_view name) {
 
 }  // namespace
 
-void stopClick(app::App& a) {
+void stopClick(app::ProgramState& a) {
     a.svc.player.setFileName(a.form1.caption(app::labelControl(35)));
     a.setMode(app::Mode::None);
     a.setNowPlaying("");
     a.setIndicator(false);
 }
 
-void pauseClick(app::App& a) {
+void pauseClick(app::ProgramState& a) {
     if (!loaded(a)) return;
     a.svc.player.pause();
     a.form1.setCaption(app::labelControl(45), kRestartCaption);
 }
 
-void pauseDblClick(app::App& a) {
+void pauseDblClick(app::ProgramState& a) {
     if (!loaded(a)) return;
     a.svc.player.play();
     a.form1.setCaption(app::labelControl(45), kPauseCaption);
 }
 
-void displaySizeClick(app::App& a, int label) {
+void displaySizeClick(app::ProgramState& a, int label) {
     using player::DisplaySize;
     DisplaySize size;
     switch (label) {
@@ -67,12 +67,12 @@ void displaySizeClick(app::App& a, int label) {
     a.svc.player.setDisplaySize(size);
 }
 
-void controlPanelClick(app::App& a) {
+void controlPanelClick(app::ProgramState& a) {
     player::MediaPlayer& p = a.svc.player;
     p.setControlPanel(!p.controlPanel());
 }
 
-void tripleSizeClick(app::App& a) {
+void tripleSizeClick(app::ProgramState& a) {
     player::MediaPlayer& main = a.svc.player;
     if (refusedByEnlargedWindow(main.fileName())) return;
 
@@ -84,7 +84,7 @@ void tripleSizeClick(app::App& a) {
     enlarged.play();
 }
 
-void form3KeyDown(app::App& a, int keyCode) {
+void form3KeyDown(app::ProgramState& a, int keyCode) {
     if (keyCode != app::kKeyEsc) return;
     // Only an open window has a player; asking for one would create the window.
     if (!a.svc.form3.isOpen()) return;

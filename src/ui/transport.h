@@ -1,17 +1,17 @@
 #pragma once
 
 namespace app {
-class App;
+class ProgramState;
 }
 
 namespace ui {
 
-void stopClick(app::App& a);                    // Label35
-void pauseClick(app::App& a);                   // Label45 Click
-void pauseDblClick(app::App& a);                // Label45 DblClick
-void displaySizeClick(app::App& a, int label);  // Label21..Label24
-void controlPanelClick(app::App& a);            // Label25
-void tripleSizeClick(app::App& a);              // Label53
-void form3KeyDown(app::App& a, int keyCode);
+void stopClick(app::ProgramState& a);                    // Label35
+void pauseClick(app::ProgramState& a);                   // Label45 Click
+void pauseDblClick(app::ProgramState& a);                // Label45 DblClick
+void displaySizeClick(app::ProgramState& a, int label);  // Label21..Label24
+void controlPanelClick(app::ProgramState& a);            // Label25
+void tripleSizeClick(app::ProgramState& a);              // Label53
+void form3KeyDown(app::ProgramState& a, int keyCode);
 
 }  // namespace ui

@@ -11,7 +11,7 @@
 #include "app/qt/main_window.h"
 #include "fakes/fakes.h"
 #include "fakes/qt_environment.h"
-#include "model/app.h"
+#include "model/program_state.h"
 
 namespace {
 

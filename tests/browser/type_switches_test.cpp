@@ -148,7 +148,7 @@ TEST(TypeSwitches, ARestartRestoresTheBoxesAndMpgMp3AreOnRegardless) {
     app::onCheckToggled(t.app, 1, false);
     EXPECT_EQ(switchFile(t, 1), kOff);
 
-    app::App again(t.services(), t.dir.path());
+    app::ProgramState again(t.services(), t.dir.path());
     ASSERT_TRUE(app::startup(again));
     for (int n = 1; n <= 8; ++n) {
         EXPECT_EQ(again.form1.checked(app::checkBoxControl(n)), n == 1 || n == 2 || n == 5) << n;

@@ -72,7 +72,7 @@ TEST(ChannelClick, NowPlayingIsWhatThePlayerReportsBack) {
     };
     fakes::TestApp t;
     ReportingPlayer player;
-    app::App a(t.services({.player = &player}), t.dir.path());
+    app::ProgramState a(t.services({.player = &player}), t.dir.path());
     channels::setChannelText(a, 7, "/m/a.mp3");
     channels::channelClick(a, 7);
     EXPECT_EQ(a.form1.caption(labelControl(26)), "[/m/a.mp3]");

@@ -33,7 +33,7 @@ std::set<std::string> namesIn(const fs::path& folder) {
     return names;
 }
 
-// An App whose play-list list shows an empty data folder.
+// An ProgramState whose play-list list shows an empty data folder.
 struct Board {
     Board() {
         fs::create_directory(data);

@@ -7,7 +7,7 @@
 
 #include "channels/channel_board.h"
 #include "fakes/fakes.h"
-#include "model/app.h"
+#include "model/program_state.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr std::string_view kRestart = "ReStart >Double Crick!";
 class MediaControlsTest : public ::testing::Test {
   protected:
     fakes::TestApp t;
-    app::App& a = t.app;
+    app::ProgramState& a = t.app;
     fakes::FakePlayer& player = t.player;
     desktop::MediaWatch watch;
 
@@ -139,7 +139,7 @@ TEST_F(MediaControlsTest, NextAndPreviousCanGoWhereSkipAndBackAct) {
     };
     for (const auto& c : cases) {
         fakes::TestApp fresh;
-        app::App& b = fresh.app;
+        app::ProgramState& b = fresh.app;
         b.setMode(c.mode);
         for (const auto& e : c.queue) b.store.List1.append(e);
         for (int ch : c.assigned)

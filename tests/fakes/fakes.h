@@ -1,4 +1,4 @@
-// Test doubles for the services, and a fixture that builds an App on a temporary folder.
+// Test doubles for the services, and a fixture that builds an ProgramState on a temporary folder.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/app.h"
+#include "model/program_state.h"
 #include "platform/folder_scan.h"
 #include "platform/services.h"
 #include "platform/sound_devices.h"
@@ -266,10 +266,10 @@ struct Swap {
     app::EnlargedWindow* form3 = nullptr;
 };
 
-// Every fake plus an App whose working folder is a fresh temporary folder.
+// Every fake plus an ProgramState whose working folder is a fresh temporary folder.
 struct TestApp {
     TestApp();
-    // The fakes as an App's services, for another App on the same fakes.
+    // The fakes as an ProgramState's services, for another ProgramState on the same fakes.
     app::Services services(Swap swap = {});
     // Runs start-up; returns its result.
     bool start();
@@ -285,7 +285,7 @@ struct TestApp {
     FakeScheduler scheduler;
     FakeEnlargedWindow form3;
     FakeFolderReader folders;
-    app::App app;
+    app::ProgramState app;
 };
 
 std::string readFile(const std::filesystem::path& p);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/app.h"
+#include "model/program_state.h"
 #include "playback/play_queue.h"
 #include "player/media_player.h"
 
@@ -13,7 +13,7 @@ namespace fakes {
 
 class ForwardEvents : public player::PlayerListener {
   public:
-    explicit ForwardEvents(app::App& a) : a_(a) {}
+    explicit ForwardEvents(app::ProgramState& a) : a_(a) {}
     void endOfStream() override {
         events.push_back("end");
         playback::endOfStream(a_);
@@ -25,7 +25,7 @@ class ForwardEvents : public player::PlayerListener {
     std::vector<std::string> events;
 
   private:
-    app::App& a_;
+    app::ProgramState& a_;
 };
 
 }  // namespace fakes

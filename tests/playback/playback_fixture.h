@@ -10,7 +10,7 @@
 
 #include "channels/channel_board.h"
 #include "fakes/fakes.h"
-#include "model/app.h"
+#include "model/program_state.h"
 
 namespace playback_test {
 
@@ -19,7 +19,7 @@ using Texts = std::vector<std::string>;
 class PlaybackTest : public ::testing::Test {
   protected:
     fakes::TestApp t;
-    app::App& a = t.app;
+    app::ProgramState& a = t.app;
     fakes::FakePlayer& player = t.player;
 
     void setQueue(const Texts& entries) {

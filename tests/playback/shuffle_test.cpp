@@ -347,7 +347,7 @@ TEST_F(ShuffleTest, ShuffleFolderOrderIsFair) {
     mediaFolder(names);
     // A real generator on a clock that never moves: only the counter tells draws apart.
     playback::ClockRandom random(t.clock);
-    app::App b(t.services({.random = &random}), t.dir.path());
+    app::ProgramState b(t.services({.random = &random}), t.dir.path());
     b.File2.setFolder(a.File2.folder());
     ASSERT_EQ(b.File2.count(), kFiles);
 

@@ -25,9 +25,9 @@
 #include "channels/channel_board.h"
 #include "channels/playlist_files.h"
 #include "fakes/fakes.h"
-#include "model/app.h"
 #include "model/controls.h"
 #include "model/file_list.h"
+#include "model/program_state.h"
 #include "playback/play_queue.h"
 
 namespace {
@@ -74,7 +74,7 @@ struct Running {
         t.start();
     }
     fs::path data() const { return t.dir.path() / "mpdata"; }
-    app::App& a() { return t.app; }
+    app::ProgramState& a() { return t.app; }
     const std::string& channel(int n) { return channels::channelText(t.app, n); }
     bool selectPlaylist(const std::string& name) {
         t.app.File1.refresh();
@@ -191,7 +191,7 @@ TEST(FaultDataFolder, SwitchesKeepWorkingAndSaveSaysWhy) {
         SCOPED_TRACE(row.what);
         Watchdog dog(row.what);
         Running r;
-        app::App& a = r.a();
+        app::ProgramState& a = r.a();
         channels::setChannelText(a, 1, "/m/a.mpg");
         r.save("keep");
         ASSERT_TRUE(r.selectPlaylist("keep.mlt"));
@@ -302,7 +302,7 @@ TEST(FaultDataFolder, StartsWhenTheDataFolderIsNoFolder) {
         row.make(data);
         ::testing::internal::CaptureStderr();
         ASSERT_TRUE(t.start());
-        app::App& a = t.app;
+        app::ProgramState& a = t.app;
         EXPECT_TRUE(a.form1.checked(app::checkBoxControl(1)));
         EXPECT_TRUE(a.form1.checked(app::checkBoxControl(2)));
         EXPECT_EQ(a.store.List5.entries(), (Texts{"*.mpg", "*.MPG", "*.mp3", "*.MP3"}));
@@ -389,7 +389,7 @@ TEST(FaultSwitchFile, ReadsAsOffUnlessItsFirstLineIsOnAndTogglingStillWorks) {
         fs::create_directories(file.parent_path());
         replaceWith(file, row.kind, row.bytes);
         ASSERT_TRUE(t.start());
-        app::App& a = t.app;
+        app::ProgramState& a = t.app;
         EXPECT_EQ(a.form1.checked(app::checkBoxControl(3)), row.on);
         EXPECT_EQ(a.File2.pattern().find("*.avi") != std::string::npos, row.on);
 
@@ -442,7 +442,7 @@ TEST(FaultPlaylistFile, LoadSaveAndDelOnWhatTookTheFilesPlace) {
         SCOPED_TRACE(row.what);
         Watchdog dog(row.what);
         Running r;
-        app::App& a = r.a();
+        app::ProgramState& a = r.a();
         r.t.dir.write("mpdata/x.mlt", "/old.mpg\r\n");
         ASSERT_TRUE(r.selectPlaylist("x.mlt"));
         const fs::path file = r.data() / "x.mlt";
@@ -510,7 +510,7 @@ TEST(FaultShownFolder, DeletedWhileShown) {
         {"Play All Folder: the shown names, each failing in turn, then a stop",
          [](Running& r) { app::onClick(r.a(), labelControl(46)); },
          [](Running& r, const std::string& dir) {
-             app::App& a = r.a();
+             app::ProgramState& a = r.a();
              EXPECT_EQ(a.store.List1.entries(), (Texts{dir + "/a.mpg", dir + "/b.mp3"}));
              EXPECT_EQ(r.t.player.fileName(), dir + "/a.mpg");
              playback::playError(a, "Resource not found.");
@@ -616,7 +616,7 @@ TEST(FaultUnreadableFolder, ShowsNothingAndTheBrowserStaysUsable) {
         Running r;
         r.t.dir.write("good/a.mpg", "x");
         const std::string bad = row.make(r.t.dir);
-        app::App& a = r.a();
+        app::ProgramState& a = r.a();
         app::onDirOpen(a, bad);
         EXPECT_EQ(a.File2.count(), 0);
         ASSERT_FALSE(a.Dir1.items().empty());
@@ -684,7 +684,7 @@ TEST(FaultNames, CarriedByteForByte) {
     for (const NameRow& row : rows) {
         SCOPED_TRACE(row.what);
         Running r;
-        app::App& a = r.a();
+        app::ProgramState& a = r.a();
         r.t.dir.write(row.folder + "/" + row.name, "x");
         const std::string dir = (r.t.dir.path() / row.folder).string();
         const std::string full = dir + "/" + row.name;

@@ -79,7 +79,7 @@ class Walk {
 
     // Applies one action; returns the first broken invariant, or the empty text.
     std::string apply(const Action& x) {
-        app::App& a = t.app;
+        app::ProgramState& a = t.app;
         switch (x.kind) {
             case 0:
                 app::onClick(a, app::labelControl(1 + x.a % 53));
@@ -173,7 +173,7 @@ class Walk {
     }
 
     std::string check() {
-        app::App& a = t.app;
+        app::ProgramState& a = t.app;
         const auto& table = browser::switchTable();
         for (int n = 1; n <= 8; ++n) {
             const auto& row = table[static_cast<std::size_t>(n - 1)];

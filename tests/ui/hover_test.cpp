@@ -20,7 +20,7 @@ constexpr Control kMute = labelControl(41);  // window rect 808, 320, 85, 17
 class HoverTest : public ::testing::Test {
   protected:
     fakes::TestApp t;
-    app::App& a = t.app;
+    app::ProgramState& a = t.app;
     app::WindowModel& w = a.form1;
 
     // Places the pointer at a window point, through the default window origin.

@@ -28,7 +28,7 @@ constexpr Control kUntouched[] = {Control::MediaPlayer1, Control::Command1, Cont
 class PanelTest : public ::testing::Test {
   protected:
     fakes::TestApp t;
-    app::App& a = t.app;
+    app::ProgramState& a = t.app;
     app::WindowModel& w = a.form1;
 
     void expectPanel(bool shown) {

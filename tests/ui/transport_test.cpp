@@ -18,7 +18,7 @@ constexpr const char* kRestart = "ReStart >Double Crick!";
 class TransportTest : public ::testing::Test {
   protected:
     fakes::TestApp t;
-    app::App& a = t.app;
+    app::ProgramState& a = t.app;
     fakes::FakePlayer& player = t.player;
 
     void load(const std::string& name) {
@@ -141,7 +141,7 @@ class EnlargedWindowTest : public ::testing::Test {
   protected:
     fakes::TestApp t;
     RecordingForm3 form3;
-    app::App a{t.services({.form3 = &form3}), t.dir.path()};
+    app::ProgramState a{t.services({.form3 = &form3}), t.dir.path()};
 
     void open(const std::string& name, double position) {
         t.player.name_ = name;

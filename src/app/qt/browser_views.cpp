@@ -11,7 +11,7 @@
 
 #include "app/events.h"
 #include "app/qt/main_window.h"
-#include "model/app.h"
+#include "model/program_state.h"
 #include "platform/qt/mount_watch.h"
 
 namespace browser::qt {
@@ -96,7 +96,7 @@ QListWidget* makeList(QWidget* form, app::Control c) {
 
 }  // namespace
 
-BrowserViews::BrowserViews(QWidget* form, app::App& a, std::function<void()> afterEvent)
+BrowserViews::BrowserViews(QWidget* form, app::ProgramState& a, std::function<void()> afterEvent)
     : a_(a),
       afterEvent_(std::move(afterEvent)),
       drive1_(new QComboBox(form)),

@@ -1,5 +1,5 @@
 // The browser's widgets on Form1: the drive, folder and file lists. They show the
-// models of app::App and forward the user's actions to the handlers.
+// models of app::ProgramState and forward the user's actions to the handlers.
 #pragma once
 
 #include <QObject>
@@ -16,7 +16,7 @@ class QListWidget;
 class QWidget;
 
 namespace app {
-class App;
+class ProgramState;
 }
 namespace browser {
 class FileList;
@@ -32,7 +32,7 @@ class BrowserViews : public QObject {
     // Creates the four widgets as children of `form` (which owns them); `afterEvent` runs
     // after every forwarded user action (the window's sync of everything).
     // The drive list follows the mount table while the views live.
-    BrowserViews(QWidget* form, app::App& a, std::function<void()> afterEvent);
+    BrowserViews(QWidget* form, app::ProgramState& a, std::function<void()> afterEvent);
     ~BrowserViews() override;
 
     // Pushes what changed in the models to the widgets, and their visibility.
@@ -53,7 +53,7 @@ class BrowserViews : public QObject {
     static void syncFiles(QListWidget* w, const FileList& list, Shown& shown);
     void done();
 
-    app::App& a_;
+    app::ProgramState& a_;
     std::function<void()> afterEvent_;
     QComboBox* drive1_;
     QListWidget* dir1_;

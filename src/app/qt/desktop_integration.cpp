@@ -2,7 +2,7 @@
 
 #include <QGuiApplication>
 
-#include "model/app.h"
+#include "model/program_state.h"
 #include "player/media_player.h"
 
 namespace app::qt {
@@ -15,7 +15,7 @@ QString desktopEntry() {
 
 }  // namespace
 
-DesktopIntegration::DesktopIntegration(App& a, std::function<void()> sync,
+DesktopIntegration::DesktopIntegration(ProgramState& a, std::function<void()> sync,
                                        const std::string& busProblem)
     : app_(a),
       bus_(busProblem),

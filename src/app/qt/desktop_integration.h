@@ -11,7 +11,7 @@
 #include "platform/dbus/session_bus.h"
 
 namespace app {
-class App;
+class ProgramState;
 }
 
 namespace app::qt {
@@ -20,13 +20,13 @@ class DesktopIntegration {
   public:
     // `sync` shows in the window what a request from the desktop changed; `busProblem`,
     // when not empty, says why there is no session bus to use.
-    DesktopIntegration(App& a, std::function<void()> sync, const std::string& busProblem);
+    DesktopIntegration(ProgramState& a, std::function<void()> sync, const std::string& busProblem);
 
     // Call after every change of the program's state; cheap when nothing changed.
     void update();
 
   private:
-    App& app_;
+    ProgramState& app_;
     platform::dbus::SessionBus bus_;
     desktop::Commands commands_;
     desktop::MediaWatch watch_;

@@ -18,7 +18,7 @@
 
 #include "app/events.h"
 #include "app/qt/browser_views.h"
-#include "model/app.h"
+#include "model/program_state.h"
 #include "platform/qt/taskbar_state.h"
 
 namespace app::qt {
@@ -129,7 +129,7 @@ void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e) {
     if (onDblClick) onDblClick();
 }
 
-MainWindow::MainWindow(App& a, QWidget* video) : app_(a), video_(video) {
+MainWindow::MainWindow(ProgramState& a, QWidget* video) : app_(a), video_(video) {
     setWindowTitle("Form1");
     // A normal window: window managers place a utility window as they like (weston's
     // does), and the layout depends on the window's place. It asks for no task-bar button

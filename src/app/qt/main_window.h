@@ -22,7 +22,7 @@ class QPushButton;
 class QScreen;
 
 namespace app {
-class App;
+class ProgramState;
 }
 namespace browser::qt {
 class BrowserViews;
@@ -50,7 +50,7 @@ class ClickLabel : public QLabel {
 class MainWindow : public QWidget {
   public:
     // `video` is the main player's surface; it is placed in the player's area.
-    MainWindow(App& a, QWidget* video);
+    MainWindow(ProgramState& a, QWidget* video);
     ~MainWindow() override;
 
     // Pushes every changed property of the model to the widgets; ends the program when asked.
@@ -95,7 +95,7 @@ class MainWindow : public QWidget {
     bool hoverBlind() const;
     std::uint32_t now() const;
 
-    App& app_;
+    ProgramState& app_;
     QWidget* video_;
     // Holds every control at its layout place; lies at the window's origin unless the
     // window system sized the window itself.

@@ -1,5 +1,5 @@
-// The running program: the main window's state, the store, PlayIndex and the services.
-// Event handlers elsewhere are functions of an App. The model builds on platform/ alone.
+// The program's whole plain state: the main window's controls, the store, PlayIndex and the
+// services. Event handlers elsewhere are functions of it. The model builds on platform/ alone.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@ class MediaPlayer;
 
 namespace app {
 
-class App;
+class ProgramState;
 
 // The window toolkit's rule for a control the program sets: its Click or Change is
 // raised only when the value changes. The handlers live above the model, so the
@@ -29,13 +29,14 @@ class App;
 class Toolkit {
   public:
     virtual ~Toolkit() = default;
-    virtual void setChecked(App& a, int n, bool checked) = 0;
-    virtual void setSliderValue(App& a, int value) = 0;
+    virtual void setChecked(ProgramState& a, int n, bool checked) = 0;
+    virtual void setSliderValue(ProgramState& a, int value) = 0;
     // The folder list's change notice follows every change of its folder, once the
     // folder's listing has arrived. A folder that is gone moves it to `orElse`, if given.
-    virtual void setDirFolder(App& a, const std::string& folder, const std::string& orElse) = 0;
+    virtual void setDirFolder(ProgramState& a, const std::string& folder,
+                              const std::string& orElse) = 0;
     // A listing of the folder list or the media file list has arrived.
-    virtual void listingArrived(App& a) = 0;
+    virtual void listingArrived(ProgramState& a) = 0;
 };
 
 struct Services {
@@ -53,11 +54,11 @@ struct Services {
     platform::FolderReader& folders = platform::readAtOnce();
 };
 
-class App {
+class ProgramState {
   public:
     // `workingFolder` is the process's working folder (absolute); the data folder
     // lives below it.
-    App(Services services, std::filesystem::path workingFolder);
+    ProgramState(Services services, std::filesystem::path workingFolder);
 
     Services svc;
     WindowModel form1;
