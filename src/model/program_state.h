@@ -42,13 +42,13 @@ class Toolkit {
 struct Services {
     player::MediaPlayer& player;  // Form1's MediaPlayer1
     platform::SoundDevices& sound;
-    Screen& screen;
-    Pointer& pointer;
-    Clock& clock;
-    Random& random;
-    MessageBox& messages;
-    Scheduler& scheduler;
-    EnlargedWindow& form3;
+    platform::Screen& screen;
+    platform::Pointer& pointer;
+    platform::Clock& clock;
+    platform::Random& random;
+    platform::MessageBox& messages;
+    platform::Scheduler& scheduler;
+    platform::EnlargedWindow& form3;
     Toolkit& toolkit;
     // Where the browser's folders are read.
     platform::FolderReader& folders = platform::readAtOnce();
@@ -93,7 +93,7 @@ class ProgramState {
     }
 
     // Where Form1's top-left corner is on the screen (set by the window layer).
-    Point windowOrigin{-24, -26};
+    platform::Point windowOrigin{-24, -26};
 
     // Set when the program should end (End, or a close request).
     bool quitRequested = false;
@@ -103,7 +103,7 @@ class ProgramState {
     void reportDataFolderProblem(const std::string& what);
 
     // Pending "Play Shuffle Folder" build, 0 when none.
-    Scheduler::Id pendingShuffle = 0;
+    platform::Scheduler::Id pendingShuffle = 0;
     // A click that waits for the media file list's listing.
     std::optional<Control> waitingClick;
 

@@ -11,7 +11,7 @@ namespace player {
 class MediaPlayer;
 }
 
-namespace app {
+namespace platform {
 
 struct Point {
     int x = 0, y = 0;
@@ -76,4 +76,4 @@ class EnlargedWindow {
     virtual bool isOpen() const = 0;
 };
 
-}  // namespace app
+}  // namespace platform

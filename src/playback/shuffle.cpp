@@ -67,7 +67,7 @@ void startIfQueued(app::ProgramState& a) {
 }
 
 // A whole number 0 <= j < bound, each equally likely for a uniform r.
-int pick(app::Random& random, int bound) {
+int pick(platform::Random& random, int bound) {
     const double product = static_cast<double>(random.next()) * bound;
     if (!(product >= 0.0)) return 0;
     return std::min(static_cast<int>(std::floor(product)), bound - 1);
@@ -93,7 +93,7 @@ void buildFolderShuffle(app::ProgramState& a) {
 
 }  // namespace
 
-int Draw(app::Random& random, int k) {
+int Draw(platform::Random& random, int k) {
     if (k <= 0) return 0;
     const double product = static_cast<double>(k) * static_cast<double>(random.next());
     if (!(product >= 0.0)) return 0;

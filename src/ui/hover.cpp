@@ -12,7 +12,7 @@ namespace {
 
 // "x:y" of a screen position, written into `buf` without allocating.
 // An int takes at most 11 characters, so each half has room of its own.
-std::string_view formatPosition(char (&buf)[24], app::Point p) {
+std::string_view formatPosition(char (&buf)[24], platform::Point p) {
     char* end = std::to_chars(buf, buf + 11, p.x).ptr;
     *end++ = ':';
     end = std::to_chars(end, end + 11, p.y).ptr;
@@ -22,7 +22,7 @@ std::string_view formatPosition(char (&buf)[24], app::Point p) {
 }  // namespace
 
 void hoverPass(app::ProgramState& a) {
-    const app::Point screen = a.svc.pointer.position();
+    const platform::Point screen = a.svc.pointer.position();
 
     char buf[24];
     a.form1.setCaption(app::Control::Command1, formatPosition(buf, screen));

@@ -128,27 +128,27 @@ class FakeSoundDevices : public platform::SoundDevices {
     }
 };
 
-class FakeScreen : public app::Screen {
+class FakeScreen : public platform::Screen {
   public:
     int w = 1024, h = 768;
     int width() const override { return w; }
     int height() const override { return h; }
 };
 
-class FakePointer : public app::Pointer {
+class FakePointer : public platform::Pointer {
   public:
-    app::Point pos;
-    app::Point position() const override { return pos; }
+    platform::Point pos;
+    platform::Point position() const override { return pos; }
 };
 
-class FakeClock : public app::Clock {
+class FakeClock : public platform::Clock {
   public:
     std::uint32_t now = 1000;
     std::uint32_t tickCount() const override { return now; }
 };
 
 // Returns the given values in turn, then repeats the last one (0 when none given).
-class FakeRandom : public app::Random {
+class FakeRandom : public platform::Random {
   public:
     std::vector<float> values;
     std::size_t next_ = 0;
@@ -160,7 +160,7 @@ class FakeRandom : public app::Random {
     }
 };
 
-class FakeMessageBox : public app::MessageBox {
+class FakeMessageBox : public platform::MessageBox {
   public:
     struct Shown {
         std::string text, title;
@@ -172,7 +172,7 @@ class FakeMessageBox : public app::MessageBox {
 };
 
 // Tasks run only when the test says so.
-class FakeScheduler : public app::Scheduler {
+class FakeScheduler : public platform::Scheduler {
   public:
     struct Task {
         Id id;
@@ -196,7 +196,7 @@ class FakeScheduler : public app::Scheduler {
     }
 };
 
-class FakeEnlargedWindow : public app::EnlargedWindow {
+class FakeEnlargedWindow : public platform::EnlargedWindow {
   public:
     std::unique_ptr<FakePlayer> player;
     bool shown = false;
@@ -262,8 +262,8 @@ class TempDir {
 // Fakes to put in place of TestApp's own in services().
 struct Swap {
     player::MediaPlayer* player = nullptr;
-    app::Random* random = nullptr;
-    app::EnlargedWindow* form3 = nullptr;
+    platform::Random* random = nullptr;
+    platform::EnlargedWindow* form3 = nullptr;
 };
 
 // Every fake plus an ProgramState whose working folder is a fresh temporary folder.

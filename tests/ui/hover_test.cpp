@@ -89,7 +89,7 @@ TEST_F(HoverTest, FollowsTheOriginTheWindowLayerSets) {
 
 TEST_F(HoverTest, CaptionShowsScreenCoordinates) {
     struct Case {
-        app::Point p;
+        platform::Point p;
         const char* caption;
     };
     const Case cases[] = {

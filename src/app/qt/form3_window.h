@@ -25,7 +25,7 @@ class Form3Widget : public QWidget {
     void closeEvent(QCloseEvent* e) override;
 };
 
-class Form3Window : public EnlargedWindow {
+class Form3Window : public platform::EnlargedWindow {
   public:
     // `audioSink` as for the main player; `onKeyDown` receives the window's keys.
     Form3Window(std::string audioSink, std::function<void(int)> onKeyDown);
