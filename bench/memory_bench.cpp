@@ -51,7 +51,7 @@ void pump(int ms) {
 
 class Forward : public player::PlayerListener {
   public:
-    Forward(app::ProgramState& a, app::qt::MainWindow& w) : a_(a), w_(w) {}
+    Forward(model::ProgramState& a, app::qt::MainWindow& w) : a_(a), w_(w) {}
     void endOfStream() override {
         playback::endOfStream(a_);
         w_.sync();
@@ -65,7 +65,7 @@ class Forward : public player::PlayerListener {
     int errors = 0;
 
   private:
-    app::ProgramState& a_;
+    model::ProgramState& a_;
     app::qt::MainWindow& w_;
 };
 
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     fakes::TestApp t;  // every service but the player and the window
     auto video = std::make_unique<player::gst::VideoWidget>(nullptr);
     player::gst::GstMediaPlayer engine(*video);
-    app::ProgramState a(t.services({.player = &engine}), t.dir.path());
+    model::ProgramState a(t.services({.player = &engine}), t.dir.path());
     if (!app::startup(a)) return std::fprintf(stderr, "memory_bench: start-up refused\n"), 1;
 
     std::vector<std::filesystem::path> files;
@@ -122,14 +122,14 @@ int main(int argc, char** argv) {
     // What stays once the file playing is let go of: the same state both times, whatever
     // file each count of switches happens to end on.
     const auto stopped = [&] {
-        app::onClick(a, app::labelControl(35));  // "Stop"
+        app::onClick(a, model::labelControl(35));  // "Stop"
         window.sync();
         pump(500);
         return rssKb();
     };
     long after50 = 0;
     for (int i = 1; i <= switches; ++i) {
-        app::onClick(a, app::labelControl((i - 1) % channels::kChannelCount + 1));
+        app::onClick(a, model::labelControl((i - 1) % channels::kChannelCount + 1));
         window.sync();
         pump(40);  // long enough to open and start most files
         if (i == 50) after50 = stopped();

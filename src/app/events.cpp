@@ -15,6 +15,15 @@
 #include "ui/transport.h"
 
 namespace app {
+
+using model::channelNumber;
+using model::Control;
+using model::kKeyEnter;
+using model::kKeyEsc;
+using model::labelControl;
+using model::labelNumber;
+using model::ProgramState;
+
 namespace {
 
 bool listsReading(const ProgramState& a) { return a.Dir1.reading() || a.File2.reading(); }

@@ -11,6 +11,12 @@
 
 namespace app {
 
+using model::Control;
+using model::labelControl;
+using model::leadingNumber;
+using model::ListBox;
+using model::ProgramState;
+
 const std::string kScreenMessage =
     "このソフトは、XGA(1024*768)モード専用です。\r\nお手数ですが解像度を変更してお使いください。";
 const std::string kScreenTitle = " 画面解像度変更";

@@ -3,15 +3,18 @@
 
 #include <string>
 
-namespace app {
+namespace model {
 class ProgramState;
+}
+
+namespace app {
 
 extern const std::string kScreenMessage;
 extern const std::string kScreenTitle;
 
 // Form1 Load. Returns false when the screen was refused and the program must end.
-bool startup(ProgramState& a);
+bool startup(model::ProgramState& a);
 // Label27 Click, and a close request from the window system.
-void endClick(ProgramState& a);
+void endClick(model::ProgramState& a);
 
 }  // namespace app

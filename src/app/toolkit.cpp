@@ -6,6 +6,12 @@
 #include "ui/audio_level.h"
 
 namespace app {
+
+using model::checkBoxControl;
+using model::Control;
+using model::ProgramState;
+using model::Toolkit;
+
 namespace {
 
 class Emulation final : public Toolkit {

@@ -7,6 +7,6 @@
 namespace app {
 
 // The one toolkit of the program (stateless); every ProgramState is made with it.
-Toolkit& toolkit();
+model::Toolkit& toolkit();
 
 }  // namespace app

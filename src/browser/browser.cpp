@@ -8,7 +8,7 @@ namespace browser {
 namespace {
 
 // The drive list shows the drive that holds the folder shown, once both are listed.
-void drivesListed(app::ProgramState& a, bool chosenGone) {
+void drivesListed(model::ProgramState& a, bool chosenGone) {
     if (chosenGone) {
         // The drive shown went away: like a vanished folder, back to the root.
         a.Drive1.setCurrent(0);
@@ -22,7 +22,7 @@ void drivesListed(app::ProgramState& a, bool chosenGone) {
 
 }  // namespace
 
-void initBrowser(app::ProgramState& a) {
+void initBrowser(model::ProgramState& a) {
     const std::string folder = a.workingFolder().string();
     a.Drive1.refresh([&a](bool gone) { drivesListed(a, gone); });
     a.Drive1.selectFor(folder);
@@ -33,11 +33,11 @@ void initBrowser(app::ProgramState& a) {
     if (a.File2.folder() != a.Dir1.folder()) a.File2.setFolder(a.Dir1.folder());
 }
 
-void drivesChanged(app::ProgramState& a) {
+void drivesChanged(model::ProgramState& a) {
     a.Drive1.refresh([&a](bool gone) { drivesListed(a, gone); });
 }
 
-void driveChange(app::ProgramState& a, int drive) {
+void driveChange(model::ProgramState& a, int drive) {
     if (drive < 0 || static_cast<std::size_t>(drive) >= a.Drive1.drives().size()) return;
     if (drive == a.Drive1.current()) return;
     a.Drive1.setCurrent(drive);
@@ -45,19 +45,19 @@ void driveChange(app::ProgramState& a, int drive) {
     a.setDirFolder(a.Drive1.folderOn(drive), a.Drive1.currentDrive());
 }
 
-void dirChange(app::ProgramState& a) {
+void dirChange(model::ProgramState& a) {
     a.Drive1.remember(a.Dir1.folder());
     a.Drive1.selectFor(a.Dir1.folder());
     a.File2.setFolder(a.Dir1.folder());
 }
 
-void fileClick(app::ProgramState& a) {
+void fileClick(model::ProgramState& a) {
     if (a.File2.selectionIndex() < 0) return;
     player::MediaPlayer& p = a.svc.player;
     p.stop();
     p.setFileName(fullPath(a.File2.folder(), a.File2.selectedName()));
     a.setNowPlaying(p.fileName());
-    a.setMode(app::Mode::FileList);
+    a.setMode(model::Mode::FileList);
     a.setIndicator(true);
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace app {
+namespace model {
 class ProgramState;
 }
 
@@ -26,6 +26,6 @@ std::string firstLine(std::string_view bytes);
 // Only the exact first line "on" means on.
 bool isOn(std::string_view firstLineText);
 
-void checkClick(app::ProgramState& a, int n);  // CheckN Click, after the box changed
+void checkClick(model::ProgramState& a, int n);  // CheckN Click, after the box changed
 
 }  // namespace browser

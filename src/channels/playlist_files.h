@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace app {
+namespace model {
 class ProgramState;
 }
 
@@ -23,8 +23,8 @@ std::array<std::string, 20> parsePlaylistLines(std::string_view bytes);
 // Why a play-list name cannot be used, or nullopt when it can.
 std::optional<std::string> invalidNameReason(std::string_view name);
 
-void saveClick(app::ProgramState& a);
-void loadClick(app::ProgramState& a);  // also a click or arrow-key selection in File1
-void delClick(app::ProgramState& a);
+void saveClick(model::ProgramState& a);
+void loadClick(model::ProgramState& a);  // also a click or arrow-key selection in File1
+void delClick(model::ProgramState& a);
 
 }  // namespace channels

@@ -9,7 +9,7 @@
 
 #include "platform/media_controls.h"
 
-namespace app {
+namespace model {
 class ProgramState;
 }
 
@@ -22,7 +22,7 @@ inline constexpr const char* kTrackPath = "/net/channelplayer/ChannelPlayer/trac
 // gets a new track id.
 class MediaWatch {
   public:
-    platform::MediaState read(app::ProgramState& a);
+    platform::MediaState read(model::ProgramState& a);
 
   private:
     std::string file_;
@@ -31,26 +31,26 @@ class MediaWatch {
 
 // The requests do what the window's buttons do: Play the Pause button's restart (its
 // double-click), Pause its click, Stop the Stop button, Next Skip and Previous Back.
-void play(app::ProgramState& a);
-void pause(app::ProgramState& a);
-void playPause(app::ProgramState& a);
-void stop(app::ProgramState& a);
-void next(app::ProgramState& a);
-void previous(app::ProgramState& a);
+void play(model::ProgramState& a);
+void pause(model::ProgramState& a);
+void playPause(model::ProgramState& a);
+void stop(model::ProgramState& a);
+void next(model::ProgramState& a);
+void previous(model::ProgramState& a);
 
 // Whether Skip (Back) would start something now.
-bool canSkip(app::ProgramState& a);
-bool canBack(app::ProgramState& a);
+bool canSkip(model::ProgramState& a);
+bool canBack(model::ProgramState& a);
 
 // Whether the screensaver is held off: a file with a picture plays in the main or the
 // enlarged window.
-bool holdsScreensaver(app::ProgramState& a);
+bool holdsScreensaver(model::ProgramState& a);
 
 // The requests of the session bus, routed to the functions above; `after` runs after
 // each, so that the window shows what changed.
 class Commands : public platform::MediaCommands {
   public:
-    Commands(app::ProgramState& a, std::function<void()> after)
+    Commands(model::ProgramState& a, std::function<void()> after)
         : app_(a), after_(std::move(after)) {}
     void play() override { run(desktop::play); }
     void pause() override { run(desktop::pause); }
@@ -60,11 +60,11 @@ class Commands : public platform::MediaCommands {
     void previous() override { run(desktop::previous); }
 
   private:
-    void run(void (*f)(app::ProgramState&)) {
+    void run(void (*f)(model::ProgramState&)) {
         f(app_);
         if (after_) after_();
     }
-    app::ProgramState& app_;
+    model::ProgramState& app_;
     std::function<void()> after_;
 };
 

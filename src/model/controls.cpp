@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace app {
+namespace model {
 namespace {
 
 constexpr std::array<int, 20> kChannelY = {32,  48,  64,  80,  96,  112, 129, 144, 160, 176,
@@ -129,4 +129,4 @@ std::string_view controlName(Control c) {
     return c < Control::Count ? std::string_view(names[controlIndex(c)]) : std::string_view("?");
 }
 
-}  // namespace app
+}  // namespace model

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace app {
+namespace model {
 
 // Every control of Form1. Labels come first so that Label N is index N - 1.
 enum class Control : std::uint8_t {
@@ -114,4 +114,4 @@ const std::array<Control, 41>& buttonLabels();
 // "Form1", "Label7", "Check3", ... for logs and tests.
 std::string_view controlName(Control c);
 
-}  // namespace app
+}  // namespace model

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-namespace app {
+namespace model {
 
 ProgramState::ProgramState(Services services, std::filesystem::path workingFolder)
     : svc(services), workingFolder_(std::move(workingFolder)) {
@@ -28,4 +28,4 @@ void ProgramState::reportDataFolderProblem(const std::string& what) {
               << "); switches are kept in memory only.\n";
 }
 
-}  // namespace app
+}  // namespace model

@@ -19,7 +19,7 @@ namespace player {
 class MediaPlayer;
 }
 
-namespace app {
+namespace model {
 
 class ProgramState;
 
@@ -114,4 +114,4 @@ class ProgramState {
     bool reportedDataProblem_ = false;
 };
 
-}  // namespace app
+}  // namespace model

@@ -1,6 +1,6 @@
 #include "model/window_model.h"
 
-namespace app {
+namespace model {
 
 WindowModel::WindowModel() {
     for (int i = 0; i < kControlCount; ++i) {
@@ -25,4 +25,4 @@ void WindowModel::setTimerInterval(int ms) {
     touch(Control::Timer1);
 }
 
-}  // namespace app
+}  // namespace model

@@ -7,7 +7,7 @@
 
 #include "model/controls.h"
 
-namespace app {
+namespace model {
 
 class WindowModel {
   public:
@@ -69,4 +69,4 @@ class WindowModel {
     DirtySet dirty_;
 };
 
-}  // namespace app
+}  // namespace model

@@ -24,18 +24,18 @@ constexpr int kFolderPauseMs = 1000;
 // keeps a broken one (say, a constant) from hanging the window.
 constexpr int kMaxDraws = 100000;
 
-void clearShuffleLists(app::Store& s) {
+void clearShuffleLists(model::Store& s) {
     s.List1.clear();
     s.List2.clear();
     s.List3.clear();
     s.List4.clear();
 }
 
-void fillPool(app::ListBox& pool, int n) {
+void fillPool(model::ListBox& pool, int n) {
     for (int i = 0; i < n; ++i) pool.append(std::to_string(i));
 }
 
-bool contains(const app::ListBox& list, const std::string& text) {
+bool contains(const model::ListBox& list, const std::string& text) {
     const auto& e = list.entries();
     return std::find(e.begin(), e.end(), text) != e.end();
 }
@@ -49,14 +49,14 @@ int orderIndex(const std::string& text) {
 }
 
 // Reads the candidates in shuffle order into the play queue.
-void queueInOrder(app::Store& s, int positions) {
+void queueInOrder(model::Store& s, int positions) {
     for (int j = 0; j < positions; ++j) {
         const std::string& candidate = s.List2.entry(orderIndex(s.List3.entry(j)));
         if (candidate.size() > 2) s.List1.append(candidate);
     }
 }
 
-void startIfQueued(app::ProgramState& a) {
+void startIfQueued(model::ProgramState& a) {
     if (a.store.List1.entry(0).empty()) {
         hintNext(a);
         return;
@@ -73,8 +73,8 @@ int pick(platform::Random& random, int bound) {
     return std::min(static_cast<int>(std::floor(product)), bound - 1);
 }
 
-void buildFolderShuffle(app::ProgramState& a) {
-    app::Store& s = a.store;
+void buildFolderShuffle(model::ProgramState& a) {
+    model::Store& s = a.store;
     const int n = s.List2.count();
     fillPool(s.List4, n);
 
@@ -105,10 +105,10 @@ int Draw(platform::Random& random, int k) {
     return static_cast<int>(whole);
 }
 
-void playShuffleChannels(app::ProgramState& a) {
+void playShuffleChannels(model::ProgramState& a) {
     a.svc.player.stop();
-    a.setMode(app::Mode::Shuffle);
-    app::Store& s = a.store;
+    a.setMode(model::Mode::Shuffle);
+    model::Store& s = a.store;
     clearShuffleLists(s);
 
     for (int pass = 1; pass <= 3; ++pass) {
@@ -135,12 +135,12 @@ void playShuffleChannels(app::ProgramState& a) {
     startIfQueued(a);
 }
 
-void playShuffleFolder(app::ProgramState& a) {
+void playShuffleFolder(model::ProgramState& a) {
     const std::size_t listed = a.File2.entries().size();
     a.PlayIndex = 0;
     a.svc.player.stop();
-    a.setMode(app::Mode::FolderShuffle);
-    app::Store& s = a.store;
+    a.setMode(model::Mode::FolderShuffle);
+    model::Store& s = a.store;
     clearShuffleLists(s);
 
     hintNext(a);  // the queue is empty until the build

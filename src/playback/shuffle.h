@@ -1,7 +1,7 @@
 // The shuffled builders.
 #pragma once
 
-namespace app {
+namespace model {
 class ProgramState;
 }
 namespace platform {
@@ -13,7 +13,7 @@ namespace playback {
 // A whole number from 0 to k: k * r rounded half to even.
 int Draw(platform::Random& random, int k);
 
-void playShuffleChannels(app::ProgramState& a);  // Label40
-void playShuffleFolder(app::ProgramState& a);    // Label47: starts a one-second pending build
+void playShuffleChannels(model::ProgramState& a);  // Label40
+void playShuffleFolder(model::ProgramState& a);    // Label47: starts a one-second pending build
 
 }  // namespace playback

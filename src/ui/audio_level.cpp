@@ -21,33 +21,33 @@ constexpr std::string_view kFlagOff = "off";
 
 }  // namespace
 
-void muteClick(app::ProgramState& a) {
+void muteClick(model::ProgramState& a) {
     player::MediaPlayer& p = a.svc.player;
     const bool muting = !p.mute();
     p.setMute(muting);
-    a.form1.setForeColor(app::labelControl(41), muting ? app::kRed : app::kWhite);
+    a.form1.setForeColor(model::labelControl(41), muting ? model::kRed : model::kWhite);
 }
 
-void levelClick(app::ProgramState& a) {
-    a.form1.setVisible(app::Control::HScroll1, true);
-    a.form1.setCaption(app::labelControl(52), kFlagOn);
+void levelClick(model::ProgramState& a) {
+    a.form1.setVisible(model::Control::HScroll1, true);
+    a.form1.setCaption(model::labelControl(52), kFlagOn);
 }
 
-void levelDblClick(app::ProgramState& a) {
-    a.form1.setVisible(app::Control::HScroll1, false);
-    a.form1.setCaption(app::labelControl(52), kFlagOff);
+void levelDblClick(model::ProgramState& a) {
+    a.form1.setVisible(model::Control::HScroll1, false);
+    a.form1.setCaption(model::labelControl(52), kFlagOff);
 }
 
-void sliderChange(app::ProgramState& a) {
+void sliderChange(model::ProgramState& a) {
     // Wide enough that a value set by the program past the slider's range cannot overflow.
-    const long long level = static_cast<long long>(a.form1.value(app::Control::HScroll1)) + 32768;
+    const long long level = static_cast<long long>(a.form1.value(model::Control::HScroll1)) + 32768;
     char buf[24];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, level);
     (void)ec;  // 24 characters hold any long long
-    a.form1.setCaption(app::Control::Text2,
+    a.form1.setCaption(model::Control::Text2,
                        std::string_view(buf, static_cast<std::size_t>(end - buf)));
 
-    const long long readBack = app::leadingNumber(a.form1.caption(app::Control::Text2));
+    const long long readBack = model::leadingNumber(a.form1.caption(model::Control::Text2));
     if (readBack < 0 || readBack > 0xFFFF) {
         a.svc.messages.show(kLevelMessage, kLevelTitle);
         return;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace app {
+namespace model {
 class ProgramState;
 }
 
@@ -12,9 +12,9 @@ namespace ui {
 extern const std::string kLevelMessage;
 extern const std::string kLevelTitle;
 
-void muteClick(app::ProgramState& a);      // Label41
-void levelClick(app::ProgramState& a);     // Label51 Click
-void levelDblClick(app::ProgramState& a);  // Label51 DblClick
-void sliderChange(app::ProgramState& a);   // HScroll1 Change
+void muteClick(model::ProgramState& a);      // Label41
+void levelClick(model::ProgramState& a);     // Label51 Click
+void levelDblClick(model::ProgramState& a);  // Label51 DblClick
+void sliderChange(model::ProgramState& a);   // HScroll1 Change
 
 }  // namespace ui

@@ -21,35 +21,35 @@ std::string_view formatPosition(char (&buf)[24], platform::Point p) {
 
 }  // namespace
 
-void hoverPass(app::ProgramState& a) {
+void hoverPass(model::ProgramState& a) {
     const platform::Point screen = a.svc.pointer.position();
 
     char buf[24];
-    a.form1.setCaption(app::Control::Command1, formatPosition(buf, screen));
+    a.form1.setCaption(model::Control::Command1, formatPosition(buf, screen));
 
     // The rectangles are window pixels, so the pointer is taken into the window first.
     // 64-bit so that no coordinate or edge sum can overflow.
     const std::int64_t x = std::int64_t{screen.x} - a.windowOrigin.x;
     const std::int64_t y = std::int64_t{screen.y} - a.windowOrigin.y;
 
-    const app::Control muteLabel = app::labelControl(41);
-    for (const app::Control c : app::buttonLabels()) {
-        const app::Rect& r = a.form1.rect(c);
+    const model::Control muteLabel = model::labelControl(41);
+    for (const model::Control c : model::buttonLabels()) {
+        const model::Rect& r = a.form1.rect(c);
         const std::int64_t left = r.left, top = r.top;
         const std::int64_t right = left + r.width, bottom = top + r.height;
 
         // Strict edges: on the boundary no test holds and the label keeps its colour.
         const bool outside = left > x || right < x || top > y || bottom < y;
         if (outside) {
-            a.form1.setForeColor(c, app::kWhite);
+            a.form1.setForeColor(c, model::kWhite);
             continue;
         }
         if (c == muteLabel && a.svc.player.mute()) {
-            a.form1.setForeColor(c, app::kRed);  // inside or on the edge
+            a.form1.setForeColor(c, model::kRed);  // inside or on the edge
             continue;
         }
         const bool inside = left < x && x < right && top < y && y < bottom;
-        if (inside) a.form1.setForeColor(c, app::kYellow);
+        if (inside) a.form1.setForeColor(c, model::kYellow);
     }
 }
 

@@ -13,7 +13,7 @@ constexpr std::string_view kPauseCaption = "Pause";
 constexpr std::string_view kRestartCaption = "ReStart >Double Crick!";
 
 // Anything assigned counts as loaded, the "Stop" of stop-by-name included.
-bool loaded(app::ProgramState& a) { return !a.svc.player.fileName().empty(); }
+bool loaded(model::ProgramState& a) { return !a.svc.player.fileName().empty(); }
 
 // The enlarged window's player cannot take these; mp3 is caught by its last digit.
 bool refusedByEnlargedWindow(std::string_view name) {
@@ -25,26 +25,26 @@ bool refusedByEnlargedWindow(std::string_view name) {
 
 }  // namespace
 
-void stopClick(app::ProgramState& a) {
-    a.svc.player.setFileName(a.form1.caption(app::labelControl(35)));
-    a.setMode(app::Mode::None);
+void stopClick(model::ProgramState& a) {
+    a.svc.player.setFileName(a.form1.caption(model::labelControl(35)));
+    a.setMode(model::Mode::None);
     a.setNowPlaying("");
     a.setIndicator(false);
 }
 
-void pauseClick(app::ProgramState& a) {
+void pauseClick(model::ProgramState& a) {
     if (!loaded(a)) return;
     a.svc.player.pause();
-    a.form1.setCaption(app::labelControl(45), kRestartCaption);
+    a.form1.setCaption(model::labelControl(45), kRestartCaption);
 }
 
-void pauseDblClick(app::ProgramState& a) {
+void pauseDblClick(model::ProgramState& a) {
     if (!loaded(a)) return;
     a.svc.player.play();
-    a.form1.setCaption(app::labelControl(45), kPauseCaption);
+    a.form1.setCaption(model::labelControl(45), kPauseCaption);
 }
 
-void displaySizeClick(app::ProgramState& a, int label) {
+void displaySizeClick(model::ProgramState& a, int label) {
     using player::DisplaySize;
     DisplaySize size;
     switch (label) {
@@ -67,12 +67,12 @@ void displaySizeClick(app::ProgramState& a, int label) {
     a.svc.player.setDisplaySize(size);
 }
 
-void controlPanelClick(app::ProgramState& a) {
+void controlPanelClick(model::ProgramState& a) {
     player::MediaPlayer& p = a.svc.player;
     p.setControlPanel(!p.controlPanel());
 }
 
-void tripleSizeClick(app::ProgramState& a) {
+void tripleSizeClick(model::ProgramState& a) {
     player::MediaPlayer& main = a.svc.player;
     if (refusedByEnlargedWindow(main.fileName())) return;
 
@@ -84,8 +84,8 @@ void tripleSizeClick(app::ProgramState& a) {
     enlarged.play();
 }
 
-void form3KeyDown(app::ProgramState& a, int keyCode) {
-    if (keyCode != app::kKeyEsc) return;
+void form3KeyDown(model::ProgramState& a, int keyCode) {
+    if (keyCode != model::kKeyEsc) return;
     // Only an open window has a player; asking for one would create the window.
     if (!a.svc.form3.isOpen()) return;
     player::MediaPlayer& enlarged = a.svc.form3.ensurePlayer();

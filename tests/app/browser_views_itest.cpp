@@ -18,7 +18,7 @@
 
 namespace {
 
-using app::Control;
+using model::Control;
 using Names = std::vector<std::string>;
 
 void press(QWidget* w, Qt::Key key) {
@@ -59,7 +59,7 @@ class BrowserViewsTest : public ::testing::Test {
         t.dir.write("mpdata/x.mlt", playlist("/m/x.mpg"));
         t.dir.write("mpdata/y.mlt", playlist("/m/y.mpg"));
         ASSERT_TRUE(t.start());
-        form.resize(app::kForm1Width, app::kForm1Height);
+        form.resize(model::kForm1Width, model::kForm1Height);
         views = std::make_unique<browser::qt::BrowserViews>(&form, t.app, [this] {
             ++events;
             views->sync();
@@ -105,7 +105,7 @@ TEST_F(BrowserViewsTest, AKeyboardSelectionPlaysTheFileByItsFullPath) {
     const std::string folder = t.dir.path().string();
     EXPECT_EQ(t.app.File2.selectionIndex(), 1);
     EXPECT_EQ(t.player.assigned(), Names{folder + "/2.mpg"});
-    EXPECT_EQ(t.app.mode(), app::Mode::FileList);
+    EXPECT_EQ(t.app.mode(), model::Mode::FileList);
     EXPECT_EQ(events, 1);
 
     // The path comes from the model's bytes, not from the text shown.
@@ -118,10 +118,10 @@ TEST_F(BrowserViewsTest, APointerClickOnTheCurrentFilePlaysItAgain) {
     const std::string one = t.dir.path().string() + "/1.mpg";
     clickRow(files, 0);
     EXPECT_EQ(t.player.assigned(), Names{one});
-    app::onClick(t.app, app::labelControl(35));  // Stop
+    app::onClick(t.app, model::labelControl(35));  // Stop
     clickRow(files, 0);
     EXPECT_EQ(t.player.assigned(), (Names{one, "Stop", one}));
-    EXPECT_EQ(t.app.mode(), app::Mode::FileList);
+    EXPECT_EQ(t.app.mode(), model::Mode::FileList);
     EXPECT_EQ(t.app.File2.selectionIndex(), 0);
     EXPECT_EQ(events, 2);
 
@@ -140,14 +140,14 @@ TEST_F(BrowserViewsTest, APointerClickOnTheCurrentPlayListLoadsItAgain) {
     QListWidget* lists = list(Control::File1);
     ASSERT_EQ(lists->count(), 2);
     clickRow(lists, 0);
-    EXPECT_EQ(t.app.form1.caption(app::labelControl(1)), "/m/x.mpg");
-    app::onClick(t.app, app::labelControl(44));
-    app::onDblClick(t.app, app::labelControl(44));  // Reset
-    ASSERT_EQ(t.app.form1.caption(app::labelControl(1)), "ch.1");
+    EXPECT_EQ(t.app.form1.caption(model::labelControl(1)), "/m/x.mpg");
+    app::onClick(t.app, model::labelControl(44));
+    app::onDblClick(t.app, model::labelControl(44));  // Reset
+    ASSERT_EQ(t.app.form1.caption(model::labelControl(1)), "ch.1");
     clickRow(lists, 0);
-    EXPECT_EQ(t.app.form1.caption(app::labelControl(1)), "/m/x.mpg");
+    EXPECT_EQ(t.app.form1.caption(model::labelControl(1)), "/m/x.mpg");
     press(lists, Qt::Key_Down);
-    EXPECT_EQ(t.app.form1.caption(app::labelControl(1)), "/m/y.mpg");
+    EXPECT_EQ(t.app.form1.caption(model::labelControl(1)), "/m/y.mpg");
     EXPECT_TRUE(t.player.assigned() == Names{"Stop"});
 }
 
@@ -176,7 +176,7 @@ TEST_F(BrowserViewsTest, FocusAloneNeitherPlaysNorLoads) {
         }
     }
     EXPECT_TRUE(t.player.calls.empty());
-    EXPECT_EQ(t.app.form1.caption(app::labelControl(4)), "/m/unsaved.mpg");
+    EXPECT_EQ(t.app.form1.caption(model::labelControl(4)), "/m/unsaved.mpg");
     EXPECT_EQ(t.app.File1.selectionIndex(), -1);
     EXPECT_EQ(events, 0);
 
@@ -184,11 +184,11 @@ TEST_F(BrowserViewsTest, FocusAloneNeitherPlaysNorLoads) {
     QListWidget* lists = list(Control::File1);
     clickRow(lists, 1);
     channels::setChannelText(t.app, 4, "/m/unsaved.mpg");
-    app::onClick(t.app, app::labelControl(33));  // Del
+    app::onClick(t.app, model::labelControl(33));  // Del
     views->sync();
     ASSERT_EQ(lists->count(), 1);
     focusIn(lists, Qt::ActiveWindowFocusReason);
-    EXPECT_EQ(t.app.form1.caption(app::labelControl(4)), "/m/unsaved.mpg");
+    EXPECT_EQ(t.app.form1.caption(model::labelControl(4)), "/m/unsaved.mpg");
     EXPECT_EQ(t.app.File1.selectionIndex(), -1);
 }
 
@@ -202,12 +202,12 @@ TEST_F(BrowserViewsTest, TabIntoEachListNeitherPlaysNorLoads) {
         EXPECT_EQ(list(c)->currentRow(), -1);
     }
     EXPECT_TRUE(t.player.calls.empty());
-    EXPECT_EQ(t.app.form1.caption(app::labelControl(1)), "ch.1");
+    EXPECT_EQ(t.app.form1.caption(model::labelControl(1)), "ch.1");
     EXPECT_EQ(events, 0);
 
     // Down from there is the user's own move: the first entry.
     press(list(Control::File1), Qt::Key_Down);
-    EXPECT_EQ(t.app.form1.caption(app::labelControl(1)), "/m/x.mpg");
+    EXPECT_EQ(t.app.form1.caption(model::labelControl(1)), "/m/x.mpg");
 }
 
 // The same through the window system: the window loses the focus to a message box or to
@@ -244,7 +244,7 @@ TEST_F(BrowserViewsTest, TheWindowComingBackLoadsNothing) {
         EXPECT_EQ(list(c)->currentRow(), -1);
     }
     EXPECT_TRUE(t.player.calls.empty());
-    EXPECT_EQ(t.app.form1.caption(app::labelControl(4)), "/m/unsaved.mpg");
+    EXPECT_EQ(t.app.form1.caption(model::labelControl(4)), "/m/unsaved.mpg");
     EXPECT_EQ(events, 0);
 }
 
@@ -257,7 +257,7 @@ TEST_F(BrowserViewsTest, SelectionsMadeByTheProgramAreNoClicks) {
     t.app.File2.refresh();
     views->sync();
     EXPECT_TRUE(t.player.calls.empty());
-    EXPECT_EQ(t.app.form1.caption(app::labelControl(1)), "ch.1");
+    EXPECT_EQ(t.app.form1.caption(model::labelControl(1)), "ch.1");
     EXPECT_EQ(events, 0);
 }
 

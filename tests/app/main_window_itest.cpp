@@ -15,15 +15,15 @@
 
 namespace {
 
-using app::Control;
-using app::labelControl;
+using model::Control;
+using model::labelControl;
 
 // Which of the window's widgets paint, and where the window paints itself.
 class PaintLog : public QObject {
   public:
     explicit PaintLog(app::qt::MainWindow& w) : window_(w) {
         w.installEventFilter(this);
-        for (int i = 0; i < app::kControlCount; ++i)
+        for (int i = 0; i < model::kControlCount; ++i)
             if (QWidget* c = w.widgetFor(static_cast<Control>(i))) {
                 c->installEventFilter(this);
                 names_[c] = static_cast<Control>(i);
@@ -68,11 +68,11 @@ class MainWindowTest : public ::testing::Test {
         settle();
     }
     static QPoint centre(Control c) {
-        const app::Rect& r = app::layoutOf(c).rect;
+        const model::Rect& r = model::layoutOf(c).rect;
         return {r.left + r.width / 2, r.top + r.height / 2};
     }
     static QRect rectOf(Control c) {
-        const app::Rect& r = app::layoutOf(c).rect;
+        const model::Rect& r = model::layoutOf(c).rect;
         return {r.left, r.top, r.width, r.height};
     }
 
@@ -109,10 +109,10 @@ TEST_F(MainWindowTest, AMoveRepaintsOnlyTheLabelsWhoseColourChanged) {
         // A changed label is transparent, so a neighbour overlapping it repaints with it.
         QRegion allowed;
         for (Control r : c.repainted) allowed += rectOf(r);
-        for (Control r : c.repainted) EXPECT_TRUE(log->painted.count(r)) << app::controlName(r);
+        for (Control r : c.repainted) EXPECT_TRUE(log->painted.count(r)) << model::controlName(r);
         for (Control p : log->painted)
             EXPECT_TRUE(allowed.intersects(window->widgetFor(p)->geometry()))
-                << app::controlName(p) << " repainted";
+                << model::controlName(p) << " repainted";
         EXPECT_TRUE(log->windowRegion.subtracted(allowed).isEmpty())
             << "the window painted outside the changed labels";
     }
@@ -162,7 +162,7 @@ QPoint inkCorner(QWidget* w) {
 TEST_F(MainWindowTest, ALabelsTextStartsAtItsTopLeftCorner) {
     app::qt::installFontSubstitutions();
     for (Control c : {labelControl(1), labelControl(28), labelControl(36)}) {
-        SCOPED_TRACE(std::string(app::controlName(c)));
+        SCOPED_TRACE(std::string(model::controlName(c)));
         QWidget* w = window->widgetFor(c);
         const QPoint corner = inkCorner(w);
         ASSERT_GE(corner.y(), 0) << "no text drawn";

@@ -9,8 +9,8 @@
 
 namespace {
 
-using app::Control;
-using app::labelControl;
+using model::Control;
+using model::labelControl;
 namespace fs = std::filesystem;
 
 TEST(Startup, RefusesAScreenThatIsNot768HighAndTouchesNothing) {
@@ -40,8 +40,8 @@ TEST(Startup, FirstStartCreatesTheDataFolderAndEightOffFiles) {
         EXPECT_EQ(fakes::readFile(data / ("check" + std::to_string(n) + ".set")), "off\r\n") << n;
     }
     EXPECT_TRUE(t.messages.shown.empty());
-    EXPECT_TRUE(t.app.form1.checked(app::checkBoxControl(1)));
-    EXPECT_TRUE(t.app.form1.checked(app::checkBoxControl(2)));
+    EXPECT_TRUE(t.app.form1.checked(model::checkBoxControl(1)));
+    EXPECT_TRUE(t.app.form1.checked(model::checkBoxControl(2)));
     // Nothing is left behind from the atomic writes.
     int files = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(data)) ++files;
@@ -86,7 +86,7 @@ TEST(Startup, OnlyTheExactFirstLineOnMeansOn) {
         fakes::TestApp t;
         t.dir.write("mpdata/check6.set", c.bytes);
         ASSERT_TRUE(t.start());
-        EXPECT_EQ(t.app.form1.checked(app::checkBoxControl(6)), c.on) << '"' << c.bytes << '"';
+        EXPECT_EQ(t.app.form1.checked(model::checkBoxControl(6)), c.on) << '"' << c.bytes << '"';
     }
 }
 
@@ -95,8 +95,8 @@ TEST(Startup, AnEmptySwitchFileDoesNotInheritThePreviousText) {
     t.dir.write("mpdata/check3.set", "on\r\n");
     t.dir.write("mpdata/check4.set", "");
     ASSERT_TRUE(t.start());
-    EXPECT_TRUE(t.app.form1.checked(app::checkBoxControl(3)));
-    EXPECT_FALSE(t.app.form1.checked(app::checkBoxControl(4)));
+    EXPECT_TRUE(t.app.form1.checked(model::checkBoxControl(3)));
+    EXPECT_FALSE(t.app.form1.checked(model::checkBoxControl(4)));
     EXPECT_NE(t.app.store.switchTexts[3], "on");
 }
 
@@ -142,7 +142,7 @@ TEST(Startup, LeavesTheWindowInItsStartState) {
     EXPECT_FALSE(t.app.form1.visible(labelControl(52)));
     EXPECT_FALSE(t.app.form1.visible(Control::HScroll1));
     EXPECT_EQ(t.app.form1.timerInterval(), 10);
-    EXPECT_EQ(t.app.mode(), app::Mode::None);
+    EXPECT_EQ(t.app.mode(), model::Mode::None);
     EXPECT_EQ(t.app.form1.caption(labelControl(43)), "");
     EXPECT_EQ(t.app.PlayIndex, 0);
     for (int n = 1; n <= 20; ++n)
@@ -157,8 +157,8 @@ TEST(Startup, ASwitchFileThatIsAFifoOrAFolderReadsAsOffWithoutBlocking) {
     fs::create_directories(t.dir.path() / "mpdata/check5.set");
     ASSERT_EQ(::mkfifo((t.dir.path() / "mpdata/check6.set").c_str(), 0644), 0);
     ASSERT_TRUE(t.start());
-    EXPECT_FALSE(t.app.form1.checked(app::checkBoxControl(5)));
-    EXPECT_FALSE(t.app.form1.checked(app::checkBoxControl(6)));
+    EXPECT_FALSE(t.app.form1.checked(model::checkBoxControl(5)));
+    EXPECT_FALSE(t.app.form1.checked(model::checkBoxControl(6)));
 }
 
 // The id of a process that has ended and been reaped.

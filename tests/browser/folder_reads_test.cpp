@@ -11,7 +11,7 @@
 
 namespace {
 
-using app::labelControl;
+using model::labelControl;
 using Names = std::vector<std::string>;
 
 // A started program on a working folder with "a.mpg" and the folders "one" and "two";
@@ -135,7 +135,7 @@ TEST(FolderReads, AFolderQueueButtonWaitsForTheListing) {
         app::onDirOpen(h.t.app, two);
         app::onClick(h.t.app, labelControl(button));
         EXPECT_TRUE(h.t.player.calls.empty());
-        EXPECT_EQ(h.t.app.mode(), app::Mode::None);
+        EXPECT_EQ(h.t.app.mode(), model::Mode::None);
         ASSERT_TRUE(h.t.folders.finish(two));
         EXPECT_TRUE(h.t.player.calls.empty());  // the media file list still reads
         ASSERT_TRUE(h.t.folders.finish(two));
@@ -143,7 +143,8 @@ TEST(FolderReads, AFolderQueueButtonWaitsForTheListing) {
         Names queued = h.t.app.store.List1.entries();
         std::sort(queued.begin(), queued.end());
         EXPECT_EQ(queued, (Names{two + "/2.mp3", two + "/3.mp3"}));
-        EXPECT_EQ(h.t.app.mode(), button == 46 ? app::Mode::FolderAll : app::Mode::FolderShuffle);
+        EXPECT_EQ(h.t.app.mode(),
+                  button == 46 ? model::Mode::FolderAll : model::Mode::FolderShuffle);
         EXPECT_EQ(h.t.player.assigned().size(), 1u);
     }
 }
@@ -161,7 +162,7 @@ TEST(FolderReads, AWaitingButtonAndTheClicksAfterIt) {
         {"a file played from the list cancels it",
          [](Held& h) {
              h.t.app.File2.setSelectionIndex(0);
-             app::onClick(h.t.app, app::Control::File2);
+             app::onClick(h.t.app, model::Control::File2);
          },
          false, "two"},
         {"a display size leaves it", [](Held& h) { app::onClick(h.t.app, labelControl(22)); }, true,
@@ -178,11 +179,11 @@ TEST(FolderReads, AWaitingButtonAndTheClicksAfterIt) {
         while (!h.t.folders.held.empty()) h.t.folders.finishAll();
         EXPECT_EQ(h.t.app.File2.folder(), h.path(row.folder));
         if (row.queued) {
-            EXPECT_EQ(h.t.app.mode(), app::Mode::FolderAll);
+            EXPECT_EQ(h.t.app.mode(), model::Mode::FolderAll);
             EXPECT_EQ(h.t.app.store.List1.entry(0),
                       h.t.app.File2.folder() + "/" + h.t.app.File2.entry(0));
         } else {
-            EXPECT_NE(h.t.app.mode(), app::Mode::FolderAll);
+            EXPECT_NE(h.t.app.mode(), model::Mode::FolderAll);
             EXPECT_EQ(h.t.app.store.List1.count(), 0);
         }
         EXPECT_FALSE(h.t.app.waitingClick);

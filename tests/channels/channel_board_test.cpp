@@ -11,8 +11,8 @@
 
 namespace {
 
-using app::Control;
-using app::labelControl;
+using model::Control;
+using model::labelControl;
 namespace fs = std::filesystem;
 
 // A media folder holding the file, listed in File2 with the file selected.
@@ -72,7 +72,7 @@ TEST(ChannelClick, NowPlayingIsWhatThePlayerReportsBack) {
     };
     fakes::TestApp t;
     ReportingPlayer player;
-    app::ProgramState a(t.services({.player = &player}), t.dir.path());
+    model::ProgramState a(t.services({.player = &player}), t.dir.path());
     channels::setChannelText(a, 7, "/m/a.mp3");
     channels::channelClick(a, 7);
     EXPECT_EQ(a.form1.caption(labelControl(26)), "[/m/a.mp3]");
@@ -150,7 +150,7 @@ TEST(Reset, DoubleClickStopsByNameAndClearsTheBoardButNotTheMarkerOrQueue) {
     }
     EXPECT_EQ(t.app.form1.caption(labelControl(26)), "");
     EXPECT_EQ(t.app.form1.caption(labelControl(43)), "");
-    EXPECT_EQ(t.app.mode(), app::Mode::None);
+    EXPECT_EQ(t.app.mode(), model::Mode::None);
     EXPECT_FALSE(t.app.form1.visible(labelControl(42)));
     EXPECT_EQ(t.app.form1.caption(labelControl(44)), "Reset");
     EXPECT_EQ(t.app.form1.caption(labelControl(50)), "ch.5");

@@ -17,8 +17,8 @@
 
 namespace {
 
-using app::Control;
-using app::labelControl;
+using model::Control;
+using model::labelControl;
 namespace fs = std::filesystem;
 
 std::string placeholderLines() {

@@ -11,8 +11,8 @@
 
 namespace {
 
-using app::labelControl;
-using app::Mode;
+using model::labelControl;
+using model::Mode;
 using platform::PlaybackStatus;
 using player::PlayState;
 
@@ -22,7 +22,7 @@ constexpr std::string_view kRestart = "ReStart >Double Crick!";
 class MediaControlsTest : public ::testing::Test {
   protected:
     fakes::TestApp t;
-    app::ProgramState& a = t.app;
+    model::ProgramState& a = t.app;
     fakes::FakePlayer& player = t.player;
     desktop::MediaWatch watch;
 
@@ -139,7 +139,7 @@ TEST_F(MediaControlsTest, NextAndPreviousCanGoWhereSkipAndBackAct) {
     };
     for (const auto& c : cases) {
         fakes::TestApp fresh;
-        app::ProgramState& b = fresh.app;
+        model::ProgramState& b = fresh.app;
         b.setMode(c.mode);
         for (const auto& e : c.queue) b.store.List1.append(e);
         for (int ch : c.assigned)

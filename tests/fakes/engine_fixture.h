@@ -39,7 +39,8 @@ class EngineTest : public ::testing::Test {
     EngineTest() {
         surface = std::make_unique<player::gst::VideoWidget>();
         engine = std::make_unique<player::gst::GstMediaPlayer>(*surface, "fakesink sync=true");
-        a = std::make_unique<app::ProgramState>(t.services({.player = engine.get()}), t.dir.path());
+        a = std::make_unique<model::ProgramState>(t.services({.player = engine.get()}),
+                                                  t.dir.path());
         forward = std::make_unique<ForwardEvents>(*a);
         engine->setListener(forward.get());
     }
@@ -81,7 +82,7 @@ class EngineTest : public ::testing::Test {
     TestApp t;
     std::unique_ptr<player::gst::VideoWidget> surface;
     std::unique_ptr<player::gst::GstMediaPlayer> engine;
-    std::unique_ptr<app::ProgramState> a;
+    std::unique_ptr<model::ProgramState> a;
     std::unique_ptr<ForwardEvents> forward;
 };
 

@@ -270,7 +270,7 @@ struct Swap {
 struct TestApp {
     TestApp();
     // The fakes as an ProgramState's services, for another ProgramState on the same fakes.
-    app::Services services(Swap swap = {});
+    model::Services services(Swap swap = {});
     // Runs start-up; returns its result.
     bool start();
 
@@ -285,7 +285,7 @@ struct TestApp {
     FakeScheduler scheduler;
     FakeEnlargedWindow form3;
     FakeFolderReader folders;
-    app::ProgramState app;
+    model::ProgramState app;
 };
 
 std::string readFile(const std::filesystem::path& p);

@@ -13,7 +13,7 @@ namespace fakes {
 
 class ForwardEvents : public player::PlayerListener {
   public:
-    explicit ForwardEvents(app::ProgramState& a) : a_(a) {}
+    explicit ForwardEvents(model::ProgramState& a) : a_(a) {}
     void endOfStream() override {
         events.push_back("end");
         playback::endOfStream(a_);
@@ -25,7 +25,7 @@ class ForwardEvents : public player::PlayerListener {
     std::vector<std::string> events;
 
   private:
-    app::ProgramState& a_;
+    model::ProgramState& a_;
 };
 
 }  // namespace fakes

@@ -12,7 +12,7 @@
 
 namespace {
 
-using app::labelControl;
+using model::labelControl;
 using playback_test::PlaybackTest;
 using playback_test::Texts;
 
@@ -40,7 +40,7 @@ TEST_F(NextHintTest, AQueueHintsEachNextEntryAndNothingAfterTheLast) {
 
 TEST_F(NextHintTest, SkipAndBackMoveTheHintWithThem) {
     setQueue({"/m/a.mpg", "/m/b.mpg", "/m/c.mpg"});
-    a.setMode(app::Mode::FolderAll);
+    a.setMode(model::Mode::FolderAll);
     a.PlayIndex = 0;
     app::onClick(a, labelControl(48));  // Skip to b
     EXPECT_EQ(player.nextName, "/m/c.mpg");

@@ -10,8 +10,8 @@
 
 namespace {
 
-using app::labelControl;
-using app::Mode;
+using model::labelControl;
+using model::Mode;
 using playback_test::PlaybackTest;
 using playback_test::Texts;
 
@@ -142,7 +142,7 @@ TEST_F(PlayQueueTest, PlayErrorAdvancesOnlyInTheQueueModes) {
 
         playback::playError(a, "Could not determine type of stream.");
 
-        SCOPED_TRACE(std::string(app::modeText(c.mode)));
+        SCOPED_TRACE(std::string(model::modeText(c.mode)));
         EXPECT_EQ(a.mode(), c.mode);
         if (c.advances) {
             EXPECT_EQ(player.assigned(), (Texts{"/m/good.mpg"}));

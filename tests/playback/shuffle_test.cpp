@@ -16,8 +16,8 @@
 
 namespace {
 
-using app::labelControl;
-using app::Mode;
+using model::labelControl;
+using model::Mode;
 using playback_test::PlaybackTest;
 using playback_test::Texts;
 
@@ -300,7 +300,7 @@ TEST_F(ShuffleTest, EveryOtherStartOfPlaybackCancelsThePendingBuild) {
         {"file",
          [&] {
              a.File2.setSelectionIndex(1);
-             app::onClick(a, app::Control::File2);
+             app::onClick(a, model::Control::File2);
          }},
         {"Play All ch.", [&] { app::onClick(a, labelControl(38)); }},
         {"Play Shuffle ch.", [&] { app::onClick(a, labelControl(40)); }},
@@ -347,7 +347,7 @@ TEST_F(ShuffleTest, ShuffleFolderOrderIsFair) {
     mediaFolder(names);
     // A real generator on a clock that never moves: only the counter tells draws apart.
     playback::ClockRandom random(t.clock);
-    app::ProgramState b(t.services({.random = &random}), t.dir.path());
+    model::ProgramState b(t.services({.random = &random}), t.dir.path());
     b.File2.setFolder(a.File2.folder());
     ASSERT_EQ(b.File2.count(), kFiles);
 

@@ -10,8 +10,8 @@
 
 namespace {
 
-using app::labelControl;
-using app::Mode;
+using model::labelControl;
+using model::Mode;
 using playback_test::PlaybackTest;
 using playback_test::Texts;
 

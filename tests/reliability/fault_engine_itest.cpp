@@ -20,8 +20,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using app::Control;
-using app::labelControl;
+using model::Control;
+using model::labelControl;
 using Texts = std::vector<std::string>;
 
 using fakes::fixtureBytes;
@@ -139,7 +139,7 @@ TEST_F(FaultEngineTest, PlayAllFolderMovesOnOverBadFilesAndStops) {
     EXPECT_EQ(engine->fileName(), dir + "/" + files.back().first);
     EXPECT_EQ(a->PlayIndex, 0);
     EXPECT_FALSE(a->form1.visible(labelControl(42)));
-    EXPECT_EQ(a->mode(), app::Mode::FolderAll);
+    EXPECT_EQ(a->mode(), model::Mode::FolderAll);
 }
 
 // ---------------------------------------------------------------------------------------

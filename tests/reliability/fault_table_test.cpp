@@ -33,8 +33,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using app::Control;
-using app::labelControl;
+using model::Control;
+using model::labelControl;
 using Texts = std::vector<std::string>;
 
 // A row that blocks (say, on a FIFO) ends the run with its name instead of hanging it.
@@ -74,7 +74,7 @@ struct Running {
         t.start();
     }
     fs::path data() const { return t.dir.path() / "mpdata"; }
-    app::ProgramState& a() { return t.app; }
+    model::ProgramState& a() { return t.app; }
     const std::string& channel(int n) { return channels::channelText(t.app, n); }
     bool selectPlaylist(const std::string& name) {
         t.app.File1.refresh();
@@ -191,7 +191,7 @@ TEST(FaultDataFolder, SwitchesKeepWorkingAndSaveSaysWhy) {
         SCOPED_TRACE(row.what);
         Watchdog dog(row.what);
         Running r;
-        app::ProgramState& a = r.a();
+        model::ProgramState& a = r.a();
         channels::setChannelText(a, 1, "/m/a.mpg");
         r.save("keep");
         ASSERT_TRUE(r.selectPlaylist("keep.mlt"));
@@ -222,7 +222,7 @@ TEST(FaultDataFolder, SwitchesKeepWorkingAndSaveSaysWhy) {
         {
             if (row.fault == DataFault::DiskFull) full.emplace();
             app::onCheckToggled(a, 3, true);
-            seen.switchOn = a.form1.checked(app::checkBoxControl(3));
+            seen.switchOn = a.form1.checked(model::checkBoxControl(3));
             seen.avi = r.switchListed("*.avi") && r.switchListed("*.AVI");
             seen.pattern = a.File2.pattern();
             app::onCheckToggled(a, 3, false);
@@ -302,9 +302,9 @@ TEST(FaultDataFolder, StartsWhenTheDataFolderIsNoFolder) {
         row.make(data);
         ::testing::internal::CaptureStderr();
         ASSERT_TRUE(t.start());
-        app::ProgramState& a = t.app;
-        EXPECT_TRUE(a.form1.checked(app::checkBoxControl(1)));
-        EXPECT_TRUE(a.form1.checked(app::checkBoxControl(2)));
+        model::ProgramState& a = t.app;
+        EXPECT_TRUE(a.form1.checked(model::checkBoxControl(1)));
+        EXPECT_TRUE(a.form1.checked(model::checkBoxControl(2)));
         EXPECT_EQ(a.store.List5.entries(), (Texts{"*.mpg", "*.MPG", "*.mp3", "*.MP3"}));
         EXPECT_EQ(a.form1.timerInterval(), 10);  // start-up ran to its end
         // A switch still works, in memory; the problem is said once, not once per switch.
@@ -389,12 +389,12 @@ TEST(FaultSwitchFile, ReadsAsOffUnlessItsFirstLineIsOnAndTogglingStillWorks) {
         fs::create_directories(file.parent_path());
         replaceWith(file, row.kind, row.bytes);
         ASSERT_TRUE(t.start());
-        app::ProgramState& a = t.app;
-        EXPECT_EQ(a.form1.checked(app::checkBoxControl(3)), row.on);
+        model::ProgramState& a = t.app;
+        EXPECT_EQ(a.form1.checked(model::checkBoxControl(3)), row.on);
         EXPECT_EQ(a.File2.pattern().find("*.avi") != std::string::npos, row.on);
 
         app::onCheckToggled(a, 3, !row.on);
-        EXPECT_EQ(a.form1.checked(app::checkBoxControl(3)), !row.on);
+        EXPECT_EQ(a.form1.checked(model::checkBoxControl(3)), !row.on);
         EXPECT_EQ(a.File2.pattern().find("*.avi") != std::string::npos, !row.on);
         if (row.kind == Kind::Folder) {
             // The folder is somebody's: it stays, the switch lives in memory.
@@ -442,7 +442,7 @@ TEST(FaultPlaylistFile, LoadSaveAndDelOnWhatTookTheFilesPlace) {
         SCOPED_TRACE(row.what);
         Watchdog dog(row.what);
         Running r;
-        app::ProgramState& a = r.a();
+        model::ProgramState& a = r.a();
         r.t.dir.write("mpdata/x.mlt", "/old.mpg\r\n");
         ASSERT_TRUE(r.selectPlaylist("x.mlt"));
         const fs::path file = r.data() / "x.mlt";
@@ -510,7 +510,7 @@ TEST(FaultShownFolder, DeletedWhileShown) {
         {"Play All Folder: the shown names, each failing in turn, then a stop",
          [](Running& r) { app::onClick(r.a(), labelControl(46)); },
          [](Running& r, const std::string& dir) {
-             app::ProgramState& a = r.a();
+             model::ProgramState& a = r.a();
              EXPECT_EQ(a.store.List1.entries(), (Texts{dir + "/a.mpg", dir + "/b.mp3"}));
              EXPECT_EQ(r.t.player.fileName(), dir + "/a.mpg");
              playback::playError(a, "Resource not found.");
@@ -529,13 +529,13 @@ TEST(FaultShownFolder, DeletedWhileShown) {
              Texts q = r.a().store.List1.entries();
              std::sort(q.begin(), q.end());
              EXPECT_EQ(q, (Texts{dir + "/a.mpg", dir + "/b.mp3"}));
-             EXPECT_EQ(r.a().mode(), app::Mode::FolderShuffle);
+             EXPECT_EQ(r.a().mode(), model::Mode::FolderShuffle);
          }},
         {"a click on the stale selection hands its name to the player",
          [](Running& r) { app::onClick(r.a(), Control::File2); },
          [](Running& r, const std::string& dir) {
              EXPECT_EQ(r.t.player.fileName(), dir + "/b.mp3");
-             EXPECT_EQ(r.a().mode(), app::Mode::FileList);
+             EXPECT_EQ(r.a().mode(), model::Mode::FileList);
          }},
         {"a channel double-click takes the stale selection",
          [](Running& r) { app::onDblClick(r.a(), labelControl(3)); },
@@ -616,7 +616,7 @@ TEST(FaultUnreadableFolder, ShowsNothingAndTheBrowserStaysUsable) {
         Running r;
         r.t.dir.write("good/a.mpg", "x");
         const std::string bad = row.make(r.t.dir);
-        app::ProgramState& a = r.a();
+        model::ProgramState& a = r.a();
         app::onDirOpen(a, bad);
         EXPECT_EQ(a.File2.count(), 0);
         ASSERT_FALSE(a.Dir1.items().empty());
@@ -684,7 +684,7 @@ TEST(FaultNames, CarriedByteForByte) {
     for (const NameRow& row : rows) {
         SCOPED_TRACE(row.what);
         Running r;
-        app::ProgramState& a = r.a();
+        model::ProgramState& a = r.a();
         r.t.dir.write(row.folder + "/" + row.name, "x");
         const std::string dir = (r.t.dir.path() / row.folder).string();
         const std::string full = dir + "/" + row.name;

@@ -22,7 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using app::Control;
+using model::Control;
 
 struct Action {
     int kind = 0;
@@ -79,18 +79,18 @@ class Walk {
 
     // Applies one action; returns the first broken invariant, or the empty text.
     std::string apply(const Action& x) {
-        app::ProgramState& a = t.app;
+        model::ProgramState& a = t.app;
         switch (x.kind) {
             case 0:
-                app::onClick(a, app::labelControl(1 + x.a % 53));
+                app::onClick(a, model::labelControl(1 + x.a % 53));
                 break;
             case 1:
-                app::onClick(a, app::labelControl(1 + x.a % 53));
-                app::onDblClick(a, app::labelControl(1 + x.a % 53));
+                app::onClick(a, model::labelControl(1 + x.a % 53));
+                app::onDblClick(a, model::labelControl(1 + x.a % 53));
                 break;
             case 2: {
                 const int n = 1 + x.a % 8;
-                app::onCheckToggled(a, n, !a.form1.checked(app::checkBoxControl(n)));
+                app::onCheckToggled(a, n, !a.form1.checked(model::checkBoxControl(n)));
                 break;
             }
             case 3:
@@ -110,7 +110,7 @@ class Walk {
                 app::onSliderChange(a, x.a % 65536 - 32768);
                 break;
             case 6:
-                app::onKeyDown(a, x.a % 2 ? app::kKeyEnter : app::kKeyEsc);
+                app::onKeyDown(a, x.a % 2 ? model::kKeyEnter : model::kKeyEsc);
                 break;
             case 7:
                 app::onFormClick(a);
@@ -138,7 +138,7 @@ class Walk {
                 break;
             }
             case 14:
-                ui::form3KeyDown(a, x.a % 2 ? app::kKeyEsc : app::kKeyEnter);
+                ui::form3KeyDown(a, x.a % 2 ? model::kKeyEsc : model::kKeyEnter);
                 break;
             case 15: {
                 static const char* folders[] = {"media", "media/sub", "", "gone"};
@@ -173,11 +173,11 @@ class Walk {
     }
 
     std::string check() {
-        app::ProgramState& a = t.app;
+        model::ProgramState& a = t.app;
         const auto& table = browser::switchTable();
         for (int n = 1; n <= 8; ++n) {
             const auto& row = table[static_cast<std::size_t>(n - 1)];
-            const bool checked = a.form1.checked(app::checkBoxControl(n));
+            const bool checked = a.form1.checked(model::checkBoxControl(n));
             bool lower = false, upper = false;
             for (const std::string& p : a.store.List5.entries()) {
                 lower = lower || p == row.lower;

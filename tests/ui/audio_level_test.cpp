@@ -9,27 +9,27 @@
 
 namespace {
 
-using app::Control;
-using app::labelControl;
+using model::Control;
+using model::labelControl;
 
 TEST(Mute, ClickTogglesTheFlagAndColoursTheLabel) {
     fakes::TestApp t;  // nothing loaded: mute acts all the same
     app::onClick(t.app, labelControl(41));
     EXPECT_TRUE(t.player.mute());
-    EXPECT_EQ(t.app.form1.foreColor(labelControl(41)), app::kRed);
+    EXPECT_EQ(t.app.form1.foreColor(labelControl(41)), model::kRed);
 
     app::onClick(t.app, labelControl(41));
     EXPECT_FALSE(t.player.mute());
-    EXPECT_EQ(t.app.form1.foreColor(labelControl(41)), app::kWhite);
+    EXPECT_EQ(t.app.form1.foreColor(labelControl(41)), model::kWhite);
 }
 
 TEST(Mute, UnmutingAPlayerMutedElsewhereTurnsWhite) {
     fakes::TestApp t;
     t.player.mute_ = true;
-    t.app.form1.setForeColor(labelControl(41), app::kYellow);
+    t.app.form1.setForeColor(labelControl(41), model::kYellow);
     app::onClick(t.app, labelControl(41));
     EXPECT_FALSE(t.player.mute());
-    EXPECT_EQ(t.app.form1.foreColor(labelControl(41)), app::kWhite);
+    EXPECT_EQ(t.app.form1.foreColor(labelControl(41)), model::kWhite);
 }
 
 TEST(Level, ClickOpensAndDoubleClickCloses) {
@@ -84,9 +84,9 @@ TEST(Slider, WithoutADeviceOnlyTheTextChanges) {
     t.app.form1.takeDirty();
     t.app.setSliderValue(100);
     EXPECT_EQ(t.app.form1.caption(Control::Text2), "32868");
-    app::WindowModel::DirtySet expected;
-    expected.set(app::controlIndex(Control::HScroll1));
-    expected.set(app::controlIndex(Control::Text2));
+    model::WindowModel::DirtySet expected;
+    expected.set(model::controlIndex(Control::HScroll1));
+    expected.set(model::controlIndex(Control::Text2));
     EXPECT_EQ(t.app.form1.dirty(), expected);
     EXPECT_TRUE(t.messages.shown.empty());
 }

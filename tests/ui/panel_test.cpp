@@ -9,14 +9,14 @@
 
 namespace {
 
-using app::Control;
-using app::labelControl;
+using model::Control;
+using model::labelControl;
 
 // Every control the panel walk touches, HScroll1 and Label52 aside (they have rules).
 std::vector<Control> panelControls() {
     std::vector<Control> out{Control::Text1, Control::File1, Control::File2, Control::Drive1,
                              Control::Dir1};
-    for (int n = 1; n <= 8; ++n) out.push_back(app::checkBoxControl(n));
+    for (int n = 1; n <= 8; ++n) out.push_back(model::checkBoxControl(n));
     for (int n = 1; n <= 53; ++n)
         if (n != 52) out.push_back(labelControl(n));
     return out;
@@ -28,11 +28,11 @@ constexpr Control kUntouched[] = {Control::MediaPlayer1, Control::Command1, Cont
 class PanelTest : public ::testing::Test {
   protected:
     fakes::TestApp t;
-    app::ProgramState& a = t.app;
-    app::WindowModel& w = a.form1;
+    model::ProgramState& a = t.app;
+    model::WindowModel& w = a.form1;
 
     void expectPanel(bool shown) {
-        for (Control c : panelControls()) EXPECT_EQ(w.visible(c), shown) << app::controlName(c);
+        for (Control c : panelControls()) EXPECT_EQ(w.visible(c), shown) << model::controlName(c);
         EXPECT_FALSE(w.visible(labelControl(52)));
     }
 };
@@ -42,11 +42,11 @@ TEST_F(PanelTest, EnterAndClickHideEscAndDoubleClickShow) {
     w.setVisible(labelControl(42), false);  // after Stop
     a.setNowPlaying("");
 
-    app::onKeyDown(a, app::kKeyEnter);
+    app::onKeyDown(a, model::kKeyEnter);
     expectPanel(false);
     EXPECT_FALSE(w.visible(Control::HScroll1));
 
-    app::onKeyDown(a, app::kKeyEsc);
+    app::onKeyDown(a, model::kKeyEsc);
     expectPanel(true);  // the indicator too, beside an empty now-playing line
     EXPECT_FALSE(w.visible(Control::HScroll1));
 
@@ -75,8 +75,8 @@ TEST_F(PanelTest, NeverTouchesThePlayerButtonLevelBoxOrTimer) {
         ui::hidePanel(a);
         ui::showPanel(a);
         for (Control c : kUntouched) {
-            EXPECT_EQ(w.visible(c), visible) << app::controlName(c);
-            EXPECT_FALSE(w.dirty().test(app::controlIndex(c))) << app::controlName(c);
+            EXPECT_EQ(w.visible(c), visible) << model::controlName(c);
+            EXPECT_FALSE(w.dirty().test(model::controlIndex(c))) << model::controlName(c);
         }
     }
 }
@@ -106,23 +106,23 @@ TEST_F(PanelTest, FlagIsComparedExactly) {
 }
 
 TEST_F(PanelTest, ShowPaintsAudioMuteRedOnlyWhileMuted) {
-    w.setForeColor(labelControl(41), app::kYellow);
+    w.setForeColor(labelControl(41), model::kYellow);
     ui::showPanel(a);
-    EXPECT_EQ(w.foreColor(labelControl(41)), app::kYellow);
+    EXPECT_EQ(w.foreColor(labelControl(41)), model::kYellow);
     ui::hidePanel(a);
-    EXPECT_EQ(w.foreColor(labelControl(41)), app::kYellow);
+    EXPECT_EQ(w.foreColor(labelControl(41)), model::kYellow);
 
     t.player.mute_ = true;
     ui::hidePanel(a);
-    EXPECT_EQ(w.foreColor(labelControl(41)), app::kYellow);
+    EXPECT_EQ(w.foreColor(labelControl(41)), model::kYellow);
     ui::showPanel(a);  // also on a panel already shown
     ui::showPanel(a);
-    EXPECT_EQ(w.foreColor(labelControl(41)), app::kRed);
+    EXPECT_EQ(w.foreColor(labelControl(41)), model::kRed);
     EXPECT_TRUE(t.player.calls.empty());
 }
 
 TEST_F(PanelTest, CaptionsAndStateTextsSurvive) {
-    a.setMode(app::Mode::Shuffle);
+    a.setMode(model::Mode::Shuffle);
     a.setNowPlaying("/m/a.mpg");
     a.setChannelMarker(7);
     w.setCaption(labelControl(3), "/m/c.avi");

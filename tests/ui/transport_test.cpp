@@ -10,7 +10,7 @@
 
 namespace {
 
-using app::labelControl;
+using model::labelControl;
 using Calls = std::vector<std::string>;
 
 constexpr const char* kRestart = "ReStart >Double Crick!";
@@ -18,7 +18,7 @@ constexpr const char* kRestart = "ReStart >Double Crick!";
 class TransportTest : public ::testing::Test {
   protected:
     fakes::TestApp t;
-    app::ProgramState& a = t.app;
+    model::ProgramState& a = t.app;
     fakes::FakePlayer& player = t.player;
 
     void load(const std::string& name) {
@@ -45,7 +45,7 @@ TEST_F(TransportTest, NothingLoadedGuardedButtonsDoNothing) {
 
 TEST_F(TransportTest, StopAssignsItsCaptionAndClearsStateTexts) {
     load("/m/a.mpg");
-    a.setMode(app::Mode::Channel);
+    a.setMode(model::Mode::Channel);
     a.setNowPlaying("/m/a.mpg");
     a.setIndicator(true);
     a.setChannelMarker(3);
@@ -53,7 +53,7 @@ TEST_F(TransportTest, StopAssignsItsCaptionAndClearsStateTexts) {
     app::onClick(a, labelControl(35));
 
     EXPECT_EQ(player.calls, (Calls{"setFileName Stop"}));
-    EXPECT_EQ(a.mode(), app::Mode::None);
+    EXPECT_EQ(a.mode(), model::Mode::None);
     EXPECT_EQ(a.form1.caption(labelControl(43)), "");
     EXPECT_EQ(a.form1.caption(labelControl(26)), "");
     EXPECT_FALSE(a.form1.visible(labelControl(42)));
@@ -141,7 +141,7 @@ class EnlargedWindowTest : public ::testing::Test {
   protected:
     fakes::TestApp t;
     RecordingForm3 form3;
-    app::ProgramState a{t.services({.form3 = &form3}), t.dir.path()};
+    model::ProgramState a{t.services({.form3 = &form3}), t.dir.path()};
 
     void open(const std::string& name, double position) {
         t.player.name_ = name;
@@ -156,7 +156,7 @@ TEST_F(EnlargedWindowTest, EscHandsThePositionBack) {
     open("/m/clip.avi", 3.0);
     form3.player->position_ = 47.25;  // the enlarged window played on
 
-    ui::form3KeyDown(a, app::kKeyEsc);
+    ui::form3KeyDown(a, model::kKeyEsc);
 
     EXPECT_FALSE(form3.isOpen());
     EXPECT_EQ(form3.closes, 1);
@@ -166,14 +166,14 @@ TEST_F(EnlargedWindowTest, EscHandsThePositionBack) {
 
 TEST_F(EnlargedWindowTest, OtherKeysAreIgnored) {
     open("/m/clip.avi", 3.0);
-    for (int key : {app::kKeyEnter, 32, 65, 0}) ui::form3KeyDown(a, key);
+    for (int key : {model::kKeyEnter, 32, 65, 0}) ui::form3KeyDown(a, key);
     EXPECT_TRUE(form3.isOpen());
     EXPECT_TRUE(t.player.calls.empty());
     EXPECT_EQ(form3.player->calls.back(), "play");
 }
 
 TEST_F(EnlargedWindowTest, EscWithoutTheWindowDoesNothing) {
-    ui::form3KeyDown(a, app::kKeyEsc);
+    ui::form3KeyDown(a, model::kKeyEsc);
     EXPECT_EQ(form3.created, 0);
     EXPECT_EQ(form3.closes, 0);
     EXPECT_TRUE(t.player.calls.empty());
@@ -183,7 +183,7 @@ TEST_F(EnlargedWindowTest, PausedBeforeOpeningPlaysAfterEscAndKeepsTheCaption) {
     t.player.name_ = "/m/clip.mpg";
     app::onClick(a, labelControl(45));
     open("/m/clip.mpg", 10.0);
-    ui::form3KeyDown(a, app::kKeyEsc);
+    ui::form3KeyDown(a, model::kKeyEsc);
     EXPECT_TRUE(t.player.playing);
     EXPECT_EQ(a.form1.caption(labelControl(45)), kRestart);
 }

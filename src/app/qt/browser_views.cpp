@@ -21,10 +21,10 @@ QString shown(const std::string& bytes) {
     return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
-void place(QWidget* w, app::Control c) {
-    const app::Rect& r = app::layoutOf(c).rect;
+void place(QWidget* w, model::Control c) {
+    const model::Rect& r = model::layoutOf(c).rect;
     w->setGeometry(r.left, r.top, r.width, r.height);
-    w->setFont(app::qt::controlFont(app::Font::Window));
+    w->setFont(app::qt::controlFont(model::Font::Window));
 }
 
 // Only the user's own picks are clicks: a left-button press on an entry (the current one
@@ -84,7 +84,7 @@ class PickList : public QListWidget {
     }
 };
 
-QListWidget* makeList(QWidget* form, app::Control c) {
+QListWidget* makeList(QWidget* form, model::Control c) {
     auto* w = new PickList(form);  // owned by the form
     place(w, c);
     w->setStyleSheet(app::qt::kListStyle);
@@ -96,14 +96,14 @@ QListWidget* makeList(QWidget* form, app::Control c) {
 
 }  // namespace
 
-BrowserViews::BrowserViews(QWidget* form, app::ProgramState& a, std::function<void()> afterEvent)
+BrowserViews::BrowserViews(QWidget* form, model::ProgramState& a, std::function<void()> afterEvent)
     : a_(a),
       afterEvent_(std::move(afterEvent)),
       drive1_(new QComboBox(form)),
-      dir1_(makeList(form, app::Control::Dir1)),
-      file2_(makeList(form, app::Control::File2)),
-      file1_(makeList(form, app::Control::File1)) {
-    place(drive1_, app::Control::Drive1);
+      dir1_(makeList(form, model::Control::Dir1)),
+      file2_(makeList(form, model::Control::File2)),
+      file1_(makeList(form, model::Control::File1)) {
+    place(drive1_, model::Control::Drive1);
     drive1_->setStyleSheet(app::qt::kComboStyle);
 
     connect(drive1_, &QComboBox::activated, this, [this](int index) {
@@ -118,8 +118,8 @@ BrowserViews::BrowserViews(QWidget* form, app::ProgramState& a, std::function<vo
         app::onDirOpen(a_, path);
         done();
     });
-    connectFileList(file2_, app::Control::File2);
-    connectFileList(file1_, app::Control::File1);
+    connectFileList(file2_, model::Control::File2);
+    connectFileList(file1_, model::Control::File1);
     mounts_ = std::make_unique<app::qt::MountWatch>([this] {
         app::onMountsChanged(a_);
         done();
@@ -128,9 +128,9 @@ BrowserViews::BrowserViews(QWidget* form, app::ProgramState& a, std::function<vo
 
 BrowserViews::~BrowserViews() = default;
 
-void BrowserViews::connectFileList(QListWidget* w, app::Control c) {
+void BrowserViews::connectFileList(QListWidget* w, model::Control c) {
     static_cast<PickList*>(w)->onPick = [this, c](int row) {
-        FileList& list = c == app::Control::File2 ? a_.File2 : a_.File1;
+        FileList& list = c == model::Control::File2 ? a_.File2 : a_.File1;
         list.setSelectionIndex(row);
         app::onClick(a_, c);
         done();
@@ -141,15 +141,15 @@ void BrowserViews::done() {
     if (afterEvent_) afterEvent_();
 }
 
-QWidget* BrowserViews::widget(app::Control c) const {
+QWidget* BrowserViews::widget(model::Control c) const {
     switch (c) {
-        case app::Control::Drive1:
+        case model::Control::Drive1:
             return drive1_;
-        case app::Control::Dir1:
+        case model::Control::Dir1:
             return dir1_;
-        case app::Control::File2:
+        case model::Control::File2:
             return file2_;
-        case app::Control::File1:
+        case model::Control::File1:
             return file1_;
         default:
             return nullptr;
@@ -161,8 +161,8 @@ void BrowserViews::sync() {
     syncFolders();
     syncFiles(file2_, a_.File2, shownFile2_);
     syncFiles(file1_, a_.File1, shownFile1_);
-    for (app::Control c :
-         {app::Control::Drive1, app::Control::Dir1, app::Control::File2, app::Control::File1}) {
+    for (model::Control c : {model::Control::Drive1, model::Control::Dir1, model::Control::File2,
+                             model::Control::File1}) {
         QWidget* w = widget(c);
         const bool visible = a_.form1.visible(c);
         if (w->isHidden() == visible) w->setVisible(visible);

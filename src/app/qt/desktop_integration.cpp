@@ -6,6 +6,9 @@
 #include "player/media_player.h"
 
 namespace app::qt {
+
+using model::ProgramState;
+
 namespace {
 
 QString desktopEntry() {

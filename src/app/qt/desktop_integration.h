@@ -10,7 +10,7 @@
 #include "platform/dbus/screensaver_hold.h"
 #include "platform/dbus/session_bus.h"
 
-namespace app {
+namespace model {
 class ProgramState;
 }
 
@@ -20,13 +20,14 @@ class DesktopIntegration {
   public:
     // `sync` shows in the window what a request from the desktop changed; `busProblem`,
     // when not empty, says why there is no session bus to use.
-    DesktopIntegration(ProgramState& a, std::function<void()> sync, const std::string& busProblem);
+    DesktopIntegration(model::ProgramState& a, std::function<void()> sync,
+                       const std::string& busProblem);
 
     // Call after every change of the program's state; cheap when nothing changed.
     void update();
 
   private:
-    ProgramState& app_;
+    model::ProgramState& app_;
     platform::dbus::SessionBus bus_;
     desktop::Commands commands_;
     desktop::MediaWatch watch_;

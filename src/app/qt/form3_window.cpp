@@ -10,6 +10,12 @@
 
 namespace app::qt {
 
+using model::kForm3Height;
+using model::kForm3PlayerRect;
+using model::kForm3Width;
+using model::kKeyEsc;
+using model::Rect;
+
 Form3Widget::Form3Widget() {
     setWindowTitle("Form3");
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::Tool);

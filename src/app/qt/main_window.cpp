@@ -22,6 +22,25 @@
 #include "platform/qt/taskbar_state.h"
 
 namespace app::qt {
+
+using model::channelNumber;
+using model::checkNumber;
+using model::Control;
+using model::Font;
+using model::kControlCount;
+using model::kForm1Height;
+using model::kForm1Width;
+using model::Kind;
+using model::kKeyEnter;
+using model::kKeyEsc;
+using model::kNameBoxMaxLength;
+using model::labelControl;
+using model::Layout;
+using model::layoutOf;
+using model::ProgramState;
+using model::Rgb;
+using model::WindowModel;
+
 namespace {
 
 constexpr const char* kJapaneseFace = "ＭＳ Ｐゴシック";

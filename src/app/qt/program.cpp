@@ -33,6 +33,10 @@
 static void initResources() { Q_INIT_RESOURCE(resources); }
 
 namespace app::qt {
+
+using model::ProgramState;
+using model::Services;
+
 namespace {
 
 // Hands the main player's events to the logic, then shows what changed.
