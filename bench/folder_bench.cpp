@@ -108,7 +108,7 @@ void BM_OpenFolderOffThread(benchmark::State& state) {
     const Started s;
     app::qt::ThreadFolderReader threads;
     TimedReader reader(threads);
-    browser::FileList list(s.t.app.File2.pattern(), reader);
+    model::FileList list(s.t.app.File2.pattern(), reader);
     const auto show = [&list](const std::string& folder) {
         list.setFolder(folder);
         while (list.reading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);

@@ -1,5 +1,6 @@
 #include "browser/browser.h"
 
+#include "model/file_names.h"
 #include "model/program_state.h"
 #include "player/media_player.h"
 
@@ -55,7 +56,7 @@ void fileClick(model::ProgramState& a) {
     if (a.File2.selectionIndex() < 0) return;
     player::MediaPlayer& p = a.svc.player;
     p.stop();
-    p.setFileName(fullPath(a.File2.folder(), a.File2.selectedName()));
+    p.setFileName(model::fullPath(a.File2.folder(), a.File2.selectedName()));
     a.setNowPlaying(p.fileName());
     a.setMode(model::Mode::FileList);
     a.setIndicator(true);

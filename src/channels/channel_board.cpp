@@ -1,6 +1,6 @@
 #include "channels/channel_board.h"
 
-#include "model/file_list.h"
+#include "model/file_names.h"
 #include "model/program_state.h"
 #include "player/media_player.h"
 
@@ -37,7 +37,7 @@ void channelDblClick(model::ProgramState& a, int channel) {
     if (!isChannel(channel)) return;
     const std::string& name = a.File2.selectedName();
     if (name.empty()) return;
-    setChannelText(a, channel, browser::fullPath(a.File2.folder(), name));
+    setChannelText(a, channel, model::fullPath(a.File2.folder(), name));
 }
 
 void resetClick(model::ProgramState& a) {

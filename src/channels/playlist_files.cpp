@@ -10,7 +10,7 @@
 
 #include "channels/channel_board.h"
 #include "model/controls.h"
-#include "model/file_list.h"
+#include "model/file_names.h"
 #include "model/program_state.h"
 #include "platform/files.h"
 
@@ -44,7 +44,7 @@ std::optional<std::filesystem::path> selectedFile(const model::ProgramState& a) 
     if (a.File1.selectionIndex() < 0) return std::nullopt;
     const std::string& name = a.File1.selectedName();
     if (a.File1.folder().empty() || !isPlainName(name)) return std::nullopt;
-    return std::filesystem::path(browser::fullPath(a.File1.folder(), name));
+    return std::filesystem::path(model::fullPath(a.File1.folder(), name));
 }
 
 }  // namespace
@@ -111,7 +111,7 @@ void saveClick(model::ProgramState& a) {
         texts[static_cast<std::size_t>(n - 1)] = text;
     }
 
-    const std::filesystem::path file = browser::fullPath(a.File1.folderAsked(), name + kExtension);
+    const std::filesystem::path file = model::fullPath(a.File1.folderAsked(), name + kExtension);
     const std::string error = platform::writeFileAtomically(file, formatPlaylist(texts));
     if (!error.empty()) return tell(a, "The play list could not be saved.\n" + error);
     a.File1.refresh();

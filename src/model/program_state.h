@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "model/dir_list.h"
+#include "model/drive_list.h"
 #include "model/file_list.h"
 #include "model/store.h"
 #include "model/window_model.h"
@@ -66,10 +68,10 @@ class ProgramState {
     std::int16_t PlayIndex = 0;
 
     // Browser lists of Form1.
-    browser::DriveList Drive1{svc.folders};
-    browser::DirList Dir1{svc.folders};
-    browser::FileList File2{"*.mpg;*.mp3;*.avi", svc.folders};
-    browser::FileList File1{"*.mlt", svc.folders};  // play-list files of the data folder
+    model::DriveList Drive1{svc.folders};
+    model::DirList Dir1{svc.folders};
+    model::FileList File2{"*.mpg;*.mp3;*.avi", svc.folders};
+    model::FileList File1{"*.mlt", svc.folders};  // play-list files of the data folder
 
     const std::filesystem::path& workingFolder() const { return workingFolder_; }
     // The data folder, as File1's folder (set at start-up, before its listing arrives).

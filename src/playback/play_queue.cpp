@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "channels/channel_board.h"
-#include "model/file_list.h"
+#include "model/file_names.h"
 #include "model/program_state.h"
 #include "player/media_player.h"
 
@@ -93,7 +93,7 @@ void playAllFolder(model::ProgramState& a) {
     // The queue takes at most 32767 entries; append ignores the rest.
     for (const std::string& name : a.File2.entries()) {
         if (queue.count() == model::ListBox::kMaxEntries) break;
-        queue.append(browser::fullPath(a.File2.folder(), name));
+        queue.append(model::fullPath(a.File2.folder(), name));
     }
     a.setMode(model::Mode::FolderAll);
     a.PlayIndex = 0;

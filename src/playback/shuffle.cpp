@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "channels/channel_board.h"
-#include "model/file_list.h"
+#include "model/file_names.h"
 #include "model/program_state.h"
 #include "playback/pending_build.h"
 #include "playback/play_queue.h"
@@ -146,7 +146,7 @@ void playShuffleFolder(model::ProgramState& a) {
     hintNext(a);  // the queue is empty until the build
     const std::size_t taken = std::min(listed, static_cast<std::size_t>(kFolderCandidates));
     for (std::size_t i = 0; i < taken; ++i)
-        s.List2.append(browser::fullPath(a.File2.folder(), a.File2.entries()[i]));
+        s.List2.append(model::fullPath(a.File2.folder(), a.File2.entries()[i]));
 
     // The pause runs on the scheduler, not in a loop that pumps events, so the window
     // stays live and no handler runs inside this one.

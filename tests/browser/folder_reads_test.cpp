@@ -196,7 +196,7 @@ TEST(FolderReads, AReadThatOutlivesItsListIsDropped) {
     fakes::TempDir dir;
     dir.write("a.mpg", "");
     {
-        browser::FileList list("*.mpg", reader);
+        model::FileList list("*.mpg", reader);
         list.setFolder(dir.path().string());
         EXPECT_TRUE(list.reading());
     }

@@ -26,7 +26,6 @@
 #include "channels/playlist_files.h"
 #include "fakes/fakes.h"
 #include "model/controls.h"
-#include "model/file_list.h"
 #include "model/program_state.h"
 #include "playback/play_queue.h"
 

@@ -14,7 +14,7 @@
 #include "browser/type_switches.h"
 #include "channels/channel_board.h"
 #include "fakes/fakes.h"
-#include "model/file_list.h"
+#include "model/file_names.h"
 #include "platform/files.h"
 #include "playback/play_queue.h"
 #include "ui/transport.h"
@@ -169,7 +169,7 @@ class Walk {
     void remember() {
         for (int n = 1; n <= 20; ++n) known.insert(channels::channelText(t.app, n));
         for (const std::string& e : t.app.File2.entries())
-            known.insert(browser::fullPath(t.app.File2.folder(), e));
+            known.insert(model::fullPath(t.app.File2.folder(), e));
     }
 
     std::string check() {

@@ -130,7 +130,7 @@ BrowserViews::~BrowserViews() = default;
 
 void BrowserViews::connectFileList(QListWidget* w, model::Control c) {
     static_cast<PickList*>(w)->onPick = [this, c](int row) {
-        FileList& list = c == model::Control::File2 ? a_.File2 : a_.File1;
+        model::FileList& list = c == model::Control::File2 ? a_.File2 : a_.File1;
         list.setSelectionIndex(row);
         app::onClick(a_, c);
         done();
@@ -191,14 +191,14 @@ void BrowserViews::syncFolders() {
     int current = -1;
     const auto& items = a_.Dir1.items();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const DirItem& d = items[i];
+        const model::DirItem& d = items[i];
         dir1_->addItem(QString(2 * d.depth, QLatin1Char(' ')) + shown(d.name));
         if (d.current) current = static_cast<int>(i);
     }
     dir1_->setCurrentRow(current);
 }
 
-void BrowserViews::syncFiles(QListWidget* w, const FileList& list, Shown& last) {
+void BrowserViews::syncFiles(QListWidget* w, const model::FileList& list, Shown& last) {
     if (list.revision() == last.revision) return;
     last.revision = list.revision();
     const QSignalBlocker block(w);

@@ -16,11 +16,9 @@ class QListWidget;
 class QWidget;
 
 namespace model {
-class ProgramState;
-}
-namespace browser {
 class FileList;
-}
+class ProgramState;
+}  // namespace model
 namespace app::qt {
 class MountWatch;
 }
@@ -50,7 +48,7 @@ class BrowserViews : public QObject {
     void connectFileList(QListWidget* w, model::Control c);
     void syncDrives();
     void syncFolders();
-    static void syncFiles(QListWidget* w, const FileList& list, Shown& shown);
+    static void syncFiles(QListWidget* w, const model::FileList& list, Shown& shown);
     void done();
 
     model::ProgramState& a_;
