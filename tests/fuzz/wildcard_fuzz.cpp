@@ -1,9 +1,10 @@
-#include "model/file_names.h"
 // Wildcard matching of file names: never slow or crashing on any name and pattern, and
 // "*" matches everything.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+
+#include "model/file_names.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
