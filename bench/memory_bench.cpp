@@ -49,7 +49,7 @@ void pump(int ms) {
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-class Forward : public player::PlayerListener {
+class Forward : public platform::PlayerListener {
   public:
     Forward(model::ProgramState& a, app::qt::MainWindow& w) : a_(a), w_(w) {}
     void endOfStream() override {

@@ -2,7 +2,7 @@
 
 #include "model/file_names.h"
 #include "model/program_state.h"
-#include "player/media_player.h"
+#include "platform/media_player.h"
 
 namespace browser {
 
@@ -54,7 +54,7 @@ void dirChange(model::ProgramState& a) {
 
 void fileClick(model::ProgramState& a) {
     if (a.File2.selectionIndex() < 0) return;
-    player::MediaPlayer& p = a.svc.player;
+    platform::MediaPlayer& p = a.svc.player;
     p.stop();
     p.setFileName(model::fullPath(a.File2.folder(), a.File2.selectedName()));
     a.setNowPlaying(p.fileName());

@@ -2,7 +2,7 @@
 
 #include "model/file_names.h"
 #include "model/program_state.h"
-#include "player/media_player.h"
+#include "platform/media_player.h"
 
 namespace channels {
 namespace {

@@ -4,15 +4,15 @@
 
 #include "channels/channel_board.h"
 #include "model/program_state.h"
+#include "platform/media_player.h"
 #include "playback/play_queue.h"
 #include "playback/skip_back.h"
-#include "player/media_player.h"
 #include "ui/transport.h"
 
 namespace desktop {
 namespace {
 
-using player::PlayState;
+using platform::PlayState;
 
 // "Stop" and the empty text name no file: the player was halted by name.
 bool namesFile(const std::string& name) { return !name.empty() && name != "Stop"; }
@@ -44,14 +44,14 @@ bool canStep(model::ProgramState& a, int step) {
     return false;
 }
 
-bool showsPicture(const player::MediaPlayer& p) {
+bool showsPicture(const platform::MediaPlayer& p) {
     return p.playState() == PlayState::Playing && p.hasPicture();
 }
 
 }  // namespace
 
 platform::MediaState MediaWatch::read(model::ProgramState& a) {
-    const player::MediaPlayer& p = a.svc.player;
+    const platform::MediaPlayer& p = a.svc.player;
     platform::MediaState s;
     s.status = status(p.playState());
     s.canGoNext = canSkip(a);

@@ -15,11 +15,9 @@
 #include "platform/services.h"
 
 namespace platform {
-class SoundDevices;
-}
-namespace player {
 class MediaPlayer;
-}
+class SoundDevices;
+}  // namespace platform
 
 namespace model {
 
@@ -42,7 +40,7 @@ class Toolkit {
 };
 
 struct Services {
-    player::MediaPlayer& player;  // Form1's MediaPlayer1
+    platform::MediaPlayer& player;  // Form1's MediaPlayer1
     platform::SoundDevices& sound;
     platform::Screen& screen;
     platform::Pointer& pointer;

@@ -6,7 +6,7 @@
 #include "channels/channel_board.h"
 #include "model/file_names.h"
 #include "model/program_state.h"
-#include "player/media_player.h"
+#include "platform/media_player.h"
 
 namespace playback {
 namespace {

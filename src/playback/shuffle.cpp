@@ -11,9 +11,9 @@
 #include "channels/channel_board.h"
 #include "model/file_names.h"
 #include "model/program_state.h"
+#include "platform/media_player.h"
 #include "playback/pending_build.h"
 #include "playback/play_queue.h"
-#include "player/media_player.h"
 
 namespace playback {
 namespace {

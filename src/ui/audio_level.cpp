@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "model/program_state.h"
+#include "platform/media_player.h"
 #include "platform/sound_devices.h"
-#include "player/media_player.h"
 
 namespace ui {
 
@@ -22,7 +22,7 @@ constexpr std::string_view kFlagOff = "off";
 }  // namespace
 
 void muteClick(model::ProgramState& a) {
-    player::MediaPlayer& p = a.svc.player;
+    platform::MediaPlayer& p = a.svc.player;
     const bool muting = !p.mute();
     p.setMute(muting);
     a.form1.setForeColor(model::labelControl(41), muting ? model::kRed : model::kWhite);

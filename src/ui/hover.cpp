@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "model/program_state.h"
-#include "player/media_player.h"
+#include "platform/media_player.h"
 
 namespace ui {
 namespace {

@@ -1,7 +1,7 @@
 #include "ui/panel.h"
 
 #include "model/program_state.h"
-#include "player/media_player.h"
+#include "platform/media_player.h"
 
 namespace ui {
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "model/program_state.h"
-#include "player/media_player.h"
+#include "platform/media_player.h"
 
 namespace ui {
 namespace {
@@ -45,7 +45,7 @@ void pauseDblClick(model::ProgramState& a) {
 }
 
 void displaySizeClick(model::ProgramState& a, int label) {
-    using player::DisplaySize;
+    using platform::DisplaySize;
     DisplaySize size;
     switch (label) {
         case 21:
@@ -68,18 +68,18 @@ void displaySizeClick(model::ProgramState& a, int label) {
 }
 
 void controlPanelClick(model::ProgramState& a) {
-    player::MediaPlayer& p = a.svc.player;
+    platform::MediaPlayer& p = a.svc.player;
     p.setControlPanel(!p.controlPanel());
 }
 
 void tripleSizeClick(model::ProgramState& a) {
-    player::MediaPlayer& main = a.svc.player;
+    platform::MediaPlayer& main = a.svc.player;
     if (refusedByEnlargedWindow(main.fileName())) return;
 
     a.svc.form3.ensurePlayer().setFileName(main.fileName());
     a.svc.form3.show();
     main.pause();
-    player::MediaPlayer& enlarged = a.svc.form3.ensurePlayer();
+    platform::MediaPlayer& enlarged = a.svc.form3.ensurePlayer();
     enlarged.setPosition(main.position());
     enlarged.play();
 }
@@ -88,7 +88,7 @@ void form3KeyDown(model::ProgramState& a, int keyCode) {
     if (keyCode != model::kKeyEsc) return;
     // Only an open window has a player; asking for one would create the window.
     if (!a.svc.form3.isOpen()) return;
-    player::MediaPlayer& enlarged = a.svc.form3.ensurePlayer();
+    platform::MediaPlayer& enlarged = a.svc.form3.ensurePlayer();
     enlarged.pause();
     a.svc.player.setPosition(enlarged.position());
     a.svc.form3.close();

@@ -14,7 +14,7 @@ namespace {
 using model::labelControl;
 using model::Mode;
 using platform::PlaybackStatus;
-using player::PlayState;
+using platform::PlayState;
 
 constexpr std::string_view kPause = "Pause";
 constexpr std::string_view kRestart = "ReStart >Double Crick!";

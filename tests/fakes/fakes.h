@@ -11,19 +11,19 @@
 
 #include "model/program_state.h"
 #include "platform/folder_scan.h"
+#include "platform/media_player.h"
 #include "platform/services.h"
 #include "platform/sound_devices.h"
-#include "player/media_player.h"
 
 namespace fakes {
 
 // Records every call as a line such as "setFileName /a.mpg", "stop", "pause".
-class FakePlayer : public player::MediaPlayer {
+class FakePlayer : public platform::MediaPlayer {
   public:
     void setFileName(const std::string& name) override {
         name_ = name;
         nextName.clear();  // as the real player: a new file drops the hint
-        state = hasFile() ? player::PlayState::Playing : player::PlayState::Stopped;
+        state = hasFile() ? platform::PlayState::Playing : platform::PlayState::Stopped;
         calls.push_back("setFileName " + name);
     }
     std::string fileName() const override { return name_; }
@@ -37,7 +37,7 @@ class FakePlayer : public player::MediaPlayer {
         position_ = s;
         calls.push_back("setPosition " + std::to_string(s));
     }
-    void setDisplaySize(player::DisplaySize size) override {
+    void setDisplaySize(platform::DisplaySize size) override {
         displaySize = static_cast<int>(size);
         calls.push_back("setDisplaySize " + std::to_string(displaySize));
     }
@@ -53,24 +53,24 @@ class FakePlayer : public player::MediaPlayer {
     }
     void play() override {
         playing = true;
-        if (hasFile()) state = player::PlayState::Playing;
+        if (hasFile()) state = platform::PlayState::Playing;
         calls.push_back("play");
     }
     void pause() override {
         playing = false;
-        if (state == player::PlayState::Playing) state = player::PlayState::Paused;
+        if (state == platform::PlayState::Playing) state = platform::PlayState::Paused;
         calls.push_back("pause");
     }
     void stop() override {
         playing = false;
         nextName.clear();
-        state = player::PlayState::Stopped;
+        state = platform::PlayState::Stopped;
         calls.push_back("stop");
     }
-    void setListener(player::PlayerListener* l) override { listener = l; }
+    void setListener(platform::PlayerListener* l) override { listener = l; }
     // Playing after play() or a new file, paused after pause(); `state` and `picture`
     // may be set directly to stand for what the engine found.
-    player::PlayState playState() const override { return state; }
+    platform::PlayState playState() const override { return state; }
     bool hasPicture() const override { return picture; }
     bool hasFile() const { return !name_.empty() && name_ != "Stop"; }
 
@@ -83,13 +83,13 @@ class FakePlayer : public player::MediaPlayer {
     }
 
     std::vector<std::string> calls;
-    player::PlayState state = player::PlayState::Stopped;
+    platform::PlayState state = platform::PlayState::Stopped;
     bool picture = false;
     std::string nextName;                // the hint in force
     std::vector<std::string> nextNames;  // every hint given, in order
     int displaySize = 0;
     bool playing = false;
-    player::PlayerListener* listener = nullptr;
+    platform::PlayerListener* listener = nullptr;
     std::string name_;
     double position_ = 0;
     bool mute_ = false;
@@ -201,7 +201,7 @@ class FakeEnlargedWindow : public platform::EnlargedWindow {
     std::unique_ptr<FakePlayer> player;
     bool shown = false;
     int created = 0;
-    player::MediaPlayer& ensurePlayer() override {
+    platform::MediaPlayer& ensurePlayer() override {
         if (!player) {
             player = std::make_unique<FakePlayer>();
             ++created;
@@ -261,7 +261,7 @@ class TempDir {
 
 // Fakes to put in place of TestApp's own in services().
 struct Swap {
-    player::MediaPlayer* player = nullptr;
+    platform::MediaPlayer* player = nullptr;
     platform::Random* random = nullptr;
     platform::EnlargedWindow* form3 = nullptr;
 };

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "model/program_state.h"
+#include "platform/media_player.h"
 #include "playback/play_queue.h"
-#include "player/media_player.h"
 
 namespace fakes {
 
-class ForwardEvents : public player::PlayerListener {
+class ForwardEvents : public platform::PlayerListener {
   public:
     explicit ForwardEvents(model::ProgramState& a) : a_(a) {}
     void endOfStream() override {

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 
 #include "model/program_state.h"
-#include "player/media_player.h"
+#include "platform/media_player.h"
 
 namespace app::qt {
 

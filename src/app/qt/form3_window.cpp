@@ -55,7 +55,7 @@ Form3Window::~Form3Window() {
     delete window_.release();
 }
 
-player::MediaPlayer& Form3Window::ensurePlayer() {
+platform::MediaPlayer& Form3Window::ensurePlayer() {
     if (!window_) {
         window_.reset(new Form3Widget());
         window_->onKeyDown = onKeyDown_;

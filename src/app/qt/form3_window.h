@@ -31,7 +31,7 @@ class Form3Window : public platform::EnlargedWindow {
     Form3Window(std::string audioSink, std::function<void(int)> onKeyDown);
     ~Form3Window() override;
 
-    player::MediaPlayer& ensurePlayer() override;
+    platform::MediaPlayer& ensurePlayer() override;
     void show() override;
     void close() override;
     bool isOpen() const override { return window_ != nullptr; }

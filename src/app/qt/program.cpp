@@ -40,7 +40,7 @@ using model::Services;
 namespace {
 
 // Hands the main player's events to the logic, then shows what changed.
-class PlayerEvents : public player::PlayerListener {
+class PlayerEvents : public platform::PlayerListener {
   public:
     PlayerEvents(ProgramState& a, std::function<void()> sync) : app_(a), sync_(std::move(sync)) {}
     void endOfStream() override {
