@@ -1,4 +1,4 @@
-// An App on the real engine (an offscreen surface, audio to a fakesink that keeps time),
+// An ProgramState on the real engine (an offscreen surface, audio to a fakesink that keeps time),
 // whose player events reach the handlers as the window hands them on.
 #pragma once
 
@@ -20,7 +20,7 @@
 #include "fakes/fakes.h"
 #include "fakes/forward_events.h"
 #include "fakes/qt_environment.h"
-#include "model/app.h"
+#include "model/program_state.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"
 
@@ -39,7 +39,8 @@ class EngineTest : public ::testing::Test {
     EngineTest() {
         surface = std::make_unique<player::gst::VideoWidget>();
         engine = std::make_unique<player::gst::GstMediaPlayer>(*surface, "fakesink sync=true");
-        a = std::make_unique<app::App>(t.services({.player = engine.get()}), t.dir.path());
+        a = std::make_unique<model::ProgramState>(t.services({.player = engine.get()}),
+                                                  t.dir.path());
         forward = std::make_unique<ForwardEvents>(*a);
         engine->setListener(forward.get());
     }
@@ -81,7 +82,7 @@ class EngineTest : public ::testing::Test {
     TestApp t;
     std::unique_ptr<player::gst::VideoWidget> surface;
     std::unique_ptr<player::gst::GstMediaPlayer> engine;
-    std::unique_ptr<app::App> a;
+    std::unique_ptr<model::ProgramState> a;
     std::unique_ptr<ForwardEvents> forward;
 };
 

@@ -36,7 +36,7 @@
 
 namespace {
 
-using player::DisplaySize;
+using platform::DisplaySize;
 using player::gst::GstMediaPlayer;
 using player::gst::VideoWidget;
 
@@ -85,7 +85,7 @@ void pumpFor(int ms) {
     pumpUntil([] { return false; }, ms);
 }
 
-struct Recorder : player::PlayerListener {
+struct Recorder : platform::PlayerListener {
     std::vector<std::string> errors;
     int ends = 0;
     std::function<void()> onError;
@@ -196,7 +196,7 @@ TEST_F(GstPlayerTest, PauseKeepsThePositionAndPlayGoesOn) {
 // What the desktop is told: playing, paused, stopped at the end, and whether a picture
 // shows, judged by the streams found rather than by the name.
 TEST_F(GstPlayerTest, TellsItsStateAndWhetherAPictureShowsAfterEachChange) {
-    using player::PlayState;
+    using platform::PlayState;
     const struct {
         const char* file;
         bool picture;
@@ -817,8 +817,8 @@ std::vector<std::string> tones(const std::vector<double>& seconds) {
 
 // A listener that plays a queue as the playback logic does: at each end it starts the
 // next entry and hints the one after it.
-struct Queue : player::PlayerListener {
-    player::MediaPlayer* player = nullptr;
+struct Queue : platform::PlayerListener {
+    platform::MediaPlayer* player = nullptr;
     std::vector<std::string> entries;
     std::size_t index = 0;
     int ends = 0;

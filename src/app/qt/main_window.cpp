@@ -18,10 +18,29 @@
 
 #include "app/events.h"
 #include "app/qt/browser_views.h"
-#include "model/app.h"
+#include "model/program_state.h"
 #include "platform/qt/taskbar_state.h"
 
 namespace app::qt {
+
+using model::channelNumber;
+using model::checkNumber;
+using model::Control;
+using model::Font;
+using model::kControlCount;
+using model::kForm1Height;
+using model::kForm1Width;
+using model::Kind;
+using model::kKeyEnter;
+using model::kKeyEsc;
+using model::kNameBoxMaxLength;
+using model::labelControl;
+using model::Layout;
+using model::layoutOf;
+using model::ProgramState;
+using model::Rgb;
+using model::WindowModel;
+
 namespace {
 
 constexpr const char* kJapaneseFace = "ＭＳ Ｐゴシック";
@@ -129,7 +148,7 @@ void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e) {
     if (onDblClick) onDblClick();
 }
 
-MainWindow::MainWindow(App& a, QWidget* video) : app_(a), video_(video) {
+MainWindow::MainWindow(ProgramState& a, QWidget* video) : app_(a), video_(video) {
     setWindowTitle("Form1");
     // A normal window: window managers place a utility window as they like (weston's
     // does), and the layout depends on the window's place. It asks for no task-bar button
@@ -173,7 +192,7 @@ MainWindow::~MainWindow() {
 
 void MainWindow::build() {
     for (int i = 0; i < kControlCount; ++i) {
-        const Ctl c = static_cast<Ctl>(i);
+        const Control c = static_cast<Control>(i);
         const Layout& l = layoutOf(c);
         const QRect r(l.rect.left, l.rect.top, l.rect.width, l.rect.height);
         QWidget* w = nullptr;
@@ -214,10 +233,10 @@ void MainWindow::build() {
                 edit->setStyleSheet(
                     "QLineEdit { border: 1px solid #808080; background: black; color: white; "
                     "padding: 0px; }");
-                if (c == Ctl::Text1) {
+                if (c == Control::Text1) {
                     edit->setMaxLength(kNameBoxMaxLength);
                     QObject::connect(edit, &QLineEdit::textEdited, this, [this](const QString& t) {
-                        app_.form1.setCaption(Ctl::Text1, QFile::encodeName(t).toStdString());
+                        app_.form1.setCaption(Control::Text1, QFile::encodeName(t).toStdString());
                         sync();
                     });
                 } else {
@@ -243,7 +262,7 @@ void MainWindow::build() {
                 button->setFlat(true);
                 button->setFocusPolicy(Qt::NoFocus);
                 QObject::connect(button, &QPushButton::clicked, this, [this] {
-                    onClick(app_, Ctl::Command1);
+                    onClick(app_, Control::Command1);
                     sync();
                 });
                 w = button;
@@ -268,13 +287,13 @@ void MainWindow::build() {
         }
     }
     browserViews_ = std::make_unique<browser::qt::BrowserViews>(canvas_, app_, [this] { sync(); });
-    for (Ctl c : {Ctl::File1, Ctl::File2, Ctl::Dir1, Ctl::Drive1})
+    for (Control c : {Control::File1, Control::File2, Control::Dir1, Control::Drive1})
         widgets_[static_cast<std::size_t>(c)] = browserViews_->widget(c);
 }
 
-void MainWindow::applyControl(Ctl c) {
+void MainWindow::applyControl(Control c) {
     QWidget* w = widgets_[static_cast<std::size_t>(c)];
-    if (c == Ctl::Timer1) {
+    if (c == Control::Timer1) {
         // The interval turns the passes on; when they run is the wake rule's.
         hoverOn_ = app_.form1.timerInterval() > 0 && !closing_;
         if (hoverOn_)
@@ -341,10 +360,11 @@ void MainWindow::applyControl(Ctl c) {
         default:
             break;
     }
-    if (c != Ctl::MediaPlayer1 && w->isVisibleTo(this) != m.visible(c)) w->setVisible(m.visible(c));
+    if (c != Control::MediaPlayer1 && w->isVisibleTo(this) != m.visible(c))
+        w->setVisible(m.visible(c));
 }
 
-void MainWindow::applyColour(Ctl c, QWidget* w) {
+void MainWindow::applyColour(Control c, QWidget* w) {
     // Unchanged: no palette copy, no repaint. Kept here rather than read back from the
     // widget: a check box's style sheet sets its palette when it is polished, so the
     // white it inherits reads back before the box is shown but is not what it draws.
@@ -398,7 +418,7 @@ void MainWindow::syncControls() {
     const WindowModel::DirtySet dirty = app_.form1.takeDirty();
     if (dirty.any()) {
         for (int i = 0; i < kControlCount; ++i) {
-            if (dirty.test(static_cast<std::size_t>(i))) applyControl(static_cast<Ctl>(i));
+            if (dirty.test(static_cast<std::size_t>(i))) applyControl(static_cast<Control>(i));
         }
     }
 }
@@ -476,7 +496,7 @@ void MainWindow::mouseDoubleClickEvent(QMouseEvent* e) {
 void MainWindow::closeEvent(QCloseEvent* e) {
     // A close request from the window system ends the program as "End" does.
     if (!app_.quitRequested) {
-        onClick(app_, label(27));
+        onClick(app_, labelControl(27));
         sync();
     }
     e->accept();
@@ -485,7 +505,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 void MainWindow::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
     noteOrigin();
-    if (captionOwed_) applyControl(Ctl::Command1);
+    if (captionOwed_) applyControl(Control::Command1);
     hoverNews(false);
 }
 
@@ -495,7 +515,7 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
     // size (wherever it could be placed), the two are one.
     canvas_->move((width() - kForm1Width) / 2, (height() - kForm1Height) / 2);
     noteOrigin();
-    if (captionOwed_) applyControl(Ctl::Command1);
+    if (captionOwed_) applyControl(Control::Command1);
     hoverNews(false);
 }
 

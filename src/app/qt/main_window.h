@@ -21,8 +21,8 @@ class QScrollBar;
 class QPushButton;
 class QScreen;
 
-namespace app {
-class App;
+namespace model {
+class ProgramState;
 }
 namespace browser::qt {
 class BrowserViews;
@@ -50,7 +50,7 @@ class ClickLabel : public QLabel {
 class MainWindow : public QWidget {
   public:
     // `video` is the main player's surface; it is placed in the player's area.
-    MainWindow(App& a, QWidget* video);
+    MainWindow(model::ProgramState& a, QWidget* video);
     ~MainWindow() override;
 
     // Pushes every changed property of the model to the widgets; ends the program when asked.
@@ -61,7 +61,7 @@ class MainWindow : public QWidget {
     // place a window), shows it, and tells the model where it is.
     void showCentred();
 
-    QWidget* widgetFor(Ctl c) const { return widgets_[static_cast<std::size_t>(c)]; }
+    QWidget* widgetFor(model::Control c) const { return widgets_[static_cast<std::size_t>(c)]; }
 
     // News of the pointer: it moved where we see it, or we stopped seeing it
     // (`seen` tells which holds now).
@@ -78,8 +78,8 @@ class MainWindow : public QWidget {
 
   private:
     void build();
-    void applyControl(Ctl c);
-    void applyColour(Ctl c, QWidget* w);
+    void applyControl(model::Control c);
+    void applyColour(model::Control c, QWidget* w);
     void syncControls();
     void quitIfAsked();
     bool overPlayer(const QPoint& p) const;
@@ -95,12 +95,12 @@ class MainWindow : public QWidget {
     bool hoverBlind() const;
     std::uint32_t now() const;
 
-    App& app_;
+    model::ProgramState& app_;
     QWidget* video_;
     // Holds every control at its layout place; lies at the window's origin unless the
     // window system sized the window itself.
     QWidget* canvas_ = nullptr;
-    std::array<QWidget*, kControlCount> widgets_{};
+    std::array<QWidget*, model::kControlCount> widgets_{};
     std::unique_ptr<browser::qt::BrowserViews> browserViews_;
     QTimer timer1_;
     ui::HoverWake wake_;
@@ -113,9 +113,9 @@ class MainWindow : public QWidget {
     // The window's screen, looked up again only once it may have changed.
     mutable std::optional<QRect> screenRect_;
     // The caption each label was last given (none yet), so a recolour leaves its text alone.
-    std::array<std::optional<std::string>, kControlCount> appliedCaption_;
+    std::array<std::optional<std::string>, model::kControlCount> appliedCaption_;
     // The text colour each label and check box was last given.
-    std::array<std::optional<Rgb>, kControlCount> appliedColour_;
+    std::array<std::optional<model::Rgb>, model::kControlCount> appliedColour_;
 };
 
 // Key preview: the key code (Enter 13, Esc 27, others 0) of a key press that `window`
@@ -125,7 +125,7 @@ int previewedKey(QObject* watched, QEvent* e, const QWidget* window);
 
 // The fonts of the window: the Japanese face and the title face with their stand-ins.
 void installFontSubstitutions();
-QFont controlFont(Font f);
+QFont controlFont(model::Font f);
 // The title's font, given the face the system found for it.
 QFont titleFontFor(const QString& face);
 // The lists and the drive list, white on black.

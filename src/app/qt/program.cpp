@@ -18,7 +18,7 @@
 #include "app/qt/main_window.h"
 #include "app/startup.h"
 #include "app/toolkit.h"
-#include "model/app.h"
+#include "model/program_state.h"
 #include "platform/bus_probe.h"
 #include "platform/pulse/open_sound_devices.h"
 #include "platform/qt/real_services.h"
@@ -33,12 +33,16 @@
 static void initResources() { Q_INIT_RESOURCE(resources); }
 
 namespace app::qt {
+
+using model::ProgramState;
+using model::Services;
+
 namespace {
 
 // Hands the main player's events to the logic, then shows what changed.
-class PlayerEvents : public player::PlayerListener {
+class PlayerEvents : public platform::PlayerListener {
   public:
-    PlayerEvents(App& a, std::function<void()> sync) : app_(a), sync_(std::move(sync)) {}
+    PlayerEvents(ProgramState& a, std::function<void()> sync) : app_(a), sync_(std::move(sync)) {}
     void endOfStream() override {
         playback::endOfStream(app_);
         sync_();
@@ -49,7 +53,7 @@ class PlayerEvents : public player::PlayerListener {
     }
 
   private:
-    App& app_;
+    ProgramState& app_;
     std::function<void()> sync_;
 };
 
@@ -195,7 +199,7 @@ int runProgram(int argc, char** argv) {
     const auto sync = [&window] {
         if (window) window->sync();
     };
-    App* appPtr = nullptr;
+    ProgramState* appPtr = nullptr;
     Form3Window form3({}, [&appPtr, &sync](int key) {
         if (!appPtr) return;
         ui::form3KeyDown(*appPtr, key);
@@ -204,9 +208,9 @@ int runProgram(int argc, char** argv) {
 
     ThreadFolderReader folders;
     folders.afterDone = sync;
-    App a(Services{mainPlayer, *sound, screen, pointer, clock, random, messages, scheduler, form3,
-                   toolkit(), folders},
-          std::filesystem::current_path());
+    ProgramState a(Services{mainPlayer, *sound, screen, pointer, clock, random, messages, scheduler,
+                            form3, toolkit(), folders},
+                   std::filesystem::current_path());
     appPtr = &a;
     PlayerEvents events(a, sync);
     mainPlayer.setListener(&events);

@@ -198,7 +198,7 @@ void GstMediaPlayer::seekNow(double seconds) {
     pipeline_->post([pipeline, seek] { gst_element_send_event(pipeline->playbin(), seek); });
 }
 
-void GstMediaPlayer::setDisplaySize(DisplaySize size) {
+void GstMediaPlayer::setDisplaySize(platform::DisplaySize size) {
     if (surface_) surface_->setDisplaySize(size);
 }
 

@@ -14,9 +14,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/media_player.h"
 #include "player/bounded_check.h"
 #include "player/gst/engine_setup.h"
-#include "player/media_player.h"
 #include "player/stall_watch.h"
 #include "player/video_fit.h"
 
@@ -40,7 +40,7 @@ enum class PlayerState {
     Playing,
 };
 
-class GstMediaPlayer : public QObject, public MediaPlayer {
+class GstMediaPlayer : public QObject, public platform::MediaPlayer {
   public:
     // How long one state change of the engine may take before its pipeline is given up:
     // the next file starts on a fresh one and the old one is torn down off this thread.
@@ -63,7 +63,7 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     void setNextFileName(const std::string& name) override;
     double position() const override;
     void setPosition(double seconds) override;
-    void setDisplaySize(DisplaySize size) override;
+    void setDisplaySize(platform::DisplaySize size) override;
     bool mute() const override;
     void setMute(bool muted) override;
     bool controlPanel() const override;
@@ -71,8 +71,8 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     void play() override;
     void pause() override;
     void stop() override;
-    void setListener(PlayerListener* listener) override { listener_ = listener; }
-    PlayState playState() const override;
+    void setListener(platform::PlayerListener* listener) override { listener_ = listener; }
+    platform::PlayState playState() const override;
     bool hasPicture() const override { return picture_; }
 
     // Called, after the event that caused it, whenever playState() or hasPicture() changed.
@@ -125,7 +125,7 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     QPointer<VideoWidget> surface_;
     std::string audioSink_;
     std::shared_ptr<Pipeline> pipeline_;
-    PlayerListener* listener_ = nullptr;
+    platform::PlayerListener* listener_ = nullptr;
     QTimer barTimer_;
     QTimer watchdog_;
 
@@ -144,7 +144,7 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     bool muted_ = false;
     bool panel_ = false;
     bool picture_ = false;  // the file prerolled with a video stream
-    PlayState toldState_ = PlayState::Stopped;
+    platform::PlayState toldState_ = platform::PlayState::Stopped;
     bool toldPicture_ = false;
     bool activityPosted_ = false;
     std::optional<double> pendingSeek_;  // held until the file has prerolled

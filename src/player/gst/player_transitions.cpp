@@ -204,17 +204,17 @@ void GstMediaPlayer::transition(const Input& in) {
     noticeActivity();
 }
 
-PlayState GstMediaPlayer::playState() const {
+platform::PlayState GstMediaPlayer::playState() const {
     switch (state_) {
         case PlayerState::Opening:
-            return wantPlaying_ ? PlayState::Playing : PlayState::Paused;
+            return wantPlaying_ ? platform::PlayState::Playing : platform::PlayState::Paused;
         case PlayerState::Paused:
-            if (atEnd_) return PlayState::Stopped;
-            return playAfterSeek_ ? PlayState::Playing : PlayState::Paused;
+            if (atEnd_) return platform::PlayState::Stopped;
+            return playAfterSeek_ ? platform::PlayState::Playing : platform::PlayState::Paused;
         case PlayerState::Playing:
-            return PlayState::Playing;
+            return platform::PlayState::Playing;
         default:
-            return PlayState::Stopped;
+            return platform::PlayState::Stopped;
     }
 }
 
