@@ -7,7 +7,8 @@ namespace player {
 
 // The transition function. Rows are events, columns states; "-" is ignored, leaving the
 // state as it was and doing nothing. Every change of state restarts the stall watch in
-// the new state's phase (Opening, Playing, else off), and so does every Seek.
+// the new state's phase (Opening, Playing, else off), and so do every Seek and every file
+// that opens.
 // clang-format off
 //
 //               | Empty     | Failed    | Stopped   | Opening   | Paused      | Playing
@@ -70,6 +71,7 @@ class Builder {
     MachineState next;
     std::vector<Effect> effects;
     std::vector<Effect> calls;  // out to the listener: after everything else
+    bool newFile = false;       // the watch restarts for it, even from Opening
 
     void add(Effect e) { effects.push_back(std::move(e)); }
     void call(Effect e) { calls.push_back(std::move(e)); }
@@ -141,6 +143,7 @@ class Builder {
         }
         next.phase = state::Opening{};
         next.uri = e.uri;
+        newFile = true;
         add(effect::Open{e.uri});
     }
     void on(const event::Clear&) {
@@ -300,7 +303,7 @@ PlayerStateMachine::Step PlayerStateMachine::transition(const MachineState& stat
     Builder b(state);
     std::visit([&b](const auto& e) { b.on(e); }, event);
     const PlayerState now = b.next.kind();
-    if (now != state.kind() || std::holds_alternative<event::Seek>(event))
+    if (now != state.kind() || b.newFile || std::holds_alternative<event::Seek>(event))
         b.add(effect::Watch{watchOf(now)});
     Step step{std::move(b.next), std::move(b.effects)};
     for (auto& call : b.calls) step.effects.push_back(std::move(call));

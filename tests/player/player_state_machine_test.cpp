@@ -163,10 +163,11 @@ const Row kRows[] = {
      {haltUri(false), ClearMessage{}, Open{kNext}, kOpening}},
     {"accepted, stopped with a held seek", at(Stopped{.heldSeek = 5.0}), Accepted{kNext, ""},
      withUri(at(Opening{}), kNext), {haltUri(false), ClearMessage{}, Open{kNext}, kOpening}},
-    {"accepted, opening: the watch is not restarted",
+    // The file before may have been opening for long: the new one gets the whole bound.
+    {"accepted, opening: watched from its own start",
      at(Opening{.wantPlaying = false, .heldSeek = 3.0}),
      Accepted{kNext, ""}, withUri(at(Opening{}), kNext),
-     {haltUri(false), ClearMessage{}, Open{kNext}}},
+     {haltUri(false), ClearMessage{}, Open{kNext}, kOpening}},
     {"accepted, paused with pictures", at(kAtEnd, true), Accepted{kNext, ""},
      withUri(at(Opening{}, true), kNext), {haltUri(false), ClearMessage{}, Open{kNext}, kOpening}},
     {"accepted, playing", at(Playing{}), Accepted{kNext, ""}, withUri(at(Opening{}), kNext),
