@@ -70,22 +70,14 @@ void GstMediaPlayer::setNextFileName(const std::string& name) {
 }
 
 void GstMediaPlayer::handleFrame() {
-    framePosted_ = false;
-    QImage frame;
-    PictureSize natural;
-    std::uint64_t generation = 0;
-    {
-        std::lock_guard lock(frameMutex_);
-        frame = std::move(latestFrame_);
-        latestFrame_ = QImage();
-        natural = latestNatural_;
-        generation = latestGeneration_;
-    }
+    std::optional<Frame> frame = frames_.take();
     // Opening with a held seek, the preroll frame is from the file's start, not from
     // where it is going: the picture before stays until the seek's own.
     const bool showing = machine_.current().showsFrames();
-    if (frame.isNull() || generation != generation_ || !showing || !surface_) return;
-    surface_->setFrame(std::move(frame), QSize(natural.width, natural.height));
+    if (!frame || frame->image.isNull() || frame->generation != generation_ || !showing ||
+        !surface_)
+        return;
+    surface_->setFrame(std::move(frame->image), QSize(frame->natural.width, frame->natural.height));
 }
 
 void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation,

@@ -5,16 +5,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 
 #include "player/bounded_check.h"
+#include "player/frame_mailbox.h"
 #include "player/gst/engine_setup.h"
 #include "player/media_player.h"
 #include "player/player_state_machine.h"
@@ -122,11 +119,12 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     StallWatch watch_{kStallMs, kOpenStallMs};
     BoundedCheck refusalCheck_;  // a name that need not reach the engine
     // The newest frame from the streaming thread; only the latest is shown.
-    std::mutex frameMutex_;
-    QImage latestFrame_;
-    PictureSize latestNatural_;
-    std::uint64_t latestGeneration_ = 0;
-    std::atomic<bool> framePosted_{false};
+    struct Frame {
+        QImage image;
+        PictureSize natural;
+        std::uint64_t generation = 0;
+    };
+    FrameMailbox<Frame> frames_;
 };
 
 }  // namespace player::gst
