@@ -39,12 +39,12 @@ namespace player {
 //     (Error), as for any other file. The picture flag stays until that error.
 // (3) what played is halted, and the file opens with the wish to play. Without an engine
 //     or a uri: Empty, and the error follows, queued.
-// (4) after having played, a seek while paused shows its picture at once and Play then
-//     restarts the file (Opening) from that point, once the seek is done or the state
-//     change bound has passed (ReopenDue): resumed after a flushing seek, the sound
-//     server's stream stayed silent. Pause before then cancels that Play. Played to its
-//     end, Play goes on from there, where nothing is left: Playing, and at once (queued)
-//     the end again (7).
+// (4) Paused, Play goes Playing. But after having played, a seek while paused shows its
+//     picture at once and Play then restarts the file (Opening) from that point, once the
+//     seek is done or the state change bound has passed (ReopenDue): resumed after a
+//     flushing seek, the sound server's stream stayed silent. Pause before then cancels
+//     that Play. Played to its end, Play goes on from there, where nothing is left:
+//     Playing, and at once (queued) the end again (7).
 // (5) the held seek is applied first, in PAUSED, so playing starts from it; then Playing or
 //     Paused as wished. Opening with a held seek, the picture shown before stays up.
 // (6) the error is shown and told; an engine that had the file is halted and released.

@@ -55,6 +55,7 @@ struct Playing {
 };
 }  // namespace state
 
+// In the order of PlayerState, whose value is the index.
 using Phase = std::variant<state::Empty, state::Failed, state::Stopped, state::Opening,
                            state::Paused, state::Playing>;
 
