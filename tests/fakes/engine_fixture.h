@@ -4,15 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +16,7 @@
 #include "fakes/fakes.h"
 #include "fakes/forward_events.h"
 #include "fakes/qt_environment.h"
+#include "helpers/pump.h"
 #include "model/program_state.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"
@@ -61,23 +58,14 @@ class EngineTest : public ::testing::Test {
         return dir;
     }
 
-    // Runs the event loop until `done` or the time is up.
     bool runUntil(const std::function<bool()>& done, int ms) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < ms) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
+        return helpers::pumpUntil(done, ms);
     }
     bool eventsReach(std::size_t n, int ms = 30000) {
         return runUntil([&] { return forward->events.size() >= n; }, ms);
     }
-    // Nothing more follows once play has stopped.
-    void settle() {
-        runUntil([] { return false; }, 600);
-    }
+    // Nothing more follows once play has stopped: the time is the point.
+    void settle() { helpers::runFor(600); }
 
     TestApp t;
     std::unique_ptr<player::gst::VideoWidget> surface;
