@@ -2,6 +2,7 @@
 // What changes state is the machine's (player/player_state_machine.cpp); here is only how.
 #include <gst/gst.h>
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
@@ -212,6 +213,8 @@ void GstMediaPlayer::open(const std::string& uri) {
     pipeline_->hooks().programStream = false;
     const std::uint64_t generation = generation_;
     auto pipeline = pipeline_;
+    // Read only on the UI thread: the worker posts to the application, never to the player
+    // itself, which may be gone by the time the answer is ready.
     QPointer<GstMediaPlayer> self(this);
     const std::string name = name_;
     pipeline_->post([pipeline, generation, uri, name, self] {
@@ -220,7 +223,7 @@ void GstMediaPlayer::open(const std::string& uri) {
         const bool regular = refusal.empty();
         const bool silent = pipeline->silent();
         QMetaObject::invokeMethod(
-            self,
+            QCoreApplication::instance(),
             [self, generation, refusal = std::move(refusal), silent] {
                 if (!self || generation != self->generation_) return;
                 if (!refusal.empty())
@@ -235,7 +238,7 @@ void GstMediaPlayer::open(const std::string& uri) {
         if (gst_element_set_state(pipeline->playbin(), GST_STATE_PAUSED) ==
             GST_STATE_CHANGE_FAILURE) {
             QMetaObject::invokeMethod(
-                self,
+                QCoreApplication::instance(),
                 [self, generation] {
                     if (self && generation == self->generation_)
                         self->dispatch(event::OpenFailed{"The file cannot be opened."});
