@@ -107,7 +107,9 @@ print(" ".join(map(str, seen)))
   python3 - "$(cat "$work/seen.txt")" <<'PY'
 import sys
 seen = [int(x) for x in sys.argv[1].split()]
-assert seen and seen[0] == 0, "the clip's first picture was not seen first"
+# A second recording may start on the clip's last picture, left up by the first.
+assert 0 in seen, "the clip's first picture was not seen"
+seen = seen[seen.index(0):]
 assert len(seen) >= 150, "only %d frames seen" % len(seen)
 gaps = [(a, b) for a, b in zip(seen, seen[1:]) if b != a + 1]
 assert not gaps, "jumps: %s" % gaps
