@@ -27,7 +27,8 @@ test_packages=(
   clang libclang-rt-14-dev
 )
 
-bench_packages=(vlc-bin vlc-plugin-base vlc-plugin-video-output)
+# linux-perf: profiling the window's work per pointer move and per frame.
+bench_packages=(vlc-bin vlc-plugin-base vlc-plugin-video-output linux-perf)
 
 case "$what" in
   run | test | bench) ;;

@@ -5,10 +5,14 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QThread>
+#include <QToolTip>
+#include <QWindow>
 #include <map>
 #include <set>
 
 #include "app/qt/main_window.h"
+#include "app/qt/motion_gate.h"
 #include "fakes/fakes.h"
 #include "fakes/qt_environment.h"
 #include "model/program_state.h"
@@ -170,6 +174,88 @@ TEST_F(MainWindowTest, ALabelsTextStartsAtItsTopLeftCorner) {
         EXPECT_EQ(inkCorner(w), corner);
         w->setGeometry(rectOf(c));
     }
+}
+
+// What Qt itself would do with a move of the pointer: the same entry point its own tests use.
+}  // namespace
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button,
+                                      QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
+namespace {
+
+// Which events of pointer motion reach each widget, and how many moves the application saw.
+class MotionLog : public QObject {
+  public:
+    std::map<const QObject*, int> moves, enters, leaves;
+    int seenByApplication = 0;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::MouseMove && o->isWindowType()) ++seenByApplication;
+        if (e->type() == QEvent::MouseMove && o->isWidgetType()) ++moves[o];
+        if (e->type() == QEvent::Enter && o->isWidgetType()) ++enters[o];
+        if (e->type() == QEvent::Leave && o->isWidgetType()) ++leaves[o];
+        return false;
+    }
+};
+
+// A move goes on to the widgets only where one uses it: the labels without a tip get
+// neither the move nor enter and leave, a label with a tip still shows it, a held button
+// still drags, and the application's own filters (the hover pass's news) see every move.
+TEST_F(MainWindowTest, MovesReachOnlyTheWidgetsThatUseThem) {
+    app::qt::MotionGate gate(*window);
+    gate.watch();
+    MotionLog motion;
+    qApp->installEventFilter(&motion);
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    int sent = 0;
+    auto send = [&](QPoint p, Qt::MouseButtons held, Qt::MouseButton button, QEvent::Type type) {
+        qt_handleMouseEvent(handle, p, window->mapToGlobal(p), held, button, type, Qt::NoModifier,
+                            ++sent * 20);
+        settle();
+    };
+    int moved = 0;
+    auto move = [&](QPoint p, Qt::MouseButtons held = Qt::NoButton) {
+        ++moved;
+        send(p, held, Qt::NoButton, QEvent::MouseMove);
+    };
+    QWidget* plain = window->widgetFor(label(5));
+    QWidget* other = window->widgetFor(label(6));
+    QWidget* tipped = window->widgetFor(label(1));
+
+    move(centre(label(5)));
+    move(centre(label(5)) + QPoint(3, 0));
+    move(centre(label(6)));
+    EXPECT_EQ(motion.moves[plain] + motion.moves[other], 0) << "a plain label was sent the move";
+    EXPECT_EQ(motion.enters[other], 0) << "a plain label was told the pointer entered";
+
+    move(centre(label(1)));
+    EXPECT_EQ(motion.enters[tipped], 1);
+    for (int i = 0; i < 20 && !QToolTip::isVisible(); ++i) {
+        QThread::msleep(100);
+        settle();
+    }
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "Ch.1");
+    // Leaving a label with a tip is news to it: its tip goes.
+    move(centre(label(5)));
+    EXPECT_EQ(motion.leaves[tipped], 1);
+
+    // With a button held, the move goes on to the widgets (a drag).
+    const auto widgetMoves = [&motion] {
+        int n = 0;
+        for (const auto& [widget, count] : motion.moves) n += count;
+        return n;
+    };
+    send(centre(label(5)), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+    const int before = widgetMoves();
+    move(centre(label(6)), Qt::LeftButton);
+    EXPECT_GT(widgetMoves(), before) << "a move with a button held was stopped";
+    send(centre(label(6)), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+
+    EXPECT_EQ(motion.seenByApplication, moved) << "the application missed a move";
+    qApp->removeEventFilter(&motion);
 }
 
 }  // namespace

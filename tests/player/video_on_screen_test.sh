@@ -68,16 +68,24 @@ check_corner "area above" $((pic_x + pic_w / 2)) $((pic_y - 4)) 0 0 0
 check_corner "area below" $((pic_x + pic_w / 2)) $((pic_y + pic_h + 3)) 0 0 0
 echo "the 1920x1080 picture is shown whole, ${pic_w}x${pic_h}"
 
-# One recording of the second file from its start: its frame numbers, in order, none
-# skipped. A machine busy with other work may cost one frame once; a video path that drops
-# frames drops them every time, so a second recording decides.
+# One recording of the second file from before its start: its frame numbers, in order from
+# the first, none skipped. A machine busy with other work may cost one frame once; a video
+# path that drops frames drops them every time, so a second recording decides.
 counter_in_order() {
-  click 60 376  # the second file
+  # The recorder is started first: ffmpeg loses about 50 ms of the screen while its encoder
+  # starts (after its first ~0.3 s), which cost the clip a frame near its first second.
   # Recorded at twice the clip's rate, every frame is on at least one recorded image.
-  sleep 0.5
+  rm -f "$work/progress"
   ffmpeg -hide_banner -loglevel error -y -f x11grab -framerate 60 \
-    -video_size "${pic_w}x$((pic_h / 2))" -i "$DISPLAY+$pic_x,$pic_y" -t 5 \
-    -c:v ffv1 "$work/counter.mkv"
+    -video_size "${pic_w}x$((pic_h / 2))" -i "$DISPLAY+$pic_x,$pic_y" -t 7 \
+    -c:v ffv1 -progress "$work/progress" "$work/counter.mkv" &
+  local recorder=$!
+  # Its progress report comes every half second, once frames are being encoded.
+  encoding() { grep -q '^frame=[1-9]' "$work/progress" 2>/dev/null; }
+  wait_for 5 encoding || true
+  sleep 0.2
+  click 60 376  # the second file
+  wait "$recorder" || return 1
   ffmpeg -hide_banner -loglevel error -i "$work/counter.mkv" -f rawvideo -pix_fmt gray - |
     python3 -c '
 import sys
@@ -98,12 +106,11 @@ print(" ".join(map(str, seen)))
   python3 - "$(cat "$work/seen.txt")" <<'PY'
 import sys
 seen = [int(x) for x in sys.argv[1].split()]
-# From the second second on: at the start the sound's clock takes over and one frame near
-# the first second may go (seen on a fresh system, both recordings).
-seen = [n for n in seen if n >= 30]
-assert len(seen) >= 100, "only %d frames seen" % len(seen)
+# A second recording may start on the clip's last picture, left up by the first.
+assert 0 in seen, "the clip's first picture was not seen"
+seen = seen[seen.index(0):]
+assert len(seen) >= 150, "only %d frames seen" % len(seen)
 gaps = [(a, b) for a, b in zip(seen, seen[1:]) if b != a + 1]
-# The clip's own last frame stays up at its end; nothing else may jump.
 assert not gaps, "jumps: %s" % gaps
 PY
 }

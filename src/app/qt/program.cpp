@@ -16,6 +16,7 @@
 #include "app/qt/desktop_integration.h"
 #include "app/qt/form3_window.h"
 #include "app/qt/main_window.h"
+#include "app/qt/motion_gate.h"
 #include "app/startup.h"
 #include "app/toolkit.h"
 #include "model/program_state.h"
@@ -239,6 +240,9 @@ int runProgram(int argc, char** argv) {
     mainPlayer.onActivity = mainWindow.afterSync;
     form3.onPlayerActivity = mainWindow.afterSync;
     mainWindow.showCentred();
+    // Moves no widget of the window uses stop at the window (the hover pass still sees them).
+    MotionGate motionGate(mainWindow);
+    motionGate.watch();
     const int rc = QApplication::exec();
     mainPlayer.onActivity = nullptr;
     form3.onPlayerActivity = nullptr;

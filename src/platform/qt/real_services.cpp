@@ -53,6 +53,15 @@ bool QtPointer::eventFilter(QObject* watched, QEvent* e) {
             if (onNews) onNews(true);
             break;
         }
+        case QEvent::ApplicationStateChange:
+            if (static_cast<QApplicationStateChangeEvent*>(e)->applicationState() ==
+                Qt::ApplicationActive) {
+                // Taking the focus hides no motion: a click on the window or the window
+                // manager gives it, mostly with the pointer at rest over the window.
+                seeAgainIfOverActiveWindow();
+                break;
+            }
+            [[fallthrough]];
         case QEvent::Leave:
         case QEvent::WindowDeactivate:
         case QEvent::DragEnter:
@@ -60,7 +69,6 @@ bool QtPointer::eventFilter(QObject* watched, QEvent* e) {
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TabletMove:
-        case QEvent::ApplicationStateChange:
         case QEvent::ScreenChangeInternal:
             // From here on the pointer may move without an event to us (elsewhere, under
             // another client's grab, in a drag): ask the server until one arrives.
@@ -74,6 +82,19 @@ bool QtPointer::eventFilter(QObject* watched, QEvent* e) {
             break;
     }
     return false;
+}
+
+void QtPointer::seeAgainIfOverActiveWindow() {
+    if (known_) return;
+    // Over the active window, which no other client's grab holds now, every move comes
+    // to us as an event again; elsewhere the server is still asked on every pass.
+    const QPoint p = QCursor::pos();
+    const QWidget* active = QApplication::activeWindow();
+    if (!active || !active->frameGeometry().contains(p)) return;
+    last_ = {p.x(), p.y()};
+    known_ = true;
+    sinceQuery_ = 0;
+    if (onNews) onNews(true);
 }
 
 void QtMessageBox::show(const std::string& text, const std::string& title) {

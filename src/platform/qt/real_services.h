@@ -39,6 +39,7 @@ class QtPointer : public QObject, public platform::Pointer {
 
   private:
     static constexpr int kRecheckEvery = 100;  // position() calls: a safety net
+    void seeAgainIfOverActiveWindow();
 
     mutable platform::Point last_{};
     mutable bool known_ = false;

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The real program under Xvfb: a pointer resting over the window costs nothing, also after
+# the window lost the focus and took it back (as a click on it or a window manager gives
+# it), and a queue of 2,000 unplayable files run with the pointer left on "Play All
+# Folder" costs no more than with the pointer elsewhere.
+set -euo pipefail
+source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
+
+[ "${1:-}" = inside ] || on_screen 1024x768 "$0"
+
+enter_work
+files=2000
+for i in $(seq -w 0 $((files - 1))); do : >"$i.mp3"; done
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+hz=$(getconf CLK_TCK)
+open_program
+wid=$(wait_window '^Form1$')
+root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+
+# ticks_in SECONDS: the program's CPU ticks over that time.
+ticks_in() {
+  local before
+  before=$(cpu_ticks)
+  sleep "$1"
+  echo $(($(cpu_ticks) - before))
+}
+
+at 76 552  # onto "Play All Folder"
+sleep 0.5
+spent=$(ticks_in 4)
+echo "pointer resting: $spent ticks in 4 s"
+[ "$spent" -le 3 ] || fail "a resting pointer cost $spent ticks in 4 s"
+
+# The focus goes to the screen's root and comes back; the pointer stays where it is.
+xdotool windowfocus --sync "$root"
+sleep 0.3
+xdotool windowfocus --sync "$wid"
+sleep 0.5
+spent=$(ticks_in 4)
+echo "pointer resting after the focus came back: $spent ticks in 4 s"
+[ "$spent" -le 3 ] || fail "after the focus came back a resting pointer cost $spent ticks in 4 s"
+
+indicator_shown() {
+  import -window root "$work/indicator.png" &&
+    region_lit "$work/indicator.png" "$(sx 24)" "$(sy 16)" 94 16
+}
+before=$(cpu_ticks)
+at 76 552
+xdotool click 1  # Play All Folder; the pointer stays on it
+wait_for 5 indicator_shown || fail "\"Now Playing...\" did not show"
+last=$(cpu_ticks)
+for _ in $(seq 120); do
+  sleep 1
+  now=$(cpu_ticks)
+  [ "$now" -le $((last + 1)) ] && ! indicator_shown && break
+  last=$now
+done
+indicator_shown && fail "the queue did not run out within two minutes"
+spent=$((last - before))
+echo "$files empty files, pointer on the button: $(awk -v t="$spent" -v hz="$hz" 'BEGIN { printf "%.2f", t / hz }') s of CPU"
+[ "$spent" -lt $((2 * hz)) ] || fail "the queue of empty files cost ${spent} ticks of CPU"
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+echo "resting pointer test passed"
