@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "app/qt/fonts_and_styles.h"
 #include "app/qt/main_window.h"
 #include "fakes/fakes.h"
 #include "fakes/qt_environment.h"

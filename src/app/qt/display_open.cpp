@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/display_choice.h"
-#include "app/qt/main_window.h"
+#include "app/qt/fonts_and_styles.h"
 
 #ifndef PLAYER_VERSION
 #define PLAYER_VERSION "unknown"

@@ -4,10 +4,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -18,13 +16,14 @@
 
 #include "app/events.h"
 #include "app/qt/browser_views.h"
+#include "app/qt/click_label.h"
+#include "app/qt/fonts_and_styles.h"
+#include "app/qt/key_preview.h"
 #include "model/app.h"
 #include "platform/qt/taskbar_state.h"
 
 namespace app::qt {
 namespace {
-
-constexpr const char* kJapaneseFace = "ＭＳ Ｐゴシック";
 
 QString display(const std::string& bytes) {
     return QFile::decodeName(QByteArray::fromStdString(bytes));
@@ -43,92 +42,6 @@ void setForeground(QWidget* w, Rgb colour) {
 
 }  // namespace
 
-int previewedKey(QObject* watched, QEvent* e, const QWidget* window) {
-    if (e->type() != QEvent::KeyPress || !watched->isWidgetType()) return -1;
-    auto* w = static_cast<QWidget*>(watched);
-    const QWidget* focus = QApplication::focusWidget();
-    const bool first = focus ? w == focus : w == window;
-    if (!first || w->window() != window) return -1;
-    switch (static_cast<QKeyEvent*>(e)->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return kKeyEnter;
-        case Qt::Key_Escape:
-            return kKeyEsc;
-        default:
-            return 0;
-    }
-}
-
-void installFontSubstitutions() {
-    QFont::insertSubstitutions(kJapaneseFace, {"IPAPGothic", "IPAGothic", "DejaVu Sans"});
-    QFont::insertSubstitutions("Impact", {"DejaVu Sans Condensed", "DejaVu Sans"});
-}
-
-// A faint frame, so an empty list still shows where it is.
-const QString kListStyle = QStringLiteral(
-    "QListWidget { border: 1px solid #404040; background: black; color: white; }"
-    "QListWidget::item:selected { background: #3c3c3c; color: white; }");
-const QString kComboStyle = QStringLiteral(
-    "QComboBox, QComboBox QAbstractItemView { color: white; background-color: black;"
-    " selection-color: white; selection-background-color: #404040; }");
-
-QFont controlFont(Font f) {
-    // Pixel sizes as at 96 dpi, so the layout does not depend on the screen's
-    // dpi.
-    switch (f) {
-        case Font::Window: {
-            QFont font(kJapaneseFace);
-            font.setPixelSize(12);
-            font.setBold(true);
-            return font;
-        }
-        case Font::Label: {
-            QFont font(kJapaneseFace);
-            font.setPixelSize(13);
-            font.setBold(true);
-            return font;
-        }
-        case Font::Title:
-            return titleFontFor(QFontInfo(QFont("Impact")).family());
-    }
-    return {};
-}
-
-QFont titleFontFor(const QString& face) {
-    QFont font("Impact");
-    font.setWeight(QFont::Normal);
-    if (face.compare("Impact", Qt::CaseInsensitive) == 0) {
-        font.setPixelSize(27);  // 20.25 pt
-        return font;
-    }
-    // Impact's 27 pixels have capitals about 21 pixels tall; the condensed stand-in
-    // needs 29 pixels for that, which is also just the label's height.
-    font.setPixelSize(29);
-    font.setStretch(QFont::Condensed);
-    return font;
-}
-
-void ClickLabel::mousePressEvent(QMouseEvent* e) { e->accept(); }
-
-void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
-    e->accept();
-    // The release that ends a double-click is not a new click.
-    if (inDoubleClick_) {
-        inDoubleClick_ = false;
-        return;
-    }
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
-        onClick();
-}
-
-void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e) {
-    e->accept();
-    if (e->button() != Qt::LeftButton) return;
-    inDoubleClick_ = true;
-    if (onDblClick) onDblClick();
-}
-
 MainWindow::MainWindow(App& a, QWidget* video) : app_(a), video_(video) {
     setWindowTitle("Form1");
     // A normal window: window managers place a utility window as they like (weston's
@@ -138,16 +51,7 @@ MainWindow::MainWindow(App& a, QWidget* video) : app_(a), video_(video) {
     setFixedSize(kForm1Width, kForm1Height);
     canvas_ = new QWidget(this);
     canvas_->setFixedSize(kForm1Width, kForm1Height);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::black);
-    p.setColor(QPalette::Base, Qt::black);
-    p.setColor(QPalette::Button, Qt::black);
-    p.setColor(QPalette::WindowText, Qt::white);
-    p.setColor(QPalette::Text, Qt::white);
-    p.setColor(QPalette::ButtonText, Qt::white);
-    p.setColor(QPalette::Highlight, QColor(60, 60, 60));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    setPalette(p);
+    setPalette(windowPalette(palette()));
     setAutoFillBackground(true);
     setFont(controlFont(Font::Window));
     build();
@@ -198,9 +102,7 @@ void MainWindow::build() {
             case Kind::CheckBox: {
                 auto* box = new QCheckBox(display(std::string(l.caption)), canvas_);
                 // A visible box on black, also while unchecked.
-                box->setStyleSheet(
-                    "QCheckBox::indicator { width: 9px; height: 9px; border: 1px solid white; "
-                    "background: black; } QCheckBox::indicator:checked { background: white; }");
+                box->setStyleSheet(kCheckBoxStyle);
                 const int n = checkNumber(c);
                 QObject::connect(box, &QCheckBox::clicked, this, [this, n](bool checked) {
                     onCheckToggled(app_, n, checked);
@@ -211,9 +113,7 @@ void MainWindow::build() {
             }
             case Kind::TextBox: {
                 auto* edit = new QLineEdit(canvas_);
-                edit->setStyleSheet(
-                    "QLineEdit { border: 1px solid #808080; background: black; color: white; "
-                    "padding: 0px; }");
+                edit->setStyleSheet(kTextBoxStyle);
                 if (c == Ctl::Text1) {
                     edit->setMaxLength(kNameBoxMaxLength);
                     QObject::connect(edit, &QLineEdit::textEdited, this, [this](const QString& t) {

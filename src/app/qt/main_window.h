@@ -2,7 +2,6 @@
 // and only the changed properties pushed back after each event.
 #pragma once
 
-#include <QLabel>
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
@@ -29,23 +28,6 @@ class BrowserViews;
 }
 
 namespace app::qt {
-
-// A label that reports clicks and double-clicks the way the program expects:
-// a double-click arrives as a click, then a double-click.
-class ClickLabel : public QLabel {
-  public:
-    explicit ClickLabel(QWidget* parent) : QLabel(parent) {}
-    std::function<void()> onClick;
-    std::function<void()> onDblClick;
-
-  protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-
-  private:
-    bool inDoubleClick_ = false;
-};
 
 class MainWindow : public QWidget {
   public:
@@ -117,19 +99,5 @@ class MainWindow : public QWidget {
     // The text colour each label and check box was last given.
     std::array<std::optional<Rgb>, kControlCount> appliedColour_;
 };
-
-// Key preview: the key code (Enter 13, Esc 27, others 0) of a key press that `window`
-// should see first, or -1 when the event is not one. Each key counts once: at the widget
-// it is first delivered to.
-int previewedKey(QObject* watched, QEvent* e, const QWidget* window);
-
-// The fonts of the window: the Japanese face and the title face with their stand-ins.
-void installFontSubstitutions();
-QFont controlFont(Font f);
-// The title's font, given the face the system found for it.
-QFont titleFontFor(const QString& face);
-// The lists and the drive list, white on black.
-extern const QString kListStyle;
-extern const QString kComboStyle;
 
 }  // namespace app::qt
