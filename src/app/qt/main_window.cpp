@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
-#include <algorithm>
 
 #include "app/events.h"
 #include "app/qt/browser_views.h"
@@ -42,7 +41,12 @@ void setForeground(QWidget* w, Rgb colour) {
 
 }  // namespace
 
-MainWindow::MainWindow(App& a, QWidget* video) : app_(a), video_(video) {
+MainWindow::MainWindow(App& a, QWidget* video)
+    : app_(a), video_(video), hover_(a, [this] {
+          onTimer(app_);
+          // The pass changes only the window's own controls, never the browser's lists.
+          syncControls();
+      }) {
     setWindowTitle("Form1");
     // A normal window: window managers place a utility window as they like (weston's
     // does), and the layout depends on the window's place. It asks for no task-bar button
@@ -55,12 +59,6 @@ MainWindow::MainWindow(App& a, QWidget* video) : app_(a), video_(video) {
     setAutoFillBackground(true);
     setFont(controlFont(Font::Window));
     build();
-    timer1_.setSingleShot(true);
-    timer1_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer1_, &QTimer::timeout, this, [this] {
-        wake_.setBlind(hoverBlind());
-        hoverStep(wake_.tick(now()));
-    });
     for (QScreen* s : QGuiApplication::screens()) watchScreen(s);
     QObject::connect(qApp, &QGuiApplication::screenAdded, this,
                      [this](QScreen* s) { watchScreen(s); });
@@ -176,11 +174,7 @@ void MainWindow::applyControl(Ctl c) {
     QWidget* w = widgets_[static_cast<std::size_t>(c)];
     if (c == Ctl::Timer1) {
         // The interval turns the passes on; when they run is the wake rule's.
-        hoverOn_ = app_.form1.timerInterval() > 0 && !closing_;
-        if (hoverOn_)
-            hoverNews(false);
-        else
-            timer1_.stop();
+        hover_.setOn(app_.form1.timerInterval() > 0 && !closing_);
         return;
     }
     if (!w) return;
@@ -260,38 +254,8 @@ void MainWindow::sync() {
     if (browserViews_) browserViews_->sync();
     quitIfAsked();
     // A handler ran: what it changed may change the pass's outcome.
-    hoverNews(false);
+    hover_.news(false);
     if (afterSync) afterSync();
-}
-
-std::uint32_t MainWindow::now() const { return app_.svc.clock.tickCount(); }
-
-bool MainWindow::hoverBlind() const { return !pointerSeen_ || blocked_ || app_.svc.form3.isOpen(); }
-
-void MainWindow::hoverStep(ui::HoverWake::Step step) {
-    if (!hoverOn_) return;
-    if (step.runPass) {
-        onTimer(app_);
-        // The pass changes only the window's own controls, never the browser's lists.
-        syncControls();
-    }
-    if (step.wakeInMs == ui::HoverWake::kNoWake) {
-        if (timer1_.isActive()) timer1_.stop();
-    } else {
-        timer1_.start(std::max(step.wakeInMs, 1));
-    }
-}
-
-void MainWindow::pointerNews(bool moved, bool seen) {
-    pointerSeen_ = seen;
-    // Losing sight of the pointer is news as well: the poll starts with a pass.
-    hoverNews(moved);
-}
-
-void MainWindow::hoverNews(bool moved) {
-    if (!hoverOn_) return;
-    wake_.setBlind(hoverBlind());
-    hoverStep(moved ? wake_.moved(now()) : wake_.handled(now()));
 }
 
 void MainWindow::syncControls() {
@@ -306,8 +270,7 @@ void MainWindow::syncControls() {
 void MainWindow::quitIfAsked() {
     if (app_.quitRequested && !closing_) {
         closing_ = true;
-        hoverOn_ = false;
-        timer1_.stop();
+        hover_.setOn(false);
         QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
     }
 }
@@ -386,7 +349,7 @@ void MainWindow::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
     noteOrigin();
     if (captionOwed_) applyControl(Ctl::Command1);
-    hoverNews(false);
+    hover_.news(false);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* e) {
@@ -396,15 +359,14 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
     canvas_->move((width() - kForm1Width) / 2, (height() - kForm1Height) / 2);
     noteOrigin();
     if (captionOwed_) applyControl(Ctl::Command1);
-    hoverNews(false);
+    hover_.news(false);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     // A modal box takes the pointer's events from this window: poll while it is open.
     if ((e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowUnblocked) &&
         (watched == this || watched == static_cast<QObject*>(windowHandle()))) {
-        blocked_ = e->type() == QEvent::WindowBlocked;
-        hoverNews(false);
+        hover_.setBlocked(e->type() == QEvent::WindowBlocked);
     }
     // Key preview: the window sees every key first; the key then goes on to the
     // focused control.

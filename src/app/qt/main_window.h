@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QRect>
-#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -11,8 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "app/qt/hover_driver.h"
 #include "model/controls.h"
-#include "ui/hover.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -47,7 +46,7 @@ class MainWindow : public QWidget {
 
     // News of the pointer: it moved where we see it, or we stopped seeing it
     // (`seen` tells which holds now).
-    void pointerNews(bool moved, bool seen);
+    void pointerNews(bool moved, bool seen) { hover_.pointerNews(moved, seen); }
 
   protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -69,13 +68,6 @@ class MainWindow : public QWidget {
     void watchScreen(QScreen* s);
     // Tells the model where the layout's origin lies on the screen.
     void noteOrigin();
-    // Timer1: runs the hover pass when `step` says so and arms itself for the next one.
-    void hoverStep(ui::HoverWake::Step step);
-    // Tells the wake rule of motion seen (`moved`) or of any other change, and acts on it.
-    void hoverNews(bool moved);
-    // Whether the pointer's motion cannot reach this window now.
-    bool hoverBlind() const;
-    std::uint32_t now() const;
 
     App& app_;
     QWidget* video_;
@@ -84,11 +76,7 @@ class MainWindow : public QWidget {
     QWidget* canvas_ = nullptr;
     std::array<QWidget*, kControlCount> widgets_{};
     std::unique_ptr<browser::qt::BrowserViews> browserViews_;
-    QTimer timer1_;
-    ui::HoverWake wake_;
-    bool hoverOn_ = false;      // Timer1 has an interval
-    bool pointerSeen_ = false;  // motion reaches us as events
-    bool blocked_ = false;      // a modal box is in front
+    HoverDriver hover_;
     bool captionOwed_ = false;  // Command1's caption waits until it is on the screen
     bool closing_ = false;
     bool inDoubleClick_ = false;
