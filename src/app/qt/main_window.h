@@ -1,22 +1,18 @@
-// Form1 on screen: widgets made from the window model, events forwarded to the handlers,
-// and only the changed properties pushed back after each event.
+// Form1 on screen: the window's events handed to the handlers, and only the changed
+// properties pushed back to the widgets after each one.
 #pragma once
 
 #include <QRect>
 #include <QWidget>
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 
+#include "app/qt/control_widgets.h"
 #include "app/qt/hover_driver.h"
+#include "app/qt/player_area.h"
 #include "model/controls.h"
 
-class QCheckBox;
-class QLineEdit;
-class QScrollBar;
-class QPushButton;
 class QScreen;
 
 namespace app {
@@ -28,12 +24,26 @@ class BrowserViews;
 
 namespace app::qt {
 
-class MainWindow : public QWidget {
+// Form1's frame: borderless, black, the layout's size, in the window's font. Made
+// before the window's own parts, so that none of them sees a half-made frame.
+class Form1Frame : public QWidget {
+  protected:
+    Form1Frame();
+};
+
+class MainWindow : public Form1Frame {
   public:
-    // `video` is the main player's surface; it is placed in the player's area.
+    // `video` is the main player's surface, shown in the player's area while the window
+    // lives; it stays the caller's.
     MainWindow(App& a, QWidget* video);
     ~MainWindow() override;
 
+    // Runs an event handler, then shows what it changed.
+    template <class Handler>
+    void dispatch(Handler&& handler) {
+        handler(app_);
+        sync();
+    }
     // Pushes every changed property of the model to the widgets; ends the program when asked.
     void sync();
     // Runs at the end of every sync(), after each handled event.
@@ -42,7 +52,7 @@ class MainWindow : public QWidget {
     // place a window), shows it, and tells the model where it is.
     void showCentred();
 
-    QWidget* widgetFor(Ctl c) const { return widgets_[static_cast<std::size_t>(c)]; }
+    QWidget* widgetFor(Ctl c) const { return controls_.widget(c); }
 
     // News of the pointer: it moved where we see it, or we stopped seeing it
     // (`seen` tells which holds now).
@@ -58,11 +68,13 @@ class MainWindow : public QWidget {
     bool event(QEvent* e) override;
 
   private:
-    void build();
+    // Makes the canvas the controls lie on.
+    QWidget* makeCanvas();
     void applyControl(Ctl c);
-    void applyColour(Ctl c, QWidget* w);
     void syncControls();
     void quitIfAsked();
+    // The window moved or changed its size: the model hears where it lies now.
+    void placeChanged();
     bool overPlayer(const QPoint& p) const;
     bool onScreen(const QWidget* w) const;
     void watchScreen(QScreen* s);
@@ -70,22 +82,18 @@ class MainWindow : public QWidget {
     void noteOrigin();
 
     App& app_;
-    QWidget* video_;
+    // The window's screen, looked up again only once it may have changed (first: event()
+    // may reset it while the parts below are made).
+    mutable std::optional<QRect> screenRect_;
     // Holds every control at its layout place; lies at the window's origin unless the
     // window system sized the window itself.
-    QWidget* canvas_ = nullptr;
-    std::array<QWidget*, kControlCount> widgets_{};
-    std::unique_ptr<browser::qt::BrowserViews> browserViews_;
+    QWidget* canvas_;
     HoverDriver hover_;
-    bool captionOwed_ = false;  // Command1's caption waits until it is on the screen
+    ControlWidgets controls_;
+    PlayerArea player_;
+    std::unique_ptr<browser::qt::BrowserViews> browserViews_;
     bool closing_ = false;
     bool inDoubleClick_ = false;
-    // The window's screen, looked up again only once it may have changed.
-    mutable std::optional<QRect> screenRect_;
-    // The caption each label was last given (none yet), so a recolour leaves its text alone.
-    std::array<std::optional<std::string>, kControlCount> appliedCaption_;
-    // The text colour each label and check box was last given.
-    std::array<std::optional<Rgb>, kControlCount> appliedColour_;
 };
 
 }  // namespace app::qt

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/qt/command_line.h"
 #include "app/qt/desktop_integration.h"
@@ -64,8 +65,10 @@ class Program : private player::PlayerListener {
     // Runs an event handler, then shows in the window what it changed.
     template <class Handler>
     void dispatch(Handler&& handler) {
-        handler(app_);
-        sync();
+        if (window_)
+            window_->dispatch(std::forward<Handler>(handler));
+        else
+            handler(app_);
     }
     void sync() {
         if (window_) window_->sync();
