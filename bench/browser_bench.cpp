@@ -8,6 +8,7 @@
 
 #include "fakes/fakes.h"
 #include "model/file_list.h"
+#include "model/file_names.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ const fakes::TempDir& bigFolder() {
 
 void BM_ListFolderOf30000(benchmark::State& state) {
     const std::string folder = bigFolder().path().string();
-    browser::FileList list(kPatterns);
+    model::FileList list(kPatterns);
     list.setFolder(folder);
     for (auto _ : state) {
         list.refresh();  // one whole re-read: scan, match, sort
@@ -47,7 +48,7 @@ void BM_NaturalSort30000(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<std::string> copy = names;
         std::sort(copy.begin(), copy.end(), [](const std::string& a, const std::string& b) {
-            return browser::naturalLess(a, b);
+            return model::naturalLess(a, b);
         });
         benchmark::DoNotOptimize(copy.data());
     }

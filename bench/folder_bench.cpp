@@ -16,8 +16,8 @@
 #include "app/events.h"
 #include "app/qt/browser_views.h"
 #include "fakes/fakes.h"
-#include "model/app.h"
 #include "model/controls.h"
+#include "model/program_state.h"
 #include "platform/qt/thread_folder_reader.h"
 
 namespace {
@@ -108,7 +108,7 @@ void BM_OpenFolderOffThread(benchmark::State& state) {
     const Started s;
     app::qt::ThreadFolderReader threads;
     TimedReader reader(threads);
-    browser::FileList list(s.t.app.File2.pattern(), reader);
+    model::FileList list(s.t.app.File2.pattern(), reader);
     const auto show = [&list](const std::string& folder) {
         list.setFolder(folder);
         while (list.reading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -133,7 +133,7 @@ void BM_PlayAllFolderBuild(benchmark::State& state) {
     Started s;
     s.t.app.setDirFolder(s.big());
     for (auto _ : state) {
-        app::onClick(s.t.app, app::label(46));
+        app::onClick(s.t.app, model::labelControl(46));
         benchmark::DoNotOptimize(s.t.app.store.List1.count());
         state.PauseTiming();
         s.t.player.calls.clear();
@@ -151,7 +151,7 @@ void BM_PlayShuffleFolderBuild(benchmark::State& state) {
     s.t.random.values = {0.37f, 0.81f, 0.05f, 0.66f, 0.23f, 0.94f, 0.49f, 0.12f};
     for (auto _ : state) {
         s.t.random.next_ = 0;
-        app::onClick(s.t.app, app::label(47));
+        app::onClick(s.t.app, model::labelControl(47));
         s.t.scheduler.runAll();
         benchmark::DoNotOptimize(s.t.app.store.List1.count());
         state.PauseTiming();

@@ -26,8 +26,8 @@
 #include "app/startup.h"
 #include "channels/channel_board.h"
 #include "fakes/fakes.h"
-#include "model/app.h"
 #include "model/controls.h"
+#include "model/program_state.h"
 #include "playback/play_queue.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"
@@ -50,9 +50,9 @@ void pump(int ms) {
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-class Forward : public player::PlayerListener {
+class Forward : public platform::PlayerListener {
   public:
-    Forward(app::App& a, app::qt::MainWindow& w) : a_(a), w_(w) {}
+    Forward(model::ProgramState& a, app::qt::MainWindow& w) : a_(a), w_(w) {}
     void endOfStream() override {
         playback::endOfStream(a_);
         w_.sync();
@@ -66,7 +66,7 @@ class Forward : public player::PlayerListener {
     int errors = 0;
 
   private:
-    app::App& a_;
+    model::ProgramState& a_;
     app::qt::MainWindow& w_;
 };
 
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     fakes::TestApp t;  // every service but the player and the window
     auto video = std::make_unique<player::gst::VideoWidget>(nullptr);
     player::gst::GstMediaPlayer engine(*video);
-    app::App a(t.services({.player = &engine}), t.dir.path());
+    model::ProgramState a(t.services({.player = &engine}), t.dir.path());
     if (!app::startup(a)) return std::fprintf(stderr, "memory_bench: start-up refused\n"), 1;
 
     std::vector<std::filesystem::path> files;
@@ -123,14 +123,14 @@ int main(int argc, char** argv) {
     // What stays once the file playing is let go of: the same state both times, whatever
     // file each count of switches happens to end on.
     const auto stopped = [&] {
-        app::onClick(a, app::label(35));  // "Stop"
+        app::onClick(a, model::labelControl(35));  // "Stop"
         window.sync();
         pump(500);
         return rssKb();
     };
     long after50 = 0;
     for (int i = 1; i <= switches; ++i) {
-        app::onClick(a, app::label((i - 1) % channels::kChannelCount + 1));
+        app::onClick(a, model::labelControl((i - 1) % channels::kChannelCount + 1));
         window.sync();
         pump(40);  // long enough to open and start most files
         if (i == 50) after50 = stopped();

@@ -17,7 +17,7 @@
 
 namespace {
 
-struct Errors : player::PlayerListener {
+struct Errors : platform::PlayerListener {
     long count = 0;
     void endOfStream() override {}
     void playError(const std::string&) override { ++count; }

@@ -2,9 +2,10 @@
 # Fails when a source file includes a folder above its own layer, or when the includes
 # between folders form a cycle. The layers, bottom first, and what each may include:
 #
-#   platform   the operating-system edges                  platform
+#   platform   the operating-system edges, the player's    platform
+#              interface
 #   model      the running program's plain state           model platform
-#   player     the player interface and its engine         player model platform
+#   player     the player's engine and what it builds on   player model platform
 #   channels   channel board, play-list files              channels model player platform
 #   browser    folder and file lists, type switches        browser model player platform
 #   ui         panel, hover, transport, audio level        ui model player platform

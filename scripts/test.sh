@@ -2,7 +2,8 @@
 # Installs what the tests need, builds, and runs every test: the logic tests, the real
 # engine, sound server and window tests (inside a private PulseAudio server and Xvfb), the
 # sound server tests again on a private PipeWire, then the logic tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the player and sound server tests
+# under ThreadSanitizer.
 # Beside them it checks that the run set-up builds without the test packages, and builds,
 # installs, starts and removes the Debian package (as root, or with sudo).
 set -euo pipefail
@@ -70,6 +71,21 @@ cmake --build "$src/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 "$src/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24" \
   ctest --test-dir "$src/build-asan" --output-on-failure -j "$jobs" --timeout 600 -L 'unit|real' ||
   suite=1
+
+# The tests with engine and sound-server threads once more, under ThreadSanitizer: the
+# player's tests and those that talk to the sound server. tests/tsan.supp says what may go
+# unreported and why; any other report fails its test.
+cmake -S "$src" -B "$src/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLAYER_TESTS=ON \
+  -DPLAYER_TSAN=ON >/dev/null
+cmake --build "$src/build-tsan" -j "$jobs"
+tsan_options="suppressions=$src/tests/tsan.supp ignore_noninstrumented_modules=1"
+tsan_options+=" halt_on_error=1 second_deadlock_stack=1"
+for selection in "-R ^player\." "-L sound -E ^player\."; do
+  # shellcheck disable=SC2086 # the selection is two ctest options
+  TSAN_OPTIONS=$tsan_options "$src/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24" \
+    ctest --test-dir "$src/build-tsan" --output-on-failure -j "$jobs" --timeout 600 $selection ||
+    suite=1
+done
 
 # Fuzz the file readers for a bounded time, under ASan and UBSan.
 "$src/scripts/fuzz.sh" "${PLAYER_FUZZ_SECONDS:-60}" || suite=1

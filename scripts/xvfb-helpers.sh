@@ -119,6 +119,8 @@ wait_for() {
 sx() { echo $(($1 - 24)); }
 sy() { echo $(($1 - 26)); }
 at() { xdotool mousemove "$(sx "$1")" "$(sy "$2")"; }
+# click X Y: a left click at that point of Form1.
+click() { at "$1" "$2"; xdotool click 1; }
 
 # title_shown: true when the main window has painted its title.
 title_shown() {

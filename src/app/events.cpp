@@ -4,7 +4,7 @@
 #include "browser/browser.h"
 #include "channels/channel_board.h"
 #include "channels/playlist_files.h"
-#include "model/app.h"
+#include "model/program_state.h"
 #include "playback/pending_build.h"
 #include "playback/play_queue.h"
 #include "playback/shuffle.h"
@@ -15,16 +15,25 @@
 #include "ui/transport.h"
 
 namespace app {
+
+using model::channelNumber;
+using model::Control;
+using model::kKeyEnter;
+using model::kKeyEsc;
+using model::labelControl;
+using model::labelNumber;
+using model::ProgramState;
+
 namespace {
 
-bool listsReading(const App& a) { return a.Dir1.reading() || a.File2.reading(); }
+bool listsReading(const ProgramState& a) { return a.Dir1.reading() || a.File2.reading(); }
 
 // The folder queues take the media file list whole.
-bool needsFileList(Ctl c) { return c == label(46) || c == label(47); }
+bool needsFileList(Control c) { return c == labelControl(46) || c == labelControl(47); }
 
 }  // namespace
 
-void onClick(App& a, Ctl c) {
+void onClick(ProgramState& a, Control c) {
     if (needsFileList(c) && listsReading(a)) {
         // Runs once the listing is there, as if clicked then; a later one replaces it.
         a.waitingClick = c;
@@ -35,11 +44,11 @@ void onClick(App& a, Ctl c) {
     if (!playback::admitClick(a, c, playback::ClickKind::Click)) return;
     if (const int ch = channelNumber(c)) return channels::channelClick(a, ch);
     switch (c) {
-        case Ctl::File1:
+        case Control::File1:
             return channels::loadClick(a);
-        case Ctl::File2:
+        case Control::File2:
             return browser::fileClick(a);
-        case Ctl::Command1:
+        case Control::Command1:
             return ui::hoverPass(a);
         default:
             break;
@@ -89,7 +98,7 @@ void onClick(App& a, Ctl c) {
     }
 }
 
-void onDblClick(App& a, Ctl c) {
+void onDblClick(ProgramState& a, Control c) {
     if (a.waitingClick && playback::startsOrEndsPlayback(a, c, playback::ClickKind::DblClick))
         a.waitingClick.reset();
     if (!playback::admitClick(a, c, playback::ClickKind::DblClick)) return;
@@ -106,31 +115,31 @@ void onDblClick(App& a, Ctl c) {
     }
 }
 
-void onFormClick(App& a) { ui::hidePanel(a); }
-void onFormDblClick(App& a) { ui::showPanel(a); }
+void onFormClick(ProgramState& a) { ui::hidePanel(a); }
+void onFormDblClick(ProgramState& a) { ui::showPanel(a); }
 
-void onKeyDown(App& a, int keyCode) {
+void onKeyDown(ProgramState& a, int keyCode) {
     if (keyCode == kKeyEnter) ui::hidePanel(a);
     if (keyCode == kKeyEsc) ui::showPanel(a);
 }
 
-void onTimer(App& a) { ui::hoverPass(a); }
+void onTimer(ProgramState& a) { ui::hoverPass(a); }
 
-void onDriveChange(App& a, int drive) { browser::driveChange(a, drive); }
+void onDriveChange(ProgramState& a, int drive) { browser::driveChange(a, drive); }
 
-void onDirOpen(App& a, const std::string& folder) { a.setDirFolder(folder); }
+void onDirOpen(ProgramState& a, const std::string& folder) { a.setDirFolder(folder); }
 
-void onListingArrived(App& a) {
+void onListingArrived(ProgramState& a) {
     if (!a.waitingClick || listsReading(a)) return;
-    const Ctl c = *a.waitingClick;
+    const Control c = *a.waitingClick;
     a.waitingClick.reset();
     onClick(a, c);
 }
 
-void onMountsChanged(App& a) { browser::drivesChanged(a); }
+void onMountsChanged(ProgramState& a) { browser::drivesChanged(a); }
 
-void onSliderChange(App& a, int value) { a.setSliderValue(value); }
+void onSliderChange(ProgramState& a, int value) { a.setSliderValue(value); }
 
-void onCheckToggled(App& a, int n, bool checked) { a.setChecked(n, checked); }
+void onCheckToggled(ProgramState& a, int n, bool checked) { a.setChecked(n, checked); }
 
 }  // namespace app

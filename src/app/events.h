@@ -5,27 +5,31 @@
 
 #include "model/controls.h"
 
-namespace app {
-class App;
+namespace model {
+class ProgramState;
+}
 
-void onClick(
-    App& a, Ctl c);  // labels, check boxes (after the toolkit toggled them), File1, File2, Command1
-void onDblClick(App& a, Ctl c);  // labels
-void onFormClick(App& a);
-void onFormDblClick(App& a);
-void onKeyDown(App& a, int keyCode);  // Form1's key preview
-void onTimer(App& a);
-void onDriveChange(App& a, int drive);
+namespace app {
+
+void onClick(model::ProgramState& a,
+             model::Control c);  // labels, check boxes (after the toolkit toggled them), File1,
+                                 // File2, Command1
+void onDblClick(model::ProgramState& a, model::Control c);  // labels
+void onFormClick(model::ProgramState& a);
+void onFormDblClick(model::ProgramState& a);
+void onKeyDown(model::ProgramState& a, int keyCode);  // Form1's key preview
+void onTimer(model::ProgramState& a);
+void onDriveChange(model::ProgramState& a, int drive);
 // The user opened a folder in the folder list.
-void onDirOpen(App& a, const std::string& folder);
+void onDirOpen(model::ProgramState& a, const std::string& folder);
 // A listing of the folder list or the media file list arrived: a folder queue button
 // clicked while it was read runs now.
-void onListingArrived(App& a);
+void onListingArrived(model::ProgramState& a);
 // The system's mount table changed.
-void onMountsChanged(App& a);
+void onMountsChanged(model::ProgramState& a);
 // The user moved the slider.
-void onSliderChange(App& a, int value);
+void onSliderChange(model::ProgramState& a, int value);
 // The user toggled a check box.
-void onCheckToggled(App& a, int n, bool checked);
+void onCheckToggled(model::ProgramState& a, int n, bool checked);
 
 }  // namespace app

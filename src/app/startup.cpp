@@ -5,11 +5,17 @@
 
 #include "browser/browser.h"
 #include "browser/type_switches.h"
-#include "model/app.h"
+#include "model/program_state.h"
 #include "platform/files.h"
 #include "platform/sound_devices.h"
 
 namespace app {
+
+using model::Control;
+using model::labelControl;
+using model::leadingNumber;
+using model::ListBox;
+using model::ProgramState;
 
 const std::string kScreenMessage =
     "このソフトは、XGA(1024*768)モード専用です。\r\nお手数ですが解像度を変更してお使いください。";
@@ -21,7 +27,7 @@ constexpr int kScreenHeight = 768;
 // A switch file holds one short line; anything beyond this is not looked at.
 constexpr std::size_t kSwitchFileMaxBytes = 64 * 1024;
 
-std::filesystem::path makeDataFolder(App& a) {
+std::filesystem::path makeDataFolder(ProgramState& a) {
     const std::filesystem::path folder = a.workingFolder() / "mpdata";
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
@@ -31,7 +37,7 @@ std::filesystem::path makeDataFolder(App& a) {
     return folder;
 }
 
-void createMissingSwitchFiles(App& a, const std::filesystem::path& folder) {
+void createMissingSwitchFiles(ProgramState& a, const std::filesystem::path& folder) {
     for (const browser::SwitchRow& row : browser::switchTable()) {
         const std::filesystem::path file = folder / row.file;
         std::error_code ec;
@@ -59,7 +65,7 @@ void appendIfMissing(ListBox& list, std::string_view pattern) {
 
 }  // namespace
 
-bool startup(App& a) {
+bool startup(ProgramState& a) {
     if (a.svc.screen.height() != kScreenHeight) {
         a.svc.messages.show(kScreenMessage, kScreenTitle);
         a.quitRequested = true;
@@ -92,16 +98,16 @@ bool startup(App& a) {
 
     const std::uint32_t packed = platform::GetVolume(a.svc.sound);
     const unsigned level = packed & 0xFFFFu;
-    a.form1.setCaption(Ctl::Text2, std::to_string(level));
-    a.setSliderValue(static_cast<int>(leadingNumber(a.form1.caption(Ctl::Text2)) - 32768));
+    a.form1.setCaption(Control::Text2, std::to_string(level));
+    a.setSliderValue(static_cast<int>(leadingNumber(a.form1.caption(Control::Text2)) - 32768));
 
-    a.form1.setCaption(Ctl::Text1, "");
-    a.form1.setVisible(Ctl::Text2, false);
-    a.form1.setVisible(label(52), false);
+    a.form1.setCaption(Control::Text1, "");
+    a.form1.setVisible(Control::Text2, false);
+    a.form1.setVisible(labelControl(52), false);
     a.form1.setTimerInterval(10);
     return true;
 }
 
-void endClick(App& a) { a.quitRequested = true; }
+void endClick(ProgramState& a) { a.quitRequested = true; }
 
 }  // namespace app

@@ -3,15 +3,18 @@
 
 #include <string>
 
+namespace model {
+class ProgramState;
+}
+
 namespace app {
-class App;
 
 extern const std::string kScreenMessage;
 extern const std::string kScreenTitle;
 
 // Form1 Load. Returns false when the screen was refused and the program must end.
-bool startup(App& a);
+bool startup(model::ProgramState& a);
 // Label27 Click, and a close request from the window system.
-void endClick(App& a);
+void endClick(model::ProgramState& a);
 
 }  // namespace app

@@ -6,29 +6,36 @@
 #include "ui/audio_level.h"
 
 namespace app {
+
+using model::checkBoxControl;
+using model::Control;
+using model::ProgramState;
+using model::Toolkit;
+
 namespace {
 
 class Emulation final : public Toolkit {
   public:
-    void setChecked(App& a, int n, bool checked) override {
-        const Ctl box = check(n);
+    void setChecked(ProgramState& a, int n, bool checked) override {
+        const Control box = checkBoxControl(n);
         if (a.form1.checked(box) == checked) return;
-        a.form1.setCheckedRaw(box, checked);
+        a.form1.setCheckedQuietly(box, checked);
         browser::checkClick(a, n);
     }
 
-    void setSliderValue(App& a, int value) override {
-        if (a.form1.value(Ctl::HScroll1) == value) return;
-        a.form1.setValueRaw(Ctl::HScroll1, value);
+    void setSliderValue(ProgramState& a, int value) override {
+        if (a.form1.value(Control::HScroll1) == value) return;
+        a.form1.setValueQuietly(Control::HScroll1, value);
         ui::sliderChange(a);
     }
 
-    void setDirFolder(App& a, const std::string& folder, const std::string& orElse) override {
+    void setDirFolder(ProgramState& a, const std::string& folder,
+                      const std::string& orElse) override {
         a.Dir1.setFolder(
             folder, [&a] { browser::dirChange(a); }, orElse);
     }
 
-    void listingArrived(App& a) override { onListingArrived(a); }
+    void listingArrived(ProgramState& a) override { onListingArrived(a); }
 };
 
 }  // namespace

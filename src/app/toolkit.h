@@ -2,11 +2,11 @@
 // handlers of the layers below.
 #pragma once
 
-#include "model/app.h"
+#include "model/program_state.h"
 
 namespace app {
 
-// The one toolkit of the program (stateless); every App is made with it.
-Toolkit& toolkit();
+// The one toolkit of the program (stateless); every ProgramState is made with it.
+model::Toolkit& toolkit();
 
 }  // namespace app

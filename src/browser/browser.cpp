@@ -1,14 +1,15 @@
 #include "browser/browser.h"
 
-#include "model/app.h"
-#include "player/media_player.h"
+#include "model/file_names.h"
+#include "model/program_state.h"
+#include "platform/media_player.h"
 
 namespace browser {
 
 namespace {
 
 // The drive list shows the drive that holds the folder shown, once both are listed.
-void drivesListed(app::App& a, bool chosenGone) {
+void drivesListed(model::ProgramState& a, bool chosenGone) {
     if (chosenGone) {
         // The drive shown went away: like a vanished folder, back to the root.
         a.Drive1.setCurrent(0);
@@ -22,7 +23,7 @@ void drivesListed(app::App& a, bool chosenGone) {
 
 }  // namespace
 
-void initBrowser(app::App& a) {
+void initBrowser(model::ProgramState& a) {
     const std::string folder = a.workingFolder().string();
     a.Drive1.refresh([&a](bool gone) { drivesListed(a, gone); });
     a.Drive1.selectFor(folder);
@@ -33,11 +34,11 @@ void initBrowser(app::App& a) {
     if (a.File2.folder() != a.Dir1.folder()) a.File2.setFolder(a.Dir1.folder());
 }
 
-void drivesChanged(app::App& a) {
+void drivesChanged(model::ProgramState& a) {
     a.Drive1.refresh([&a](bool gone) { drivesListed(a, gone); });
 }
 
-void driveChange(app::App& a, int drive) {
+void driveChange(model::ProgramState& a, int drive) {
     if (drive < 0 || static_cast<std::size_t>(drive) >= a.Drive1.drives().size()) return;
     if (drive == a.Drive1.current()) return;
     a.Drive1.setCurrent(drive);
@@ -45,19 +46,19 @@ void driveChange(app::App& a, int drive) {
     a.setDirFolder(a.Drive1.folderOn(drive), a.Drive1.currentDrive());
 }
 
-void dirChange(app::App& a) {
+void dirChange(model::ProgramState& a) {
     a.Drive1.remember(a.Dir1.folder());
     a.Drive1.selectFor(a.Dir1.folder());
     a.File2.setFolder(a.Dir1.folder());
 }
 
-void fileClick(app::App& a) {
+void fileClick(model::ProgramState& a) {
     if (a.File2.selectionIndex() < 0) return;
-    player::MediaPlayer& p = a.svc.player;
+    platform::MediaPlayer& p = a.svc.player;
     p.stop();
-    p.setFileName(fullPath(a.File2.folder(), a.File2.selectedName()));
+    p.setFileName(model::fullPath(a.File2.folder(), a.File2.selectedName()));
     a.setNowPlaying(p.fileName());
-    a.setMode(app::Mode::FileList);
+    a.setMode(model::Mode::FileList);
     a.setIndicator(true);
 }
 

@@ -2,23 +2,23 @@
 // Builds on the model (which holds the lists), the player interface and platform/.
 #pragma once
 
-namespace app {
-class App;
+namespace model {
+class ProgramState;
 }
 
 namespace browser {
 
 // Sets up the three lists on the working folder and its drive.
-void initBrowser(app::App& a);
+void initBrowser(model::ProgramState& a);
 // The mount table changed: the drive list is read again. When the drive shown is gone,
 // the lists move to the root.
-void drivesChanged(app::App& a);
+void drivesChanged(model::ProgramState& a);
 // Drive1 Change: the folder list goes back to where it was left on the chosen drive;
 // the drive already chosen, or one not in the list, changes nothing.
-void driveChange(app::App& a, int drive);
+void driveChange(model::ProgramState& a, int drive);
 // Dir1 Change: the media file list follows the folder list, and the drive list shows
 // (and remembers the folder for) the drive that holds it.
-void dirChange(app::App& a);
-void fileClick(app::App& a);  // File2 Click
+void dirChange(model::ProgramState& a);
+void fileClick(model::ProgramState& a);  // File2 Click
 
 }  // namespace browser

@@ -1,6 +1,6 @@
 #include "browser/type_switches.h"
 
-#include "model/app.h"
+#include "model/program_state.h"
 #include "platform/files.h"
 
 namespace browser {
@@ -30,7 +30,7 @@ namespace {
 
 // The switch file follows the box; when it cannot be written the switch still works for
 // this session and the problem is reported once.
-void writeSwitchFile(app::App& a, std::string_view file, bool on) {
+void writeSwitchFile(model::ProgramState& a, std::string_view file, bool on) {
     const std::filesystem::path folder = a.dataFolder();
     if (folder.empty()) return a.reportDataFolderProblem("no data folder");
     const std::string error =
@@ -40,14 +40,14 @@ void writeSwitchFile(app::App& a, std::string_view file, bool on) {
 
 }  // namespace
 
-void checkClick(app::App& a, int n) {
+void checkClick(model::ProgramState& a, int n) {
     if (n < 1 || n > static_cast<int>(switchTable().size())) return;
     const SwitchRow& row = switchTable()[static_cast<std::size_t>(n - 1)];
-    app::ListBox& set = a.store.List5;
+    model::ListBox& set = a.store.List5;
     std::string& buffer = a.store.Text1;
 
     buffer.clear();
-    const bool on = a.form1.checked(app::check(n));
+    const bool on = a.form1.checked(model::checkBoxControl(n));
     if (on) {
         for (std::string_view pattern : {row.lower, row.upper}) {
             bool present = false;

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-namespace app {
-class App;
+namespace model {
+class ProgramState;
 }
 
 namespace browser {
@@ -26,6 +26,6 @@ std::string firstLine(std::string_view bytes);
 // Only the exact first line "on" means on.
 bool isOn(std::string_view firstLineText);
 
-void checkClick(app::App& a, int n);  // CheckN Click, after the box changed
+void checkClick(model::ProgramState& a, int n);  // CheckN Click, after the box changed
 
 }  // namespace browser

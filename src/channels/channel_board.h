@@ -6,24 +6,24 @@
 
 #include "model/controls.h"
 
-namespace app {
-class App;
+namespace model {
+class ProgramState;
 }
 
 namespace channels {
 
-using app::kChannelCount;
-using app::placeholder;  // "ch.1" .. "ch.20"
+using model::kChannelCount;
+using model::placeholder;  // "ch.1" .. "ch.20"
 
 // Whether the text is exactly that channel's own placeholder.
 bool isUnassigned(std::string_view text, int channel);
 
-const std::string& channelText(const app::App& a, int channel);
-void setChannelText(app::App& a, int channel, std::string_view text);
+const std::string& channelText(const model::ProgramState& a, int channel);
+void setChannelText(model::ProgramState& a, int channel, std::string_view text);
 
-void channelClick(app::App& a, int channel);
-void channelDblClick(app::App& a, int channel);
-void resetClick(app::App& a);
-void resetDblClick(app::App& a);
+void channelClick(model::ProgramState& a, int channel);
+void channelDblClick(model::ProgramState& a, int channel);
+void resetClick(model::ProgramState& a);
+void resetDblClick(model::ProgramState& a);
 
 }  // namespace channels

@@ -9,9 +9,9 @@
 #include <variant>
 
 #include "channels/channel_board.h"
-#include "model/app.h"
 #include "model/controls.h"
-#include "model/file_list.h"
+#include "model/file_names.h"
+#include "model/program_state.h"
 #include "platform/files.h"
 
 namespace channels {
@@ -22,7 +22,7 @@ const std::string kExtension = ".mlt";
 // Twenty file names fit many times over; anything bigger is not a play list.
 constexpr std::size_t kMaxPlaylistBytes = 1024 * 1024;
 
-void tell(app::App& a, const std::string& text) { a.svc.messages.show(text, kTitle); }
+void tell(model::ProgramState& a, const std::string& text) { a.svc.messages.show(text, kTitle); }
 
 // Characters, not bytes: the box limits what the user types, and names are UTF-8.
 std::size_t characterCount(std::string_view text) {
@@ -40,11 +40,11 @@ bool isPlainName(std::string_view name) {
 }
 
 // The selected play-list file, or nullopt when nothing usable is selected.
-std::optional<std::filesystem::path> selectedFile(const app::App& a) {
+std::optional<std::filesystem::path> selectedFile(const model::ProgramState& a) {
     if (a.File1.selectionIndex() < 0) return std::nullopt;
     const std::string& name = a.File1.selectedName();
     if (a.File1.folder().empty() || !isPlainName(name)) return std::nullopt;
-    return std::filesystem::path(browser::fullPath(a.File1.folder(), name));
+    return std::filesystem::path(model::fullPath(a.File1.folder(), name));
 }
 
 }  // namespace
@@ -87,15 +87,15 @@ std::optional<std::string> invalidNameReason(std::string_view name) {
     // Also covers "." and "..": a name with a leading dot is a hidden file that the
     // play-list list would never show.
     if (name.front() == '.') return "A play-list name cannot begin with a dot.";
-    if (characterCount(name) > static_cast<std::size_t>(app::kNameBoxMaxLength)) {
-        return "A play-list name can have at most " + std::to_string(app::kNameBoxMaxLength) +
+    if (characterCount(name) > static_cast<std::size_t>(model::kNameBoxMaxLength)) {
+        return "A play-list name can have at most " + std::to_string(model::kNameBoxMaxLength) +
                " characters.";
     }
     return std::nullopt;
 }
 
-void saveClick(app::App& a) {
-    const std::string name = a.form1.caption(app::Ctl::Text1);
+void saveClick(model::ProgramState& a) {
+    const std::string name = a.form1.caption(model::Control::Text1);
     if (const auto reason = invalidNameReason(name)) return tell(a, *reason);
     if (a.File1.folderAsked().empty()) return tell(a, "The play-list folder is not available.");
 
@@ -111,13 +111,13 @@ void saveClick(app::App& a) {
         texts[static_cast<std::size_t>(n - 1)] = text;
     }
 
-    const std::filesystem::path file = browser::fullPath(a.File1.folderAsked(), name + kExtension);
+    const std::filesystem::path file = model::fullPath(a.File1.folderAsked(), name + kExtension);
     const std::string error = platform::writeFileAtomically(file, formatPlaylist(texts));
     if (!error.empty()) return tell(a, "The play list could not be saved.\n" + error);
     a.File1.refresh();
 }
 
-void loadClick(app::App& a) {
+void loadClick(model::ProgramState& a) {
     const auto file = selectedFile(a);
     if (!file) return;
     std::error_code ec;
@@ -137,7 +137,7 @@ void loadClick(app::App& a) {
     }
 }
 
-void delClick(app::App& a) {
+void delClick(model::ProgramState& a) {
     const auto file = selectedFile(a);
     if (!file) return;
     // unlink, not remove: a folder that took the file's place is never deleted.

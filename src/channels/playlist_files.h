@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-namespace app {
-class App;
+namespace model {
+class ProgramState;
 }
 
 namespace channels {
@@ -23,8 +23,8 @@ std::array<std::string, 20> parsePlaylistLines(std::string_view bytes);
 // Why a play-list name cannot be used, or nullopt when it can.
 std::optional<std::string> invalidNameReason(std::string_view name);
 
-void saveClick(app::App& a);
-void loadClick(app::App& a);  // also a click or arrow-key selection in File1
-void delClick(app::App& a);
+void saveClick(model::ProgramState& a);
+void loadClick(model::ProgramState& a);  // also a click or arrow-key selection in File1
+void delClick(model::ProgramState& a);
 
 }  // namespace channels

@@ -3,16 +3,16 @@
 #include <filesystem>
 
 #include "channels/channel_board.h"
-#include "model/app.h"
+#include "model/program_state.h"
+#include "platform/media_player.h"
 #include "playback/play_queue.h"
 #include "playback/skip_back.h"
-#include "player/media_player.h"
 #include "ui/transport.h"
 
 namespace desktop {
 namespace {
 
-using player::PlayState;
+using platform::PlayState;
 
 // "Stop" and the empty text name no file: the player was halted by name.
 bool namesFile(const std::string& name) { return !name.empty() && name != "Stop"; }
@@ -31,27 +31,27 @@ platform::PlaybackStatus status(PlayState s) {
 
 // The channel Skip or Back would play from the marker, 0 for none; as the window's
 // handler, an unassigned channel plays nothing.
-int channelStep(app::App& a, int step) {
+int channelStep(model::ProgramState& a, int step) {
     const int marker = a.channelMarker();
     if (marker < 1 || marker > channels::kChannelCount) return 0;
     const int to = (marker - 1 + step + channels::kChannelCount) % channels::kChannelCount + 1;
     return channels::isUnassigned(channels::channelText(a, to), to) ? 0 : to;
 }
 
-bool canStep(app::App& a, int step) {
+bool canStep(model::ProgramState& a, int step) {
     if (playback::isQueueMode(a.mode())) return a.store.List1.count() > 0;
-    if (a.mode() == app::Mode::Channel) return channelStep(a, step) != 0;
+    if (a.mode() == model::Mode::Channel) return channelStep(a, step) != 0;
     return false;
 }
 
-bool showsPicture(const player::MediaPlayer& p) {
+bool showsPicture(const platform::MediaPlayer& p) {
     return p.playState() == PlayState::Playing && p.hasPicture();
 }
 
 }  // namespace
 
-platform::MediaState MediaWatch::read(app::App& a) {
-    const player::MediaPlayer& p = a.svc.player;
+platform::MediaState MediaWatch::read(model::ProgramState& a) {
+    const platform::MediaPlayer& p = a.svc.player;
     platform::MediaState s;
     s.status = status(p.playState());
     s.canGoNext = canSkip(a);
@@ -71,24 +71,24 @@ platform::MediaState MediaWatch::read(app::App& a) {
     return s;
 }
 
-void play(app::App& a) { ui::pauseDblClick(a); }
-void pause(app::App& a) { ui::pauseClick(a); }
+void play(model::ProgramState& a) { ui::pauseDblClick(a); }
+void pause(model::ProgramState& a) { ui::pauseClick(a); }
 
-void playPause(app::App& a) {
+void playPause(model::ProgramState& a) {
     if (a.svc.player.playState() == PlayState::Playing)
         ui::pauseClick(a);
     else
         ui::pauseDblClick(a);
 }
 
-void stop(app::App& a) { ui::stopClick(a); }
-void next(app::App& a) { playback::skipClick(a); }
-void previous(app::App& a) { playback::backClick(a); }
+void stop(model::ProgramState& a) { ui::stopClick(a); }
+void next(model::ProgramState& a) { playback::skipClick(a); }
+void previous(model::ProgramState& a) { playback::backClick(a); }
 
-bool canSkip(app::App& a) { return canStep(a, 1); }
-bool canBack(app::App& a) { return canStep(a, -1); }
+bool canSkip(model::ProgramState& a) { return canStep(a, 1); }
+bool canBack(model::ProgramState& a) { return canStep(a, -1); }
 
-bool holdsScreensaver(app::App& a) {
+bool holdsScreensaver(model::ProgramState& a) {
     if (showsPicture(a.svc.player)) return true;
     // Only an open window has a player; asking for one would create the window.
     return a.svc.form3.isOpen() && showsPicture(a.svc.form3.ensurePlayer());

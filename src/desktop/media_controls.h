@@ -9,8 +9,8 @@
 
 #include "platform/media_controls.h"
 
-namespace app {
-class App;
+namespace model {
+class ProgramState;
 }
 
 namespace desktop {
@@ -22,7 +22,7 @@ inline constexpr const char* kTrackPath = "/net/channelplayer/ChannelPlayer/trac
 // gets a new track id.
 class MediaWatch {
   public:
-    platform::MediaState read(app::App& a);
+    platform::MediaState read(model::ProgramState& a);
 
   private:
     std::string file_;
@@ -31,26 +31,27 @@ class MediaWatch {
 
 // The requests do what the window's buttons do: Play the Pause button's restart (its
 // double-click), Pause its click, Stop the Stop button, Next Skip and Previous Back.
-void play(app::App& a);
-void pause(app::App& a);
-void playPause(app::App& a);
-void stop(app::App& a);
-void next(app::App& a);
-void previous(app::App& a);
+void play(model::ProgramState& a);
+void pause(model::ProgramState& a);
+void playPause(model::ProgramState& a);
+void stop(model::ProgramState& a);
+void next(model::ProgramState& a);
+void previous(model::ProgramState& a);
 
 // Whether Skip (Back) would start something now.
-bool canSkip(app::App& a);
-bool canBack(app::App& a);
+bool canSkip(model::ProgramState& a);
+bool canBack(model::ProgramState& a);
 
 // Whether the screensaver is held off: a file with a picture plays in the main or the
 // enlarged window.
-bool holdsScreensaver(app::App& a);
+bool holdsScreensaver(model::ProgramState& a);
 
 // The requests of the session bus, routed to the functions above; `after` runs after
 // each, so that the window shows what changed.
 class Commands : public platform::MediaCommands {
   public:
-    Commands(app::App& a, std::function<void()> after) : app_(a), after_(std::move(after)) {}
+    Commands(model::ProgramState& a, std::function<void()> after)
+        : app_(a), after_(std::move(after)) {}
     void play() override { run(desktop::play); }
     void pause() override { run(desktop::pause); }
     void playPause() override { run(desktop::playPause); }
@@ -59,11 +60,11 @@ class Commands : public platform::MediaCommands {
     void previous() override { run(desktop::previous); }
 
   private:
-    void run(void (*f)(app::App&)) {
+    void run(void (*f)(model::ProgramState&)) {
         f(app_);
         if (after_) after_();
     }
-    app::App& app_;
+    model::ProgramState& app_;
     std::function<void()> after_;
 };
 

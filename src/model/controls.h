@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-namespace app {
+namespace model {
 
 // Every control of Form1. Labels come first so that Label N is index N - 1.
-enum class Ctl : std::uint8_t {
+enum class Control : std::uint8_t {
     Label1,
     Label53 = 52,
     Check1,
@@ -27,16 +27,21 @@ enum class Ctl : std::uint8_t {
     Count
 };
 
-inline constexpr int kControlCount = static_cast<int>(Ctl::Count);
+inline constexpr int kControlCount = static_cast<int>(Control::Count);
 
-constexpr Ctl label(int n) { return static_cast<Ctl>(n - 1); }
-constexpr Ctl check(int n) { return static_cast<Ctl>(static_cast<int>(Ctl::Check1) + n - 1); }
-constexpr int index(Ctl c) { return static_cast<int>(c); }
+// Label N, Check N, and a control's place in the tables indexed by Control.
+constexpr Control labelControl(int n) { return static_cast<Control>(n - 1); }
+constexpr Control checkBoxControl(int n) {
+    return static_cast<Control>(static_cast<int>(Control::Check1) + n - 1);
+}
+constexpr int controlIndex(Control c) { return static_cast<int>(c); }
 // 1..53 for a label, 0 otherwise.
-constexpr int labelNumber(Ctl c) { return c <= Ctl::Label53 ? index(c) + 1 : 0; }
+constexpr int labelNumber(Control c) { return c <= Control::Label53 ? controlIndex(c) + 1 : 0; }
 // 1..8 for a check box, 0 otherwise.
-constexpr int checkNumber(Ctl c) {
-    return c >= Ctl::Check1 && c <= Ctl::Check8 ? index(c) - index(Ctl::Check1) + 1 : 0;
+constexpr int checkNumber(Control c) {
+    return c >= Control::Check1 && c <= Control::Check8
+               ? controlIndex(c) - controlIndex(Control::Check1) + 1
+               : 0;
 }
 inline constexpr int kChannelCount = 20;
 // A channel's own text while it holds no file: "ch.1" .. "ch.20"; empty for no channel.
@@ -46,7 +51,7 @@ inline constexpr int kKeyEnter = 13;
 inline constexpr int kKeyEsc = 27;
 
 // 1..20 for a channel label, 0 otherwise.
-constexpr int channelNumber(Ctl c) {
+constexpr int channelNumber(Control c) {
     const int n = labelNumber(c);
     return n >= 1 && n <= kChannelCount ? n : 0;
 }
@@ -88,7 +93,6 @@ struct Layout {
     std::string_view caption;  // design-time caption or text
     Font font;
     Rgb fore = kWhite;
-    bool transparent = false;
     bool visible = true;
     std::string_view toolTip = {};
 };
@@ -100,14 +104,14 @@ inline constexpr int kForm3Height = 768;
 inline constexpr Rect kForm3PlayerRect{48, 104, 929, 545};
 inline constexpr int kNameBoxMaxLength = 15;
 
-// Design-time layout of every control, indexed by Ctl.
+// Design-time layout of every control, indexed by Control.
 const std::array<Layout, kControlCount>& form1Layout();
-inline const Layout& layoutOf(Ctl c) { return form1Layout()[static_cast<std::size_t>(c)]; }
+inline const Layout& layoutOf(Control c) { return form1Layout()[static_cast<std::size_t>(c)]; }
 
 // The 41 labels that act as buttons, in the order the hover pass tests them.
-const std::array<Ctl, 41>& buttonLabels();
+const std::array<Control, 41>& buttonLabels();
 
 // "Form1", "Label7", "Check3", ... for logs and tests.
-std::string_view controlName(Ctl c);
+std::string_view controlName(Control c);
 
-}  // namespace app
+}  // namespace model

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <charconv>
 
-namespace app {
+namespace model {
 
 long long leadingNumber(std::string_view text) {
     long long value = 0;
@@ -73,4 +73,4 @@ std::string_view modeText(Mode m) {
     return "";
 }
 
-}  // namespace app
+}  // namespace model

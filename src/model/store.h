@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace app {
+namespace model {
 
 // A list of texts that behaves like an unsorted list box.
 // Indexes and counts are signed 16-bit; a list holds at most 32767 entries.
@@ -65,4 +65,4 @@ enum class Mode : std::uint8_t {
 
 std::string_view modeText(Mode m);
 
-}  // namespace app
+}  // namespace model

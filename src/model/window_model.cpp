@@ -1,6 +1,6 @@
 #include "model/window_model.h"
 
-namespace app {
+namespace model {
 
 WindowModel::WindowModel() {
     for (int i = 0; i < kControlCount; ++i) {
@@ -13,16 +13,16 @@ WindowModel::WindowModel() {
     dirty_.set();
 }
 
-void WindowModel::setCaption(Ctl c, std::string_view text) { assign(c, &State::caption, text); }
-void WindowModel::setVisible(Ctl c, bool v) { assign(c, &State::visible, v); }
-void WindowModel::setForeColor(Ctl c, Rgb colour) { assign(c, &State::fore, colour); }
-void WindowModel::setCheckedRaw(Ctl c, bool v) { assign(c, &State::checked, v); }
-void WindowModel::setValueRaw(Ctl c, int v) { assign(c, &State::value, v); }
+void WindowModel::setCaption(Control c, std::string_view text) { assign(c, &State::caption, text); }
+void WindowModel::setVisible(Control c, bool v) { assign(c, &State::visible, v); }
+void WindowModel::setForeColor(Control c, Rgb colour) { assign(c, &State::fore, colour); }
+void WindowModel::setCheckedQuietly(Control c, bool v) { assign(c, &State::checked, v); }
+void WindowModel::setValueQuietly(Control c, int v) { assign(c, &State::value, v); }
 
 void WindowModel::setTimerInterval(int ms) {
     if (timerInterval_ == ms) return;
     timerInterval_ = ms;
-    touch(Ctl::Timer1);
+    touch(Control::Timer1);
 }
 
-}  // namespace app
+}  // namespace model

@@ -7,7 +7,7 @@
 
 #include "model/controls.h"
 
-namespace app {
+namespace model {
 
 class WindowModel {
   public:
@@ -15,23 +15,23 @@ class WindowModel {
 
     WindowModel();
 
-    const std::string& caption(Ctl c) const { return at(c).caption; }
-    void setCaption(Ctl c, std::string_view text);
+    const std::string& caption(Control c) const { return at(c).caption; }
+    void setCaption(Control c, std::string_view text);
 
-    bool visible(Ctl c) const { return at(c).visible; }
-    void setVisible(Ctl c, bool v);
+    bool visible(Control c) const { return at(c).visible; }
+    void setVisible(Control c, bool v);
 
-    Rgb foreColor(Ctl c) const { return at(c).fore; }
-    void setForeColor(Ctl c, Rgb colour);
+    Rgb foreColor(Control c) const { return at(c).fore; }
+    void setForeColor(Control c, Rgb colour);
 
-    const Rect& rect(Ctl c) const { return layoutOf(c).rect; }
+    const Rect& rect(Control c) const { return layoutOf(c).rect; }
 
-    // Raw state of check boxes and the slider; the toolkit's change events are
-    // raised by App::setChecked and App::setSliderValue, not here.
-    bool checked(Ctl c) const { return at(c).checked; }
-    void setCheckedRaw(Ctl c, bool v);
-    int value(Ctl c) const { return at(c).value; }
-    void setValueRaw(Ctl c, int v);
+    // Check boxes and the slider, set quietly: without the toolkit's change event,
+    // which ProgramState::setChecked and ProgramState::setSliderValue raise.
+    bool checked(Control c) const { return at(c).checked; }
+    void setCheckedQuietly(Control c, bool v);
+    int value(Control c) const { return at(c).value; }
+    void setValueQuietly(Control c, int v);
 
     // Timer1's interval in milliseconds; 0 means stopped.
     int timerInterval() const { return timerInterval_; }
@@ -52,12 +52,12 @@ class WindowModel {
         bool checked = false;
         int value = 0;
     };
-    const State& at(Ctl c) const { return states_[static_cast<std::size_t>(c)]; }
-    State& at(Ctl c) { return states_[static_cast<std::size_t>(c)]; }
-    void touch(Ctl c) { dirty_.set(static_cast<std::size_t>(c)); }
+    const State& at(Control c) const { return states_[static_cast<std::size_t>(c)]; }
+    State& at(Control c) { return states_[static_cast<std::size_t>(c)]; }
+    void touch(Control c) { dirty_.set(static_cast<std::size_t>(c)); }
     // Sets one property; only a real change marks the control dirty.
     template <class Field, class Value>
-    void assign(Ctl c, Field State::*field, const Value& v) {
+    void assign(Control c, Field State::*field, const Value& v) {
         Field& f = at(c).*field;
         if (f == v) return;
         f = v;
@@ -69,4 +69,4 @@ class WindowModel {
     DirtySet dirty_;
 };
 
-}  // namespace app
+}  // namespace model

@@ -7,11 +7,9 @@
 #include <functional>
 #include <string>
 
-namespace player {
-class MediaPlayer;
-}
+namespace platform {
 
-namespace app {
+class MediaPlayer;
 
 struct Point {
     int x = 0, y = 0;
@@ -68,7 +66,7 @@ class EnlargedWindow {
   public:
     virtual ~EnlargedWindow() = default;
     // Creates the window (not yet shown) if it does not exist, and returns its player.
-    virtual player::MediaPlayer& ensurePlayer() = 0;
+    virtual MediaPlayer& ensurePlayer() = 0;
     // Shows the window, not modal; creates it first if needed.
     virtual void show() = 0;
     // Closes the window and releases it with its player.
@@ -76,4 +74,4 @@ class EnlargedWindow {
     virtual bool isOpen() const = 0;
 };
 
-}  // namespace app
+}  // namespace platform

@@ -8,14 +8,14 @@
 
 namespace playback {
 
-class ClockRandom : public app::Random {
+class ClockRandom : public platform::Random {
   public:
-    explicit ClockRandom(const app::Clock& clock) : clock_(clock) {}
+    explicit ClockRandom(const platform::Clock& clock) : clock_(clock) {}
     // Uniform in [0, 1); never 1.0f, and never the value just returned.
     float next() override;
 
   private:
-    const app::Clock& clock_;
+    const platform::Clock& clock_;
     std::uint64_t counter_ = 0;
     float last_ = -1.0f;
 };

@@ -7,15 +7,15 @@ namespace {
 
 enum class Effect { Cancel, Ignore, Keep };
 
-Effect effectOf(const app::App& a, app::Ctl c, ClickKind kind) {
-    if (const int ch = app::channelNumber(c)) {
+Effect effectOf(const model::ProgramState& a, model::Control c, ClickKind kind) {
+    if (const int ch = model::channelNumber(c)) {
         // An unassigned channel starts nothing; a double-click's click came first.
         if (kind == ClickKind::DblClick) return Effect::Keep;
         return channels::isUnassigned(channels::channelText(a, ch), ch) ? Effect::Keep
                                                                         : Effect::Cancel;
     }
-    if (c == app::Ctl::File2) return Effect::Cancel;
-    switch (app::labelNumber(c)) {
+    if (c == model::Control::File2) return Effect::Cancel;
+    switch (model::labelNumber(c)) {
         case 44:  // Reset: only its double-click stops playback
             return kind == ClickKind::DblClick ? Effect::Cancel : Effect::Keep;
         case 35:  // Stop
@@ -32,7 +32,7 @@ Effect effectOf(const app::App& a, app::Ctl c, ClickKind kind) {
     }
 }
 
-void cancel(app::App& a) {
+void cancel(model::ProgramState& a) {
     if (a.pendingShuffle == 0) return;
     a.svc.scheduler.cancel(a.pendingShuffle);
     a.pendingShuffle = 0;
@@ -40,11 +40,11 @@ void cancel(app::App& a) {
 
 }  // namespace
 
-bool startsOrEndsPlayback(const app::App& a, app::Ctl c, ClickKind kind) {
+bool startsOrEndsPlayback(const model::ProgramState& a, model::Control c, ClickKind kind) {
     return effectOf(a, c, kind) == Effect::Cancel;
 }
 
-bool admitClick(app::App& a, app::Ctl c, ClickKind kind) {
+bool admitClick(model::ProgramState& a, model::Control c, ClickKind kind) {
     if (!buildPending(a)) return true;
     switch (effectOf(a, c, kind)) {
         case Effect::Cancel:
@@ -58,7 +58,7 @@ bool admitClick(app::App& a, app::Ctl c, ClickKind kind) {
     return true;
 }
 
-void scheduleBuild(app::App& a, int ms, std::function<void()> build) {
+void scheduleBuild(model::ProgramState& a, int ms, std::function<void()> build) {
     cancel(a);
     a.pendingShuffle = a.svc.scheduler.singleShot(ms, [&a, build = std::move(build)] {
         a.pendingShuffle = 0;
@@ -66,6 +66,6 @@ void scheduleBuild(app::App& a, int ms, std::function<void()> build) {
     });
 }
 
-bool buildPending(const app::App& a) { return a.pendingShuffle != 0; }
+bool buildPending(const model::ProgramState& a) { return a.pendingShuffle != 0; }
 
 }  // namespace playback

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "model/app.h"
+#include "model/program_state.h"
 
 namespace playback {
 
@@ -18,13 +18,13 @@ enum class ClickKind { Click, DblClick };
 //   plays its first entry as it would have;
 // - every other click runs and leaves the build alone.
 // Returns whether the handler should run.
-bool admitClick(app::App& a, app::Ctl c, ClickKind kind);
+bool admitClick(model::ProgramState& a, model::Control c, ClickKind kind);
 
 // Whether the click starts or ends playback (the clicks that cancel a waiting build).
-bool startsOrEndsPlayback(const app::App& a, app::Ctl c, ClickKind kind);
+bool startsOrEndsPlayback(const model::ProgramState& a, model::Control c, ClickKind kind);
 
 // Runs `build` after `ms` milliseconds; a build already waiting is dropped for it.
-void scheduleBuild(app::App& a, int ms, std::function<void()> build);
-bool buildPending(const app::App& a);
+void scheduleBuild(model::ProgramState& a, int ms, std::function<void()> build);
+bool buildPending(const model::ProgramState& a);
 
 }  // namespace playback

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "channels/channel_board.h"
-#include "model/app.h"
-#include "model/file_list.h"
-#include "player/media_player.h"
+#include "model/file_names.h"
+#include "model/program_state.h"
+#include "platform/media_player.h"
 
 namespace playback {
 namespace {
@@ -20,24 +20,24 @@ constexpr std::array<std::array<std::string_view, 2>, kPassCount> kPassEndings{{
 
 }  // namespace
 
-bool isQueueMode(app::Mode m) {
-    return m == app::Mode::All || m == app::Mode::Shuffle || m == app::Mode::FolderAll ||
-           m == app::Mode::FolderShuffle;
+bool isQueueMode(model::Mode m) {
+    return m == model::Mode::All || m == model::Mode::Shuffle || m == model::Mode::FolderAll ||
+           m == model::Mode::FolderShuffle;
 }
 
-void startEntry(app::App& a, std::int16_t i) {
+void startEntry(model::ProgramState& a, std::int16_t i) {
     a.svc.player.setFileName(a.store.List1.entry(i));
     a.setNowPlaying(a.svc.player.fileName());
     hintNext(a);  // after setFileName, which drops the hint
 }
 
-std::string nextEntry(const app::App& a) {
+std::string nextEntry(const model::ProgramState& a) {
     const auto last = static_cast<std::int16_t>(a.store.List1.count() - 1);
     if (a.PlayIndex < last) return a.store.List1.entry(a.PlayIndex + 1);
     return {};
 }
 
-void hintNext(app::App& a) { a.svc.player.setNextFileName(nextEntry(a)); }
+void hintNext(model::ProgramState& a) { a.svc.player.setNextFileName(nextEntry(a)); }
 
 bool matchesPass(const std::string& text, int pass) {
     if (pass < 1 || pass > kPassCount || text.size() < 3) return false;
@@ -46,7 +46,7 @@ bool matchesPass(const std::string& text, int pass) {
     return tail == endings[0] || tail == endings[1];
 }
 
-void endOfStream(app::App& a) {
+void endOfStream(model::ProgramState& a) {
     a.setIndicator(false);
     const auto last = static_cast<std::int16_t>(a.store.List1.count() - 1);
     if (a.PlayIndex < last) {
@@ -59,16 +59,16 @@ void endOfStream(app::App& a) {
     }
 }
 
-void playError(app::App& a, const std::string& /*message*/) {
+void playError(model::ProgramState& a, const std::string& /*message*/) {
     // The player shows the message itself. In a queue mode a bad file must not stall
     // continuous play, so it counts as played; the player reports each failure once and
     // asynchronously, so a queue of bad files steps to its end one event at a time.
     if (isQueueMode(a.mode())) endOfStream(a);
 }
 
-void playAllChannels(app::App& a) {
+void playAllChannels(model::ProgramState& a) {
     a.svc.player.stop();
-    app::ListBox& queue = a.store.List1;
+    model::ListBox& queue = a.store.List1;
     queue.clear();
     for (int pass = 1; pass <= kPassCount; ++pass) {
         for (int ch = 1; ch <= channels::kChannelCount; ++ch) {
@@ -80,22 +80,22 @@ void playAllChannels(app::App& a) {
         hintNext(a);
         return;
     }
-    a.setMode(app::Mode::All);
+    a.setMode(model::Mode::All);
     a.setIndicator(true);
     a.PlayIndex = 0;
     startEntry(a, 0);
 }
 
-void playAllFolder(app::App& a) {
+void playAllFolder(model::ProgramState& a) {
     a.svc.player.stop();
-    app::ListBox& queue = a.store.List1;
+    model::ListBox& queue = a.store.List1;
     queue.clear();
     // The queue takes at most 32767 entries; append ignores the rest.
     for (const std::string& name : a.File2.entries()) {
-        if (queue.count() == app::ListBox::kMaxEntries) break;
-        queue.append(browser::fullPath(a.File2.folder(), name));
+        if (queue.count() == model::ListBox::kMaxEntries) break;
+        queue.append(model::fullPath(a.File2.folder(), name));
     }
-    a.setMode(app::Mode::FolderAll);
+    a.setMode(model::Mode::FolderAll);
     a.PlayIndex = 0;
     startEntry(a, 0);
     a.setIndicator(true);

@@ -7,30 +7,30 @@
 
 #include "model/store.h"
 
-namespace app {
-class App;
+namespace model {
+class ProgramState;
 }
 
 namespace playback {
 
 // All, Shuffle and the two folder modes: the modes that play through the queue.
-bool isQueueMode(app::Mode m);
+bool isQueueMode(model::Mode m);
 // Plays queue entry i and shows the player's read-back as the now-playing line.
-void startEntry(app::App& a, std::int16_t i);
+void startEntry(model::ProgramState& a, std::int16_t i);
 // Pass 1..3 of "Play All ch.": whether a channel text ends in mpg/MPG, mp3/MP3, avi/AVI.
 bool matchesPass(const std::string& text, int pass);
 
 // The entry the end-of-stream advance would start now; empty for none.
-std::string nextEntry(const app::App& a);
+std::string nextEntry(const model::ProgramState& a);
 // Hands that entry to the player as its hint; called after every change of the queue or
 // PlayIndex, so the player can make the next file ready before the current one ends.
-void hintNext(app::App& a);
+void hintNext(model::ProgramState& a);
 
-void endOfStream(app::App& a);
+void endOfStream(model::ProgramState& a);
 // A file the player cannot open: in a queue mode, treated as its end.
-void playError(app::App& a, const std::string& message);
+void playError(model::ProgramState& a, const std::string& message);
 
-void playAllChannels(app::App& a);  // Label38
-void playAllFolder(app::App& a);    // Label46
+void playAllChannels(model::ProgramState& a);  // Label38
+void playAllFolder(model::ProgramState& a);    // Label46
 
 }  // namespace playback

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "channels/channel_board.h"
-#include "model/app.h"
-#include "model/file_list.h"
+#include "model/file_names.h"
+#include "model/program_state.h"
+#include "platform/media_player.h"
 #include "playback/pending_build.h"
 #include "playback/play_queue.h"
-#include "player/media_player.h"
 
 namespace playback {
 namespace {
@@ -24,18 +24,18 @@ constexpr int kFolderPauseMs = 1000;
 // keeps a broken one (say, a constant) from hanging the window.
 constexpr int kMaxDraws = 100000;
 
-void clearShuffleLists(app::Store& s) {
+void clearShuffleLists(model::Store& s) {
     s.List1.clear();
     s.List2.clear();
     s.List3.clear();
     s.List4.clear();
 }
 
-void fillPool(app::ListBox& pool, int n) {
+void fillPool(model::ListBox& pool, int n) {
     for (int i = 0; i < n; ++i) pool.append(std::to_string(i));
 }
 
-bool contains(const app::ListBox& list, const std::string& text) {
+bool contains(const model::ListBox& list, const std::string& text) {
     const auto& e = list.entries();
     return std::find(e.begin(), e.end(), text) != e.end();
 }
@@ -49,14 +49,14 @@ int orderIndex(const std::string& text) {
 }
 
 // Reads the candidates in shuffle order into the play queue.
-void queueInOrder(app::Store& s, int positions) {
+void queueInOrder(model::Store& s, int positions) {
     for (int j = 0; j < positions; ++j) {
         const std::string& candidate = s.List2.entry(orderIndex(s.List3.entry(j)));
         if (candidate.size() > 2) s.List1.append(candidate);
     }
 }
 
-void startIfQueued(app::App& a) {
+void startIfQueued(model::ProgramState& a) {
     if (a.store.List1.entry(0).empty()) {
         hintNext(a);
         return;
@@ -67,14 +67,14 @@ void startIfQueued(app::App& a) {
 }
 
 // A whole number 0 <= j < bound, each equally likely for a uniform r.
-int pick(app::Random& random, int bound) {
+int pick(platform::Random& random, int bound) {
     const double product = static_cast<double>(random.next()) * bound;
     if (!(product >= 0.0)) return 0;
     return std::min(static_cast<int>(std::floor(product)), bound - 1);
 }
 
-void buildFolderShuffle(app::App& a) {
-    app::Store& s = a.store;
+void buildFolderShuffle(model::ProgramState& a) {
+    model::Store& s = a.store;
     const int n = s.List2.count();
     fillPool(s.List4, n);
 
@@ -93,7 +93,7 @@ void buildFolderShuffle(app::App& a) {
 
 }  // namespace
 
-int Draw(app::Random& random, int k) {
+int Draw(platform::Random& random, int k) {
     if (k <= 0) return 0;
     const double product = static_cast<double>(k) * static_cast<double>(random.next());
     if (!(product >= 0.0)) return 0;
@@ -105,10 +105,10 @@ int Draw(app::Random& random, int k) {
     return static_cast<int>(whole);
 }
 
-void playShuffleChannels(app::App& a) {
+void playShuffleChannels(model::ProgramState& a) {
     a.svc.player.stop();
-    a.setMode(app::Mode::Shuffle);
-    app::Store& s = a.store;
+    a.setMode(model::Mode::Shuffle);
+    model::Store& s = a.store;
     clearShuffleLists(s);
 
     for (int pass = 1; pass <= 3; ++pass) {
@@ -135,18 +135,18 @@ void playShuffleChannels(app::App& a) {
     startIfQueued(a);
 }
 
-void playShuffleFolder(app::App& a) {
+void playShuffleFolder(model::ProgramState& a) {
     const std::size_t listed = a.File2.entries().size();
     a.PlayIndex = 0;
     a.svc.player.stop();
-    a.setMode(app::Mode::FolderShuffle);
-    app::Store& s = a.store;
+    a.setMode(model::Mode::FolderShuffle);
+    model::Store& s = a.store;
     clearShuffleLists(s);
 
     hintNext(a);  // the queue is empty until the build
     const std::size_t taken = std::min(listed, static_cast<std::size_t>(kFolderCandidates));
     for (std::size_t i = 0; i < taken; ++i)
-        s.List2.append(browser::fullPath(a.File2.folder(), a.File2.entries()[i]));
+        s.List2.append(model::fullPath(a.File2.folder(), a.File2.entries()[i]));
 
     // The pause runs on the scheduler, not in a loop that pumps events, so the window
     // stays live and no handler runs inside this one.

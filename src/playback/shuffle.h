@@ -1,17 +1,19 @@
 // The shuffled builders.
 #pragma once
 
-namespace app {
-class App;
+namespace model {
+class ProgramState;
+}
+namespace platform {
 class Random;
-}  // namespace app
+}
 
 namespace playback {
 
 // A whole number from 0 to k: k * r rounded half to even.
-int Draw(app::Random& random, int k);
+int Draw(platform::Random& random, int k);
 
-void playShuffleChannels(app::App& a);  // Label40
-void playShuffleFolder(app::App& a);    // Label47: starts a one-second pending build
+void playShuffleChannels(model::ProgramState& a);  // Label40
+void playShuffleFolder(model::ProgramState& a);    // Label47: starts a one-second pending build
 
 }  // namespace playback

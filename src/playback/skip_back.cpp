@@ -3,18 +3,18 @@
 #include <cstdint>
 
 #include "channels/channel_board.h"
-#include "model/app.h"
+#include "model/program_state.h"
 #include "playback/play_queue.h"
 
 namespace playback {
 namespace {
 
-using app::Mode;
+using model::Mode;
 
 // Every queue mode wraps at both ends. A PlayIndex outside the queue (left by a
 // builder that queued nothing, or by an older queue) is first brought back into it,
 // so the player is only ever given one of the queue's entries.
-void skipInQueue(app::App& a) {
+void skipInQueue(model::ProgramState& a) {
     const std::int16_t count = a.store.List1.count();
     if (count == 0) return;
     const auto last = static_cast<std::int16_t>(count - 1);
@@ -24,7 +24,7 @@ void skipInQueue(app::App& a) {
     startEntry(a, a.PlayIndex);
 }
 
-void backInQueue(app::App& a) {
+void backInQueue(model::ProgramState& a) {
     const std::int16_t count = a.store.List1.count();
     if (count == 0) return;
     const auto last = static_cast<std::int16_t>(count - 1);
@@ -35,7 +35,7 @@ void backInQueue(app::App& a) {
 
 }  // namespace
 
-void skipClick(app::App& a) {
+void skipClick(model::ProgramState& a) {
     if (isQueueMode(a.mode())) return skipInQueue(a);
     if (a.mode() == Mode::Channel) {
         const int marker = a.channelMarker();
@@ -44,7 +44,7 @@ void skipClick(app::App& a) {
     }
 }
 
-void backClick(app::App& a) {
+void backClick(model::ProgramState& a) {
     if (isQueueMode(a.mode())) return backInQueue(a);
     if (a.mode() == Mode::Channel) {
         const int marker = a.channelMarker();

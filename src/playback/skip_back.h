@@ -1,12 +1,12 @@
 #pragma once
 
-namespace app {
-class App;
+namespace model {
+class ProgramState;
 }
 
 namespace playback {
 
-void skipClick(app::App& a);  // Label48
-void backClick(app::App& a);  // Label49
+void skipClick(model::ProgramState& a);  // Label48
+void backClick(model::ProgramState& a);  // Label49
 
 }  // namespace playback

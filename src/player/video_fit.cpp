@@ -23,13 +23,13 @@ PictureSize scaledInto(PictureSize natural, PictureSize area) {
 
 }  // namespace
 
-PictureSize shownSize(PictureSize natural, DisplaySize size, PictureSize area) {
+PictureSize shownSize(PictureSize natural, platform::DisplaySize size, PictureSize area) {
     if (natural.empty() || area.empty()) return {};
-    if (size == DisplaySize::FullScreen) return scaledInto(natural, area);
+    if (size == platform::DisplaySize::FullScreen) return scaledInto(natural, area);
     PictureSize wanted = natural;
-    if (size == DisplaySize::Half)
+    if (size == platform::DisplaySize::Half)
         wanted = {std::max(1, natural.width / 2), std::max(1, natural.height / 2)};
-    else if (size == DisplaySize::Double)
+    else if (size == platform::DisplaySize::Double)
         wanted = {natural.width * 2, natural.height * 2};
     if (wanted.width <= area.width && wanted.height <= area.height) return wanted;
     return scaledInto(natural, area);

@@ -2,7 +2,7 @@
 // paints it and the engine that scales it, so both agree on the size shown.
 #pragma once
 
-#include "player/media_player.h"
+#include "platform/media_player.h"
 
 namespace player {
 
@@ -17,6 +17,6 @@ struct PictureSize {
 // half or double as chosen, and scaled down keeping its aspect ratio where that would
 // not fit. FullScreen fills `area` (the screen) as far as the aspect ratio allows.
 // Empty when either size is.
-PictureSize shownSize(PictureSize natural, DisplaySize size, PictureSize area);
+PictureSize shownSize(PictureSize natural, platform::DisplaySize size, PictureSize area);
 
 }  // namespace player

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/app.h"
+#include "model/program_state.h"
+#include "platform/media_player.h"
 #include "platform/sound_devices.h"
-#include "player/media_player.h"
 
 namespace ui {
 
@@ -21,32 +21,33 @@ constexpr std::string_view kFlagOff = "off";
 
 }  // namespace
 
-void muteClick(app::App& a) {
-    player::MediaPlayer& p = a.svc.player;
+void muteClick(model::ProgramState& a) {
+    platform::MediaPlayer& p = a.svc.player;
     const bool muting = !p.mute();
     p.setMute(muting);
-    a.form1.setForeColor(app::label(41), muting ? app::kRed : app::kWhite);
+    a.form1.setForeColor(model::labelControl(41), muting ? model::kRed : model::kWhite);
 }
 
-void levelClick(app::App& a) {
-    a.form1.setVisible(app::Ctl::HScroll1, true);
-    a.form1.setCaption(app::label(52), kFlagOn);
+void levelClick(model::ProgramState& a) {
+    a.form1.setVisible(model::Control::HScroll1, true);
+    a.form1.setCaption(model::labelControl(52), kFlagOn);
 }
 
-void levelDblClick(app::App& a) {
-    a.form1.setVisible(app::Ctl::HScroll1, false);
-    a.form1.setCaption(app::label(52), kFlagOff);
+void levelDblClick(model::ProgramState& a) {
+    a.form1.setVisible(model::Control::HScroll1, false);
+    a.form1.setCaption(model::labelControl(52), kFlagOff);
 }
 
-void sliderChange(app::App& a) {
+void sliderChange(model::ProgramState& a) {
     // Wide enough that a value set by the program past the slider's range cannot overflow.
-    const long long level = static_cast<long long>(a.form1.value(app::Ctl::HScroll1)) + 32768;
+    const long long level = static_cast<long long>(a.form1.value(model::Control::HScroll1)) + 32768;
     char buf[24];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, level);
     (void)ec;  // 24 characters hold any long long
-    a.form1.setCaption(app::Ctl::Text2, std::string_view(buf, static_cast<std::size_t>(end - buf)));
+    a.form1.setCaption(model::Control::Text2,
+                       std::string_view(buf, static_cast<std::size_t>(end - buf)));
 
-    const long long readBack = app::leadingNumber(a.form1.caption(app::Ctl::Text2));
+    const long long readBack = model::leadingNumber(a.form1.caption(model::Control::Text2));
     if (readBack < 0 || readBack > 0xFFFF) {
         a.svc.messages.show(kLevelMessage, kLevelTitle);
         return;

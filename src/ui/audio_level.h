@@ -2,8 +2,8 @@
 
 #include <string>
 
-namespace app {
-class App;
+namespace model {
+class ProgramState;
 }
 
 namespace ui {
@@ -12,9 +12,9 @@ namespace ui {
 extern const std::string kLevelMessage;
 extern const std::string kLevelTitle;
 
-void muteClick(app::App& a);      // Label41
-void levelClick(app::App& a);     // Label51 Click
-void levelDblClick(app::App& a);  // Label51 DblClick
-void sliderChange(app::App& a);   // HScroll1 Change
+void muteClick(model::ProgramState& a);      // Label41
+void levelClick(model::ProgramState& a);     // Label51 Click
+void levelDblClick(model::ProgramState& a);  // Label51 DblClick
+void sliderChange(model::ProgramState& a);   // HScroll1 Change
 
 }  // namespace ui

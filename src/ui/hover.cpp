@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/app.h"
-#include "player/media_player.h"
+#include "model/program_state.h"
+#include "platform/media_player.h"
 
 namespace ui {
 namespace {
 
 // "x:y" of a screen position, written into `buf` without allocating.
 // An int takes at most 11 characters, so each half has room of its own.
-std::string_view formatPosition(char (&buf)[24], app::Point p) {
+std::string_view formatPosition(char (&buf)[24], platform::Point p) {
     char* end = std::to_chars(buf, buf + 11, p.x).ptr;
     *end++ = ':';
     end = std::to_chars(end, end + 11, p.y).ptr;
@@ -21,35 +21,35 @@ std::string_view formatPosition(char (&buf)[24], app::Point p) {
 
 }  // namespace
 
-void hoverPass(app::App& a) {
-    const app::Point screen = a.svc.pointer.position();
+void hoverPass(model::ProgramState& a) {
+    const platform::Point screen = a.svc.pointer.position();
 
     char buf[24];
-    a.form1.setCaption(app::Ctl::Command1, formatPosition(buf, screen));
+    a.form1.setCaption(model::Control::Command1, formatPosition(buf, screen));
 
     // The rectangles are window pixels, so the pointer is taken into the window first.
     // 64-bit so that no coordinate or edge sum can overflow.
     const std::int64_t x = std::int64_t{screen.x} - a.windowOrigin.x;
     const std::int64_t y = std::int64_t{screen.y} - a.windowOrigin.y;
 
-    const app::Ctl muteLabel = app::label(41);
-    for (const app::Ctl c : app::buttonLabels()) {
-        const app::Rect& r = a.form1.rect(c);
+    const model::Control muteLabel = model::labelControl(41);
+    for (const model::Control c : model::buttonLabels()) {
+        const model::Rect& r = a.form1.rect(c);
         const std::int64_t left = r.left, top = r.top;
         const std::int64_t right = left + r.width, bottom = top + r.height;
 
         // Strict edges: on the boundary no test holds and the label keeps its colour.
         const bool outside = left > x || right < x || top > y || bottom < y;
         if (outside) {
-            a.form1.setForeColor(c, app::kWhite);
+            a.form1.setForeColor(c, model::kWhite);
             continue;
         }
         if (c == muteLabel && a.svc.player.mute()) {
-            a.form1.setForeColor(c, app::kRed);  // inside or on the edge
+            a.form1.setForeColor(c, model::kRed);  // inside or on the edge
             continue;
         }
         const bool inside = left < x && x < right && top < y && y < bottom;
-        if (inside) a.form1.setForeColor(c, app::kYellow);
+        if (inside) a.form1.setForeColor(c, model::kYellow);
     }
 }
 

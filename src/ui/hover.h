@@ -2,14 +2,14 @@
 
 #include <cstdint>
 
-namespace app {
-class App;
+namespace model {
+class ProgramState;
 }
 
 namespace ui {
 
 // One hover pass: Timer1 Timer and Command1 Click.
-void hoverPass(app::App& a);
+void hoverPass(model::ProgramState& a);
 
 // When Timer1 runs the hover pass. A pass can only change what it shows when the pointer
 // moved or a handler changed the window, so it runs on those and otherwise sleeps: a

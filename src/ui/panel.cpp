@@ -1,48 +1,48 @@
 #include "ui/panel.h"
 
-#include "model/app.h"
-#include "player/media_player.h"
+#include "model/program_state.h"
+#include "platform/media_player.h"
 
 namespace ui {
 namespace {
 
-using app::Ctl;
+using model::Control;
 
-void setRange(app::WindowModel& w, Ctl first, Ctl last, bool shown) {
-    for (int i = app::index(first); i <= app::index(last); ++i) {
-        w.setVisible(static_cast<Ctl>(i), shown);
+void setRange(model::WindowModel& w, Control first, Control last, bool shown) {
+    for (int i = model::controlIndex(first); i <= model::controlIndex(last); ++i) {
+        w.setVisible(static_cast<Control>(i), shown);
     }
 }
 
-void setLabels(app::WindowModel& w, int first, int last, bool shown) {
-    setRange(w, app::label(first), app::label(last), shown);
+void setLabels(model::WindowModel& w, int first, int last, bool shown) {
+    setRange(w, model::labelControl(first), model::labelControl(last), shown);
 }
 
 // One walk through the panel in its fixed order. MediaPlayer1, Command1, Text2 and
 // Timer1 are not part of it: the video and the level box stay as they are.
-void walkPanel(app::App& a, bool shown) {
-    app::WindowModel& w = a.form1;
-    w.setVisible(Ctl::Text1, shown);
-    w.setVisible(Ctl::File1, shown);
-    w.setVisible(Ctl::File2, shown);
-    w.setVisible(Ctl::Drive1, shown);
-    w.setVisible(Ctl::Dir1, shown);
-    setRange(w, app::check(1), app::check(8), shown);
+void walkPanel(model::ProgramState& a, bool shown) {
+    model::WindowModel& w = a.form1;
+    w.setVisible(Control::Text1, shown);
+    w.setVisible(Control::File1, shown);
+    w.setVisible(Control::File2, shown);
+    w.setVisible(Control::Drive1, shown);
+    w.setVisible(Control::Dir1, shown);
+    setRange(w, model::checkBoxControl(1), model::checkBoxControl(8), shown);
     // The slider comes back only if the user left it open.
     if (!shown) {
-        w.setVisible(Ctl::HScroll1, false);
-    } else if (w.caption(app::label(52)) == "on") {
-        w.setVisible(Ctl::HScroll1, true);
+        w.setVisible(Control::HScroll1, false);
+    } else if (w.caption(model::labelControl(52)) == "on") {
+        w.setVisible(Control::HScroll1, true);
     }
     setLabels(w, 1, 51, shown);
-    w.setVisible(app::label(52), false);  // the flag itself is never shown
-    w.setVisible(app::label(53), shown);
-    if (shown && a.svc.player.mute()) w.setForeColor(app::label(41), app::kRed);
+    w.setVisible(model::labelControl(52), false);  // the flag itself is never shown
+    w.setVisible(model::labelControl(53), shown);
+    if (shown && a.svc.player.mute()) w.setForeColor(model::labelControl(41), model::kRed);
 }
 
 }  // namespace
 
-void hidePanel(app::App& a) { walkPanel(a, false); }
-void showPanel(app::App& a) { walkPanel(a, true); }
+void hidePanel(model::ProgramState& a) { walkPanel(a, false); }
+void showPanel(model::ProgramState& a) { walkPanel(a, true); }
 
 }  // namespace ui

@@ -1,13 +1,13 @@
 // Panel show and hide. The ui/ folder builds on the model, the player interface and platform/.
 #pragma once
 
-namespace app {
-class App;
+namespace model {
+class ProgramState;
 }
 
 namespace ui {
 
-void hidePanel(app::App& a);  // Form1 Click on the background, or Enter
-void showPanel(app::App& a);  // Form1 DblClick, or Esc
+void hidePanel(model::ProgramState& a);  // Form1 Click on the background, or Enter
+void showPanel(model::ProgramState& a);  // Form1 DblClick, or Esc
 
 }  // namespace ui

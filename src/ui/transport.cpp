@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/app.h"
-#include "player/media_player.h"
+#include "model/program_state.h"
+#include "platform/media_player.h"
 
 namespace ui {
 namespace {
@@ -13,7 +13,7 @@ constexpr std::string_view kPauseCaption = "Pause";
 constexpr std::string_view kRestartCaption = "ReStart >Double Crick!";
 
 // Anything assigned counts as loaded, the "Stop" of stop-by-name included.
-bool loaded(app::App& a) { return !a.svc.player.fileName().empty(); }
+bool loaded(model::ProgramState& a) { return !a.svc.player.fileName().empty(); }
 
 // The enlarged window's player cannot take these; mp3 is caught by its last digit.
 bool refusedByEnlargedWindow(std::string_view name) {
@@ -25,27 +25,27 @@ bool refusedByEnlargedWindow(std::string_view name) {
 
 }  // namespace
 
-void stopClick(app::App& a) {
-    a.svc.player.setFileName(a.form1.caption(app::label(35)));
-    a.setMode(app::Mode::None);
+void stopClick(model::ProgramState& a) {
+    a.svc.player.setFileName(a.form1.caption(model::labelControl(35)));
+    a.setMode(model::Mode::None);
     a.setNowPlaying("");
     a.setIndicator(false);
 }
 
-void pauseClick(app::App& a) {
+void pauseClick(model::ProgramState& a) {
     if (!loaded(a)) return;
     a.svc.player.pause();
-    a.form1.setCaption(app::label(45), kRestartCaption);
+    a.form1.setCaption(model::labelControl(45), kRestartCaption);
 }
 
-void pauseDblClick(app::App& a) {
+void pauseDblClick(model::ProgramState& a) {
     if (!loaded(a)) return;
     a.svc.player.play();
-    a.form1.setCaption(app::label(45), kPauseCaption);
+    a.form1.setCaption(model::labelControl(45), kPauseCaption);
 }
 
-void displaySizeClick(app::App& a, int label) {
-    using player::DisplaySize;
+void displaySizeClick(model::ProgramState& a, int label) {
+    using platform::DisplaySize;
     DisplaySize size;
     switch (label) {
         case 21:
@@ -67,28 +67,28 @@ void displaySizeClick(app::App& a, int label) {
     a.svc.player.setDisplaySize(size);
 }
 
-void controlPanelClick(app::App& a) {
-    player::MediaPlayer& p = a.svc.player;
+void controlPanelClick(model::ProgramState& a) {
+    platform::MediaPlayer& p = a.svc.player;
     p.setControlPanel(!p.controlPanel());
 }
 
-void tripleSizeClick(app::App& a) {
-    player::MediaPlayer& main = a.svc.player;
+void tripleSizeClick(model::ProgramState& a) {
+    platform::MediaPlayer& main = a.svc.player;
     if (refusedByEnlargedWindow(main.fileName())) return;
 
     a.svc.form3.ensurePlayer().setFileName(main.fileName());
     a.svc.form3.show();
     main.pause();
-    player::MediaPlayer& enlarged = a.svc.form3.ensurePlayer();
+    platform::MediaPlayer& enlarged = a.svc.form3.ensurePlayer();
     enlarged.setPosition(main.position());
     enlarged.play();
 }
 
-void form3KeyDown(app::App& a, int keyCode) {
-    if (keyCode != app::kKeyEsc) return;
+void form3KeyDown(model::ProgramState& a, int keyCode) {
+    if (keyCode != model::kKeyEsc) return;
     // Only an open window has a player; asking for one would create the window.
     if (!a.svc.form3.isOpen()) return;
-    player::MediaPlayer& enlarged = a.svc.form3.ensurePlayer();
+    platform::MediaPlayer& enlarged = a.svc.form3.ensurePlayer();
     enlarged.pause();
     a.svc.player.setPosition(enlarged.position());
     a.svc.form3.close();

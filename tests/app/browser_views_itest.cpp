@@ -18,7 +18,7 @@
 
 namespace {
 
-using app::Ctl;
+using model::Control;
 using Names = std::vector<std::string>;
 
 void press(QWidget* w, Qt::Key key) {
@@ -59,7 +59,7 @@ class BrowserViewsTest : public ::testing::Test {
         t.dir.write("mpdata/x.mlt", playlist("/m/x.mpg"));
         t.dir.write("mpdata/y.mlt", playlist("/m/y.mpg"));
         ASSERT_TRUE(t.start());
-        form.resize(app::kForm1Width, app::kForm1Height);
+        form.resize(model::kForm1Width, model::kForm1Height);
         views = std::make_unique<browser::qt::BrowserViews>(&form, t.app, [this] {
             ++events;
             views->sync();
@@ -67,7 +67,7 @@ class BrowserViewsTest : public ::testing::Test {
         views->sync();
         form.show();
     }
-    QListWidget* list(Ctl c) const { return qobject_cast<QListWidget*>(views->widget(c)); }
+    QListWidget* list(Control c) const { return qobject_cast<QListWidget*>(views->widget(c)); }
 
     fakes::TestApp t;
     QWidget form;
@@ -76,7 +76,7 @@ class BrowserViewsTest : public ::testing::Test {
 };
 
 TEST_F(BrowserViewsTest, TheFolderFilesShowInTheMediaList) {
-    QListWidget* files = list(Ctl::File2);
+    QListWidget* files = list(Control::File2);
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(files->geometry(), QRect(24, 352, 137, 186));
     ASSERT_EQ(files->count(), 4);
@@ -85,17 +85,17 @@ TEST_F(BrowserViewsTest, TheFolderFilesShowInTheMediaList) {
     EXPECT_EQ(files->item(2)->text(), "10.mpg");
     EXPECT_EQ(files->item(3)->text(), QFile::decodeName("z\xff.mp3"));
     EXPECT_EQ(files->currentRow(), -1);
-    EXPECT_NE(qobject_cast<QComboBox*>(views->widget(Ctl::Drive1)), nullptr);
-    EXPECT_EQ(views->widget(Ctl::Label1), nullptr);
+    EXPECT_NE(qobject_cast<QComboBox*>(views->widget(Control::Drive1)), nullptr);
+    EXPECT_EQ(views->widget(Control::Label1), nullptr);
 
-    t.app.form1.setVisible(Ctl::File2, false);
+    t.app.form1.setVisible(Control::File2, false);
     views->sync();
     EXPECT_TRUE(files->isHidden());
     EXPECT_TRUE(t.player.calls.empty());  // showing the model raises no click
 }
 
 TEST_F(BrowserViewsTest, AKeyboardSelectionPlaysTheFileByItsFullPath) {
-    QListWidget* files = list(Ctl::File2);
+    QListWidget* files = list(Control::File2);
     t.app.File2.setSelectionIndex(0);
     views->sync();
     ASSERT_EQ(files->currentRow(), 0);
@@ -105,7 +105,7 @@ TEST_F(BrowserViewsTest, AKeyboardSelectionPlaysTheFileByItsFullPath) {
     const std::string folder = t.dir.path().string();
     EXPECT_EQ(t.app.File2.selectionIndex(), 1);
     EXPECT_EQ(t.player.assigned(), Names{folder + "/2.mpg"});
-    EXPECT_EQ(t.app.mode(), app::Mode::FileList);
+    EXPECT_EQ(t.app.mode(), model::Mode::FileList);
     EXPECT_EQ(events, 1);
 
     // The path comes from the model's bytes, not from the text shown.
@@ -114,14 +114,14 @@ TEST_F(BrowserViewsTest, AKeyboardSelectionPlaysTheFileByItsFullPath) {
 }
 
 TEST_F(BrowserViewsTest, APointerClickOnTheCurrentFilePlaysItAgain) {
-    QListWidget* files = list(Ctl::File2);
+    QListWidget* files = list(Control::File2);
     const std::string one = t.dir.path().string() + "/1.mpg";
     clickRow(files, 0);
     EXPECT_EQ(t.player.assigned(), Names{one});
-    app::onClick(t.app, app::label(35));  // Stop
+    app::onClick(t.app, model::labelControl(35));  // Stop
     clickRow(files, 0);
     EXPECT_EQ(t.player.assigned(), (Names{one, "Stop", one}));
-    EXPECT_EQ(t.app.mode(), app::Mode::FileList);
+    EXPECT_EQ(t.app.mode(), model::Mode::FileList);
     EXPECT_EQ(t.app.File2.selectionIndex(), 0);
     EXPECT_EQ(events, 2);
 
@@ -137,22 +137,22 @@ TEST_F(BrowserViewsTest, APointerClickOnTheCurrentFilePlaysItAgain) {
 }
 
 TEST_F(BrowserViewsTest, APointerClickOnTheCurrentPlayListLoadsItAgain) {
-    QListWidget* lists = list(Ctl::File1);
+    QListWidget* lists = list(Control::File1);
     ASSERT_EQ(lists->count(), 2);
     clickRow(lists, 0);
-    EXPECT_EQ(t.app.form1.caption(app::label(1)), "/m/x.mpg");
-    app::onClick(t.app, app::label(44));
-    app::onDblClick(t.app, app::label(44));  // Reset
-    ASSERT_EQ(t.app.form1.caption(app::label(1)), "ch.1");
+    EXPECT_EQ(t.app.form1.caption(model::labelControl(1)), "/m/x.mpg");
+    app::onClick(t.app, model::labelControl(44));
+    app::onDblClick(t.app, model::labelControl(44));  // Reset
+    ASSERT_EQ(t.app.form1.caption(model::labelControl(1)), "ch.1");
     clickRow(lists, 0);
-    EXPECT_EQ(t.app.form1.caption(app::label(1)), "/m/x.mpg");
+    EXPECT_EQ(t.app.form1.caption(model::labelControl(1)), "/m/x.mpg");
     press(lists, Qt::Key_Down);
-    EXPECT_EQ(t.app.form1.caption(app::label(1)), "/m/y.mpg");
+    EXPECT_EQ(t.app.form1.caption(model::labelControl(1)), "/m/y.mpg");
     EXPECT_TRUE(t.player.assigned() == Names{"Stop"});
 }
 
 TEST_F(BrowserViewsTest, EveryArrowKeyMoveIsAClickAndNoMoveIsNone) {
-    QListWidget* files = list(Ctl::File2);
+    QListWidget* files = list(Control::File2);
     const std::string folder = t.dir.path().string();
     press(files, Qt::Key_Down);  // from no selection to the first file
     press(files, Qt::Key_Down);
@@ -169,45 +169,45 @@ TEST_F(BrowserViewsTest, FocusAloneNeitherPlaysNorLoads) {
     channels::setChannelText(t.app, 4, "/m/unsaved.mpg");
     for (const Qt::FocusReason reason : {Qt::TabFocusReason, Qt::BacktabFocusReason,
                                          Qt::ActiveWindowFocusReason, Qt::OtherFocusReason}) {
-        for (const Ctl c : {Ctl::File2, Ctl::File1}) {
+        for (const Control c : {Control::File2, Control::File1}) {
             SCOPED_TRACE(static_cast<int>(reason));
             focusIn(list(c), reason);
             EXPECT_EQ(list(c)->currentRow(), -1);
         }
     }
     EXPECT_TRUE(t.player.calls.empty());
-    EXPECT_EQ(t.app.form1.caption(app::label(4)), "/m/unsaved.mpg");
+    EXPECT_EQ(t.app.form1.caption(model::labelControl(4)), "/m/unsaved.mpg");
     EXPECT_EQ(t.app.File1.selectionIndex(), -1);
     EXPECT_EQ(events, 0);
 
     // Del leaves File1 with nothing selected; coming back to the window loads nothing.
-    QListWidget* lists = list(Ctl::File1);
+    QListWidget* lists = list(Control::File1);
     clickRow(lists, 1);
     channels::setChannelText(t.app, 4, "/m/unsaved.mpg");
-    app::onClick(t.app, app::label(33));  // Del
+    app::onClick(t.app, model::labelControl(33));  // Del
     views->sync();
     ASSERT_EQ(lists->count(), 1);
     focusIn(lists, Qt::ActiveWindowFocusReason);
-    EXPECT_EQ(t.app.form1.caption(app::label(4)), "/m/unsaved.mpg");
+    EXPECT_EQ(t.app.form1.caption(model::labelControl(4)), "/m/unsaved.mpg");
     EXPECT_EQ(t.app.File1.selectionIndex(), -1);
 }
 
 TEST_F(BrowserViewsTest, TabIntoEachListNeitherPlaysNorLoads) {
     form.activateWindow();
-    list(Ctl::Dir1)->setFocus(Qt::OtherFocusReason);
+    list(Control::Dir1)->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
-    for (const Ctl c : {Ctl::File2, Ctl::File1}) {
+    for (const Control c : {Control::File2, Control::File1}) {
         press(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), list(c));
         EXPECT_EQ(list(c)->currentRow(), -1);
     }
     EXPECT_TRUE(t.player.calls.empty());
-    EXPECT_EQ(t.app.form1.caption(app::label(1)), "ch.1");
+    EXPECT_EQ(t.app.form1.caption(model::labelControl(1)), "ch.1");
     EXPECT_EQ(events, 0);
 
     // Down from there is the user's own move: the first entry.
-    press(list(Ctl::File1), Qt::Key_Down);
-    EXPECT_EQ(t.app.form1.caption(app::label(1)), "/m/x.mpg");
+    press(list(Control::File1), Qt::Key_Down);
+    EXPECT_EQ(t.app.form1.caption(model::labelControl(1)), "/m/x.mpg");
 }
 
 // The same through the window system: the window loses the focus to a message box or to
@@ -221,7 +221,7 @@ TEST_F(BrowserViewsTest, TheWindowComingBackLoadsNothing) {
             return false;
         }
     } seen;
-    for (const Ctl c : {Ctl::File1, Ctl::File2}) {
+    for (const Control c : {Control::File1, Control::File2}) {
         SCOPED_TRACE(static_cast<int>(c));
         form.activateWindow();
         list(c)->setFocus(Qt::OtherFocusReason);
@@ -244,7 +244,7 @@ TEST_F(BrowserViewsTest, TheWindowComingBackLoadsNothing) {
         EXPECT_EQ(list(c)->currentRow(), -1);
     }
     EXPECT_TRUE(t.player.calls.empty());
-    EXPECT_EQ(t.app.form1.caption(app::label(4)), "/m/unsaved.mpg");
+    EXPECT_EQ(t.app.form1.caption(model::labelControl(4)), "/m/unsaved.mpg");
     EXPECT_EQ(events, 0);
 }
 
@@ -257,12 +257,12 @@ TEST_F(BrowserViewsTest, SelectionsMadeByTheProgramAreNoClicks) {
     t.app.File2.refresh();
     views->sync();
     EXPECT_TRUE(t.player.calls.empty());
-    EXPECT_EQ(t.app.form1.caption(app::label(1)), "ch.1");
+    EXPECT_EQ(t.app.form1.caption(model::labelControl(1)), "ch.1");
     EXPECT_EQ(events, 0);
 }
 
 TEST_F(BrowserViewsTest, TheDriveListGoesBackToWhereEachDriveWasLeft) {
-    auto* drives = qobject_cast<QComboBox*>(views->widget(Ctl::Drive1));
+    auto* drives = qobject_cast<QComboBox*>(views->widget(Control::Drive1));
     if (t.app.Drive1.drives().size() < 2 || t.app.Drive1.current() != 0)
         GTEST_SKIP() << "needs a home drive apart from the working folder's";
     const std::string wf = t.dir.path().string();
@@ -288,7 +288,7 @@ TEST_F(BrowserViewsTest, TheDriveListGoesBackToWhereEachDriveWasLeft) {
 }
 
 TEST_F(BrowserViewsTest, OpeningAFolderShowsItsFiles) {
-    QListWidget* dirs = list(Ctl::Dir1);
+    QListWidget* dirs = list(Control::Dir1);
     const auto& items = t.app.Dir1.items();
     int sub = -1;
     for (std::size_t i = 0; i < items.size(); ++i)
@@ -298,7 +298,7 @@ TEST_F(BrowserViewsTest, OpeningAFolderShowsItsFiles) {
     dirs->setCurrentRow(sub);
     press(dirs, Qt::Key_Return);
     EXPECT_EQ(t.app.Dir1.folder(), (t.dir.path() / "sub").string());
-    QListWidget* files = list(Ctl::File2);
+    QListWidget* files = list(Control::File2);
     ASSERT_EQ(files->count(), 1);
     EXPECT_EQ(files->item(0)->text(), "in.mp3");
     EXPECT_TRUE(t.player.calls.empty());

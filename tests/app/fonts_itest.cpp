@@ -12,13 +12,13 @@ namespace {
 TEST(Fonts, TheTitleFaceIsACondensedFaceAtNormalWeightThatFitsItsLabel) {
     app::qt::installFontSubstitutions();
 
-    const QFont title = app::qt::controlFont(app::Font::Title);
+    const QFont title = app::qt::controlFont(model::Font::Title);
     const QFontInfo face(title);
     EXPECT_EQ(face.weight(), QFont::Normal) << face.family().toStdString();
     EXPECT_FALSE(face.bold());
     EXPECT_TRUE(face.family().contains("Condensed")) << face.family().toStdString();
 
-    const app::Layout& l = app::layoutOf(app::label(36));
+    const model::Layout& l = model::layoutOf(model::labelControl(36));
     const QFontMetrics m(title);
     // Capitals as tall as the original face's at its size, and the whole caption, with
     // its ascent and descent, inside the label.

@@ -12,25 +12,25 @@
 #include "app/qt/main_window.h"
 #include "fakes/fakes.h"
 #include "fakes/qt_environment.h"
-#include "model/app.h"
+#include "model/program_state.h"
 
 namespace {
 
-using app::Ctl;
-using app::label;
+using model::Control;
+using model::labelControl;
 
 // Which of the window's widgets paint, and where the window paints itself.
 class PaintLog : public QObject {
   public:
     explicit PaintLog(app::qt::MainWindow& w) : window_(w) {
         w.installEventFilter(this);
-        for (int i = 0; i < app::kControlCount; ++i)
-            if (QWidget* c = w.widgetFor(static_cast<Ctl>(i))) {
+        for (int i = 0; i < model::kControlCount; ++i)
+            if (QWidget* c = w.widgetFor(static_cast<Control>(i))) {
                 c->installEventFilter(this);
-                names_[c] = static_cast<Ctl>(i);
+                names_[c] = static_cast<Control>(i);
             }
     }
-    std::set<Ctl> painted;
+    std::set<Control> painted;
     QRegion windowRegion;
 
   protected:
@@ -45,7 +45,7 @@ class PaintLog : public QObject {
 
   private:
     app::qt::MainWindow& window_;
-    std::map<const QObject*, Ctl> names_;
+    std::map<const QObject*, Control> names_;
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -68,12 +68,12 @@ class MainWindowTest : public ::testing::Test {
         window->pointerNews(true, true);
         settle();
     }
-    static QPoint centre(Ctl c) {
-        const app::Rect& r = app::layoutOf(c).rect;
+    static QPoint centre(Control c) {
+        const model::Rect& r = model::layoutOf(c).rect;
         return {r.left + r.width / 2, r.top + r.height / 2};
     }
-    static QRect rectOf(Ctl c) {
-        const app::Rect& r = app::layoutOf(c).rect;
+    static QRect rectOf(Control c) {
+        const model::Rect& r = model::layoutOf(c).rect;
         return {r.left, r.top, r.width, r.height};
     }
 
@@ -85,12 +85,12 @@ class MainWindowTest : public ::testing::Test {
 // Only a label whose colour changes repaints, and only its own rectangle of the window.
 // The last cases: Audio Mute, red while muted whether inside or on the edge.
 TEST_F(MainWindowTest, AMoveRepaintsOnlyTheLabelsWhoseColourChanged) {
-    const Ctl a = label(1), b = label(2), mute = label(41);
+    const Control a = labelControl(1), b = labelControl(2), mute = labelControl(41);
     struct Case {
         const char* what;
         QPoint to;
         bool muted;
-        std::set<Ctl> repainted;
+        std::set<Control> repainted;
     };
     const Case cases[] = {
         {"onto a label", centre(a), false, {a}},
@@ -109,11 +109,11 @@ TEST_F(MainWindowTest, AMoveRepaintsOnlyTheLabelsWhoseColourChanged) {
         moveTo(c.to);
         // A changed label is transparent, so a neighbour overlapping it repaints with it.
         QRegion allowed;
-        for (Ctl r : c.repainted) allowed += rectOf(r);
-        for (Ctl r : c.repainted) EXPECT_TRUE(log->painted.count(r)) << app::controlName(r);
-        for (Ctl p : log->painted)
+        for (Control r : c.repainted) allowed += rectOf(r);
+        for (Control r : c.repainted) EXPECT_TRUE(log->painted.count(r)) << model::controlName(r);
+        for (Control p : log->painted)
             EXPECT_TRUE(allowed.intersects(window->widgetFor(p)->geometry()))
-                << app::controlName(p) << " repainted";
+                << model::controlName(p) << " repainted";
         EXPECT_TRUE(log->windowRegion.subtracted(allowed).isEmpty())
             << "the window painted outside the changed labels";
     }
@@ -122,7 +122,7 @@ TEST_F(MainWindowTest, AMoveRepaintsOnlyTheLabelsWhoseColourChanged) {
 // A label recoloured by the pass, then renamed, shows the new name; a channel name too long
 // for its label is cut in the middle and whole in the tip.
 TEST_F(MainWindowTest, ARecolouredLabelStillTakesANewName) {
-    const Ctl channel = label(1);
+    const Control channel = labelControl(1);
     auto* shown = qobject_cast<QLabel*>(window->widgetFor(channel));
     ASSERT_NE(shown, nullptr);
     moveTo(centre(channel));
@@ -162,8 +162,8 @@ QPoint inkCorner(QWidget* w) {
 // fonts: a taller or wider rectangle leaves it where it is.
 TEST_F(MainWindowTest, ALabelsTextStartsAtItsTopLeftCorner) {
     app::qt::installFontSubstitutions();
-    for (Ctl c : {label(1), label(28), label(36)}) {
-        SCOPED_TRACE(std::string(app::controlName(c)));
+    for (Control c : {labelControl(1), labelControl(28), labelControl(36)}) {
+        SCOPED_TRACE(std::string(model::controlName(c)));
         QWidget* w = window->widgetFor(c);
         const QPoint corner = inkCorner(w);
         ASSERT_GE(corner.y(), 0) << "no text drawn";

@@ -9,8 +9,8 @@
 
 namespace {
 
-using app::Ctl;
-using app::label;
+using model::Control;
+using model::labelControl;
 namespace fs = std::filesystem;
 
 TEST(Startup, RefusesAScreenThatIsNot768HighAndTouchesNothing) {
@@ -40,8 +40,8 @@ TEST(Startup, FirstStartCreatesTheDataFolderAndEightOffFiles) {
         EXPECT_EQ(fakes::readFile(data / ("check" + std::to_string(n) + ".set")), "off\r\n") << n;
     }
     EXPECT_TRUE(t.messages.shown.empty());
-    EXPECT_TRUE(t.app.form1.checked(app::check(1)));
-    EXPECT_TRUE(t.app.form1.checked(app::check(2)));
+    EXPECT_TRUE(t.app.form1.checked(model::checkBoxControl(1)));
+    EXPECT_TRUE(t.app.form1.checked(model::checkBoxControl(2)));
     // Nothing is left behind from the atomic writes.
     int files = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(data)) ++files;
@@ -86,7 +86,7 @@ TEST(Startup, OnlyTheExactFirstLineOnMeansOn) {
         fakes::TestApp t;
         t.dir.write("mpdata/check6.set", c.bytes);
         ASSERT_TRUE(t.start());
-        EXPECT_EQ(t.app.form1.checked(app::check(6)), c.on) << '"' << c.bytes << '"';
+        EXPECT_EQ(t.app.form1.checked(model::checkBoxControl(6)), c.on) << '"' << c.bytes << '"';
     }
 }
 
@@ -95,8 +95,8 @@ TEST(Startup, AnEmptySwitchFileDoesNotInheritThePreviousText) {
     t.dir.write("mpdata/check3.set", "on\r\n");
     t.dir.write("mpdata/check4.set", "");
     ASSERT_TRUE(t.start());
-    EXPECT_TRUE(t.app.form1.checked(app::check(3)));
-    EXPECT_FALSE(t.app.form1.checked(app::check(4)));
+    EXPECT_TRUE(t.app.form1.checked(model::checkBoxControl(3)));
+    EXPECT_FALSE(t.app.form1.checked(model::checkBoxControl(4)));
     EXPECT_NE(t.app.store.switchTexts[3], "on");
 }
 
@@ -118,8 +118,8 @@ TEST(Startup, ReadsTheLeftChannelIntoTheLevelTextAndSlider) {
         t.sound.devices.push_back({});
         t.sound.devices[0].volume = c.packed;
         ASSERT_TRUE(t.start());
-        EXPECT_EQ(t.app.form1.caption(Ctl::Text2), c.text);
-        EXPECT_EQ(t.app.form1.value(Ctl::HScroll1), c.slider);
+        EXPECT_EQ(t.app.form1.caption(Control::Text2), c.text);
+        EXPECT_EQ(t.app.form1.value(Control::HScroll1), c.slider);
         EXPECT_EQ(t.sound.devices[0].writes, c.writes) << c.text;
     }
 }
@@ -127,26 +127,26 @@ TEST(Startup, ReadsTheLeftChannelIntoTheLevelTextAndSlider) {
 TEST(Startup, NoDeviceGivesLevelZero) {
     fakes::TestApp t;
     ASSERT_TRUE(t.start());
-    EXPECT_EQ(t.app.form1.caption(Ctl::Text2), "0");
-    EXPECT_EQ(t.app.form1.value(Ctl::HScroll1), -32768);
+    EXPECT_EQ(t.app.form1.caption(Control::Text2), "0");
+    EXPECT_EQ(t.app.form1.value(Control::HScroll1), -32768);
 }
 
 TEST(Startup, LeavesTheWindowInItsStartState) {
     fakes::TestApp t;
-    EXPECT_EQ(t.app.form1.caption(Ctl::Text1), "\"\"");
-    EXPECT_TRUE(t.app.form1.visible(label(42)));
+    EXPECT_EQ(t.app.form1.caption(Control::Text1), "\"\"");
+    EXPECT_TRUE(t.app.form1.visible(labelControl(42)));
     ASSERT_TRUE(t.start());
-    EXPECT_EQ(t.app.form1.caption(Ctl::Text1), "");
-    EXPECT_FALSE(t.app.form1.visible(label(42)));
-    EXPECT_FALSE(t.app.form1.visible(Ctl::Text2));
-    EXPECT_FALSE(t.app.form1.visible(label(52)));
-    EXPECT_FALSE(t.app.form1.visible(Ctl::HScroll1));
+    EXPECT_EQ(t.app.form1.caption(Control::Text1), "");
+    EXPECT_FALSE(t.app.form1.visible(labelControl(42)));
+    EXPECT_FALSE(t.app.form1.visible(Control::Text2));
+    EXPECT_FALSE(t.app.form1.visible(labelControl(52)));
+    EXPECT_FALSE(t.app.form1.visible(Control::HScroll1));
     EXPECT_EQ(t.app.form1.timerInterval(), 10);
-    EXPECT_EQ(t.app.mode(), app::Mode::None);
-    EXPECT_EQ(t.app.form1.caption(label(43)), "");
+    EXPECT_EQ(t.app.mode(), model::Mode::None);
+    EXPECT_EQ(t.app.form1.caption(labelControl(43)), "");
     EXPECT_EQ(t.app.PlayIndex, 0);
     for (int n = 1; n <= 20; ++n)
-        EXPECT_EQ(t.app.form1.caption(label(n)), "ch." + std::to_string(n));
+        EXPECT_EQ(t.app.form1.caption(labelControl(n)), "ch." + std::to_string(n));
     EXPECT_TRUE(t.player.calls.empty());
 }
 
@@ -157,8 +157,8 @@ TEST(Startup, ASwitchFileThatIsAFifoOrAFolderReadsAsOffWithoutBlocking) {
     fs::create_directories(t.dir.path() / "mpdata/check5.set");
     ASSERT_EQ(::mkfifo((t.dir.path() / "mpdata/check6.set").c_str(), 0644), 0);
     ASSERT_TRUE(t.start());
-    EXPECT_FALSE(t.app.form1.checked(app::check(5)));
-    EXPECT_FALSE(t.app.form1.checked(app::check(6)));
+    EXPECT_FALSE(t.app.form1.checked(model::checkBoxControl(5)));
+    EXPECT_FALSE(t.app.form1.checked(model::checkBoxControl(6)));
 }
 
 // The id of a process that has ended and been reaped.

@@ -123,7 +123,6 @@ ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc=size=64x48:rate=25:d
   -f lavfi -i "sine=frequency=440:sample_rate=32000:duration=20" \
   -c:v mpeg1video -b:v 200k -c:a mp2 -b:a 64k -ac 1 -f mpeg clip.mpg
 open_program
-click() { at "$1" "$2"; xdotool click 1; }
 
 check start File2=white/shown
 

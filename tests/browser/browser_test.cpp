@@ -12,8 +12,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using app::Ctl;
-using app::label;
+using model::Control;
+using model::labelControl;
 using Names = std::vector<std::string>;
 
 // Points $HOME elsewhere for the guard's lifetime.
@@ -157,16 +157,16 @@ TEST(Browser, AFileClickPlaysTheSelectedFileAndLeavesTheQueue) {
     t.app.store.List1.append("/q/two.mpg");
     t.app.PlayIndex = 1;
     t.app.setChannelMarker(4);
-    t.app.setMode(app::Mode::All);
+    t.app.setMode(model::Mode::All);
 
     t.app.File2.setSelectionIndex(2);
-    app::onClick(t.app, Ctl::File2);
+    app::onClick(t.app, Control::File2);
     const std::string path = (t.dir.path() / "10.mpg").string();
     EXPECT_EQ(t.player.calls, (Names{"stop", "setFileName " + path}));
-    EXPECT_EQ(t.app.form1.caption(label(26)), path);
-    EXPECT_EQ(t.app.mode(), app::Mode::FileList);
-    EXPECT_EQ(t.app.form1.caption(label(43)), "File List Playing Mode");
-    EXPECT_TRUE(t.app.form1.visible(label(42)));
+    EXPECT_EQ(t.app.form1.caption(labelControl(26)), path);
+    EXPECT_EQ(t.app.mode(), model::Mode::FileList);
+    EXPECT_EQ(t.app.form1.caption(labelControl(43)), "File List Playing Mode");
+    EXPECT_TRUE(t.app.form1.visible(labelControl(42)));
     EXPECT_EQ(t.app.store.List1.entries(), (Names{"/q/one.mpg", "/q/two.mpg"}));
     EXPECT_EQ(t.app.PlayIndex, 1);
     EXPECT_EQ(t.app.channelMarker(), 4);
@@ -176,10 +176,10 @@ TEST(Browser, AFileClickWithNothingSelectedDoesNothing) {
     fakes::TestApp t;
     ASSERT_TRUE(t.start());
     ASSERT_EQ(t.app.File2.count(), 0);
-    app::onClick(t.app, Ctl::File2);
+    app::onClick(t.app, Control::File2);
     EXPECT_TRUE(t.player.calls.empty());
-    EXPECT_EQ(t.app.mode(), app::Mode::None);
-    EXPECT_FALSE(t.app.form1.visible(label(42)));
+    EXPECT_EQ(t.app.mode(), model::Mode::None);
+    EXPECT_FALSE(t.app.form1.visible(labelControl(42)));
 }
 
 }  // namespace

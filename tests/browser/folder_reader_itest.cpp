@@ -3,14 +3,13 @@
 // ends after the reader is gone touches nothing.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <atomic>
 #include <future>
 #include <memory>
 #include <thread>
 
 #include "fakes/qt_environment.h"
+#include "helpers/pump.h"
 #include "platform/qt/thread_folder_reader.h"
 
 namespace {
@@ -24,15 +23,8 @@ Listing named(const std::string& name) {
     return l;
 }
 
-// Runs the event loop until `done` holds or the time has passed.
 bool spinUntil(const std::function<bool()>& done, int ms = 2000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return helpers::pumpUntil(done, ms);
 }
 
 TEST(ThreadFolderReader, AStuckReadHoldsUpNeitherTheCallerNorLaterReads) {

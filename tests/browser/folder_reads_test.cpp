@@ -11,7 +11,7 @@
 
 namespace {
 
-using app::label;
+using model::labelControl;
 using Names = std::vector<std::string>;
 
 // A started program on a working folder with "a.mpg" and the folders "one" and "two";
@@ -133,9 +133,9 @@ TEST(FolderReads, AFolderQueueButtonWaitsForTheListing) {
         const std::string two = h.path("two");
         h.t.random.values = {0.9f, 0.1f, 0.5f};
         app::onDirOpen(h.t.app, two);
-        app::onClick(h.t.app, label(button));
+        app::onClick(h.t.app, labelControl(button));
         EXPECT_TRUE(h.t.player.calls.empty());
-        EXPECT_EQ(h.t.app.mode(), app::Mode::None);
+        EXPECT_EQ(h.t.app.mode(), model::Mode::None);
         ASSERT_TRUE(h.t.folders.finish(two));
         EXPECT_TRUE(h.t.player.calls.empty());  // the media file list still reads
         ASSERT_TRUE(h.t.folders.finish(two));
@@ -143,7 +143,8 @@ TEST(FolderReads, AFolderQueueButtonWaitsForTheListing) {
         Names queued = h.t.app.store.List1.entries();
         std::sort(queued.begin(), queued.end());
         EXPECT_EQ(queued, (Names{two + "/2.mp3", two + "/3.mp3"}));
-        EXPECT_EQ(h.t.app.mode(), button == 46 ? app::Mode::FolderAll : app::Mode::FolderShuffle);
+        EXPECT_EQ(h.t.app.mode(),
+                  button == 46 ? model::Mode::FolderAll : model::Mode::FolderShuffle);
         EXPECT_EQ(h.t.player.assigned().size(), 1u);
     }
 }
@@ -157,14 +158,14 @@ TEST(FolderReads, AWaitingButtonAndTheClicksAfterIt) {
         std::string folder;
     };
     const Row rows[] = {
-        {"Stop cancels it", [](Held& h) { app::onClick(h.t.app, label(35)); }, false, "two"},
+        {"Stop cancels it", [](Held& h) { app::onClick(h.t.app, labelControl(35)); }, false, "two"},
         {"a file played from the list cancels it",
          [](Held& h) {
              h.t.app.File2.setSelectionIndex(0);
-             app::onClick(h.t.app, app::Ctl::File2);
+             app::onClick(h.t.app, model::Control::File2);
          },
          false, "two"},
-        {"a display size leaves it", [](Held& h) { app::onClick(h.t.app, label(22)); }, true,
+        {"a display size leaves it", [](Held& h) { app::onClick(h.t.app, labelControl(22)); }, true,
          "two"},
         {"another folder: it acts on that one's listing",
          [](Held& h) { app::onDirOpen(h.t.app, h.path("one")); }, true, "one"},
@@ -173,16 +174,16 @@ TEST(FolderReads, AWaitingButtonAndTheClicksAfterIt) {
         SCOPED_TRACE(row.what);
         Held h;
         app::onDirOpen(h.t.app, h.path("two"));
-        app::onClick(h.t.app, label(46));
+        app::onClick(h.t.app, labelControl(46));
         row.meanwhile(h);
         while (!h.t.folders.held.empty()) h.t.folders.finishAll();
         EXPECT_EQ(h.t.app.File2.folder(), h.path(row.folder));
         if (row.queued) {
-            EXPECT_EQ(h.t.app.mode(), app::Mode::FolderAll);
+            EXPECT_EQ(h.t.app.mode(), model::Mode::FolderAll);
             EXPECT_EQ(h.t.app.store.List1.entry(0),
                       h.t.app.File2.folder() + "/" + h.t.app.File2.entry(0));
         } else {
-            EXPECT_NE(h.t.app.mode(), app::Mode::FolderAll);
+            EXPECT_NE(h.t.app.mode(), model::Mode::FolderAll);
             EXPECT_EQ(h.t.app.store.List1.count(), 0);
         }
         EXPECT_FALSE(h.t.app.waitingClick);
@@ -195,7 +196,7 @@ TEST(FolderReads, AReadThatOutlivesItsListIsDropped) {
     fakes::TempDir dir;
     dir.write("a.mpg", "");
     {
-        browser::FileList list("*.mpg", reader);
+        model::FileList list("*.mpg", reader);
         list.setFolder(dir.path().string());
         EXPECT_TRUE(list.reading());
     }

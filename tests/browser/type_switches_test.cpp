@@ -23,12 +23,13 @@ std::string switchFile(const fakes::TestApp& t, int n) {
 // Puts the pattern set and the boxes into a given state without running any handler.
 void arrange(fakes::TestApp& t, const Names& set) {
     t.app.store.List5.clear();
-    for (int n = 1; n <= 8; ++n) t.app.form1.setCheckedRaw(app::check(n), false);
+    for (int n = 1; n <= 8; ++n) t.app.form1.setCheckedQuietly(model::checkBoxControl(n), false);
     for (const auto& p : set) {
         t.app.store.List5.append(p);
         for (int n = 1; n <= 8; ++n) {
             const auto& row = browser::switchTable()[static_cast<std::size_t>(n - 1)];
-            if (row.lower == p || row.upper == p) t.app.form1.setCheckedRaw(app::check(n), true);
+            if (row.lower == p || row.upper == p)
+                t.app.form1.setCheckedQuietly(model::checkBoxControl(n), true);
         }
     }
 }
@@ -90,7 +91,7 @@ TEST(TypeSwitches, ClickUpdatesThePatternSetTheListPatternAndTheSwitchFile) {
             t.dir.write("mpdata/check" + std::to_string(n) + ".set", "untouched");
         arrange(t, c.before);
         for (const Action& a : c.clicks) {
-            t.app.form1.setCheckedRaw(app::check(a.n), a.on);
+            t.app.form1.setCheckedQuietly(model::checkBoxControl(a.n), a.on);
             browser::checkClick(t.app, a.n);
         }
         EXPECT_EQ(t.app.store.List5.entries(), c.after);
@@ -137,7 +138,7 @@ TEST(TypeSwitches, ASwitchOnInItsFileComesFirstEachPatternOnce) {
               (Names{"*.avi", "*.AVI", "*.mpg", "*.MPG", "*.mp3", "*.MP3"}));
     EXPECT_EQ(t.app.File2.pattern(), "*.avi;*.AVI;*.mpg;*.MPG;*.mp3;*.MP3");
     EXPECT_EQ(switchFile(t, 3), kOn);
-    EXPECT_TRUE(t.app.form1.checked(app::check(3)));
+    EXPECT_TRUE(t.app.form1.checked(model::checkBoxControl(3)));
 }
 
 TEST(TypeSwitches, ARestartRestoresTheBoxesAndMpgMp3AreOnRegardless) {
@@ -147,10 +148,10 @@ TEST(TypeSwitches, ARestartRestoresTheBoxesAndMpgMp3AreOnRegardless) {
     app::onCheckToggled(t.app, 1, false);
     EXPECT_EQ(switchFile(t, 1), kOff);
 
-    app::App again(t.services(), t.dir.path());
+    model::ProgramState again(t.services(), t.dir.path());
     ASSERT_TRUE(app::startup(again));
     for (int n = 1; n <= 8; ++n) {
-        EXPECT_EQ(again.form1.checked(app::check(n)), n == 1 || n == 2 || n == 5) << n;
+        EXPECT_EQ(again.form1.checked(model::checkBoxControl(n)), n == 1 || n == 2 || n == 5) << n;
     }
     EXPECT_EQ(again.store.List5.entries(),
               (Names{"*.mp3", "*.MP3", "*.mid", "*.MID", "*.mpg", "*.MPG"}));
@@ -164,7 +165,7 @@ TEST(TypeSwitches, AnUnwritableSwitchFileKeepsTheSwitchInMemory) {
     fs::create_directories(t.dir.path() / "mpdata/check1.set");
     ASSERT_TRUE(t.start());
     EXPECT_FALSE(t.app.dataFolderWritable);
-    EXPECT_TRUE(t.app.form1.checked(app::check(1)));
+    EXPECT_TRUE(t.app.form1.checked(model::checkBoxControl(1)));
     EXPECT_TRUE(fs::is_directory(t.dir.path() / "mpdata/check1.set"));
     EXPECT_EQ(switchFile(t, 2), kOn);
     EXPECT_EQ(t.app.File2.pattern(), "*.mpg;*.MPG;*.mp3;*.MP3");

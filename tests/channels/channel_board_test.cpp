@@ -11,8 +11,8 @@
 
 namespace {
 
-using app::Ctl;
-using app::label;
+using model::Control;
+using model::labelControl;
 namespace fs = std::filesystem;
 
 // A media folder holding the file, listed in File2 with the file selected.
@@ -45,19 +45,19 @@ TEST(ChannelClick, OnlyTheChannelsOwnPlaceholderIsUnassigned) {
         t.app.PlayIndex = 3;
         channels::setChannelText(t.app, c.channel, c.text);
 
-        app::onClick(t.app, label(c.channel));
+        app::onClick(t.app, labelControl(c.channel));
 
         if (c.plays) {
             EXPECT_EQ(t.player.calls, std::vector<std::string>{"setFileName " + c.text});
-            EXPECT_EQ(t.app.form1.caption(label(26)), c.text);
-            EXPECT_EQ(t.app.form1.caption(label(43)), "Channel Playing Mode");
+            EXPECT_EQ(t.app.form1.caption(labelControl(26)), c.text);
+            EXPECT_EQ(t.app.form1.caption(labelControl(43)), "Channel Playing Mode");
             EXPECT_EQ(t.app.channelMarker(), c.channel);
-            EXPECT_EQ(t.app.form1.caption(label(50)), "ch." + std::to_string(c.channel));
-            EXPECT_TRUE(t.app.form1.visible(label(42)));
+            EXPECT_EQ(t.app.form1.caption(labelControl(50)), "ch." + std::to_string(c.channel));
+            EXPECT_TRUE(t.app.form1.visible(labelControl(42)));
         } else {
             EXPECT_TRUE(t.player.calls.empty());
-            EXPECT_EQ(t.app.form1.caption(label(26)), "");
-            EXPECT_EQ(t.app.form1.caption(label(43)), "");
+            EXPECT_EQ(t.app.form1.caption(labelControl(26)), "");
+            EXPECT_EQ(t.app.form1.caption(labelControl(43)), "");
             EXPECT_EQ(t.app.channelMarker(), 0);
         }
         EXPECT_EQ(t.app.store.List1.entries(), std::vector<std::string>{"/q/0.mpg"});
@@ -72,18 +72,18 @@ TEST(ChannelClick, NowPlayingIsWhatThePlayerReportsBack) {
     };
     fakes::TestApp t;
     ReportingPlayer player;
-    app::App a(t.services({.player = &player}), t.dir.path());
+    model::ProgramState a(t.services({.player = &player}), t.dir.path());
     channels::setChannelText(a, 7, "/m/a.mp3");
     channels::channelClick(a, 7);
-    EXPECT_EQ(a.form1.caption(label(26)), "[/m/a.mp3]");
+    EXPECT_EQ(a.form1.caption(labelControl(26)), "[/m/a.mp3]");
 }
 
 TEST(ChannelClick, ReplacesWhatPlaysWithoutStoppingIt) {
     fakes::TestApp t;
     channels::setChannelText(t.app, 1, "/m/a.mpg");
     channels::setChannelText(t.app, 2, "/m/b.mpg");
-    app::onClick(t.app, label(1));
-    app::onClick(t.app, label(2));
+    app::onClick(t.app, labelControl(1));
+    app::onClick(t.app, labelControl(2));
     EXPECT_EQ(t.player.calls,
               (std::vector<std::string>{"setFileName /m/a.mpg", "setFileName /m/b.mpg"}));
     EXPECT_EQ(t.app.channelMarker(), 2);
@@ -93,30 +93,30 @@ TEST(ChannelDoubleClick, FillsAnUnassignedChannelWithoutPlaying) {
     fakes::TestApp t;
     selectMediaFile(t, "a tone.mp3");
     t.app.setIndicator(false);  // as start-up leaves it
-    app::onClick(t.app, label(3));
-    app::onDblClick(t.app, label(3));
+    app::onClick(t.app, labelControl(3));
+    app::onDblClick(t.app, labelControl(3));
     EXPECT_EQ(channels::channelText(t.app, 3), (t.dir.path() / "media/a tone.mp3").string());
     EXPECT_TRUE(t.player.calls.empty());
-    EXPECT_EQ(t.app.form1.caption(label(43)), "");
-    EXPECT_FALSE(t.app.form1.visible(label(42)));
+    EXPECT_EQ(t.app.form1.caption(labelControl(43)), "");
+    EXPECT_FALSE(t.app.form1.visible(labelControl(42)));
 }
 
 TEST(ChannelDoubleClick, OnAnAssignedChannelPlaysTheOldFileThenReplacesIt) {
     fakes::TestApp t;
     selectMediaFile(t, "new.mpg");
     channels::setChannelText(t.app, 4, "/m/old.mpg");
-    app::onClick(t.app, label(4));
-    app::onDblClick(t.app, label(4));
+    app::onClick(t.app, labelControl(4));
+    app::onDblClick(t.app, labelControl(4));
     EXPECT_EQ(t.player.assigned(), std::vector<std::string>{"/m/old.mpg"});
-    EXPECT_EQ(t.app.form1.caption(label(26)), "/m/old.mpg");
+    EXPECT_EQ(t.app.form1.caption(labelControl(26)), "/m/old.mpg");
     EXPECT_EQ(channels::channelText(t.app, 4), (t.dir.path() / "media/new.mpg").string());
 }
 
 TEST(ChannelDoubleClick, WithNothingSelectedOnlyTheClickActs) {
     fakes::TestApp t;
     channels::setChannelText(t.app, 6, "/m/old.mpg");
-    app::onClick(t.app, label(6));
-    app::onDblClick(t.app, label(6));
+    app::onClick(t.app, labelControl(6));
+    app::onDblClick(t.app, labelControl(6));
     EXPECT_EQ(channels::channelText(t.app, 6), "/m/old.mpg");
     EXPECT_EQ(t.player.assigned(), std::vector<std::string>{"/m/old.mpg"});
 }
@@ -124,8 +124,8 @@ TEST(ChannelDoubleClick, WithNothingSelectedOnlyTheClickActs) {
 TEST(Reset, SingleClickOnlyAnnouncesTheDoubleClick) {
     fakes::TestApp t;
     channels::setChannelText(t.app, 1, "/m/a.mpg");
-    app::onClick(t.app, label(44));
-    EXPECT_EQ(t.app.form1.caption(label(44)), "Reset >Double Click!");
+    app::onClick(t.app, labelControl(44));
+    EXPECT_EQ(t.app.form1.caption(labelControl(44)), "Reset >Double Click!");
     EXPECT_EQ(channels::channelText(t.app, 1), "/m/a.mpg");
     EXPECT_TRUE(t.player.calls.empty());
 }
@@ -135,25 +135,25 @@ TEST(Reset, DoubleClickStopsByNameAndClearsTheBoardButNotTheMarkerOrQueue) {
     for (int n = 1; n <= channels::kChannelCount; ++n) {
         channels::setChannelText(t.app, n, "/m/" + std::to_string(n) + ".mpg");
     }
-    app::onClick(t.app, label(5));
+    app::onClick(t.app, labelControl(5));
     t.app.store.List1.append("/q/0.mpg");
     t.app.PlayIndex = 2;
     t.player.calls.clear();
 
-    app::onClick(t.app, label(44));
-    app::onDblClick(t.app, label(44));
+    app::onClick(t.app, labelControl(44));
+    app::onDblClick(t.app, labelControl(44));
 
     EXPECT_EQ(t.player.calls, std::vector<std::string>{"setFileName Stop"});
     EXPECT_EQ(t.player.fileName(), "Stop");
     for (int n = 1; n <= channels::kChannelCount; ++n) {
         EXPECT_EQ(channels::channelText(t.app, n), "ch." + std::to_string(n));
     }
-    EXPECT_EQ(t.app.form1.caption(label(26)), "");
-    EXPECT_EQ(t.app.form1.caption(label(43)), "");
-    EXPECT_EQ(t.app.mode(), app::Mode::None);
-    EXPECT_FALSE(t.app.form1.visible(label(42)));
-    EXPECT_EQ(t.app.form1.caption(label(44)), "Reset");
-    EXPECT_EQ(t.app.form1.caption(label(50)), "ch.5");
+    EXPECT_EQ(t.app.form1.caption(labelControl(26)), "");
+    EXPECT_EQ(t.app.form1.caption(labelControl(43)), "");
+    EXPECT_EQ(t.app.mode(), model::Mode::None);
+    EXPECT_FALSE(t.app.form1.visible(labelControl(42)));
+    EXPECT_EQ(t.app.form1.caption(labelControl(44)), "Reset");
+    EXPECT_EQ(t.app.form1.caption(labelControl(50)), "ch.5");
     EXPECT_EQ(t.app.store.List1.entries(), std::vector<std::string>{"/q/0.mpg"});
     EXPECT_EQ(t.app.PlayIndex, 2);
 }

@@ -13,8 +13,9 @@ copy_media() {
 }
 open_program copy_media
 
-click() { at "$1" "$2"; xdotool click 1; sleep 0.4; }
-dblclick() { at "$1" "$2"; xdotool click --repeat 2 --delay 60 1; sleep 0.6; }
+# The window takes its input in the order it comes, and each step below acts on the
+# window alone, so no step waits for the one before; Save is waited for by its file.
+dblclick() { at "$1" "$2"; xdotool click --repeat 2 --delay 60 1; }
 save_as() {
   click 860 655
   xdotool key ctrl+a BackSpace
@@ -25,7 +26,7 @@ save_as() {
 
 click 40 358                 # first file in the media list
 dblclick 60 40               # channel 1
-xdotool key Down; sleep 0.4  # next file
+xdotool key Down             # next file
 dblclick 60 56               # channel 2
 save_as demo
 grep -q "a tone.mp3" mpdata/demo.mlt || fail "channel 1 not saved: $(cat -A mpdata/demo.mlt)"

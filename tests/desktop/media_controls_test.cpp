@@ -7,14 +7,14 @@
 
 #include "channels/channel_board.h"
 #include "fakes/fakes.h"
-#include "model/app.h"
+#include "model/program_state.h"
 
 namespace {
 
-using app::label;
-using app::Mode;
+using model::labelControl;
+using model::Mode;
 using platform::PlaybackStatus;
-using player::PlayState;
+using platform::PlayState;
 
 constexpr std::string_view kPause = "Pause";
 constexpr std::string_view kRestart = "ReStart >Double Crick!";
@@ -22,7 +22,7 @@ constexpr std::string_view kRestart = "ReStart >Double Crick!";
 class MediaControlsTest : public ::testing::Test {
   protected:
     fakes::TestApp t;
-    app::App& a = t.app;
+    model::ProgramState& a = t.app;
     fakes::FakePlayer& player = t.player;
     desktop::MediaWatch watch;
 
@@ -31,7 +31,7 @@ class MediaControlsTest : public ::testing::Test {
         for (const auto& e : entries) a.store.List1.append(e);
         a.PlayIndex = index;
     }
-    const std::string& pauseCaption() const { return a.form1.caption(label(45)); }
+    const std::string& pauseCaption() const { return a.form1.caption(labelControl(45)); }
 };
 
 TEST_F(MediaControlsTest, StatusFollowsTheMainPlayer) {
@@ -94,8 +94,8 @@ TEST_F(MediaControlsTest, StopDoesWhatTheStopButtonDoes) {
     desktop::stop(a);
     EXPECT_EQ(player.fileName(), "Stop");
     EXPECT_EQ(a.mode(), Mode::None);
-    EXPECT_EQ(a.form1.caption(label(26)), "");
-    EXPECT_FALSE(a.form1.visible(label(42)));
+    EXPECT_EQ(a.form1.caption(labelControl(26)), "");
+    EXPECT_FALSE(a.form1.visible(labelControl(42)));
     EXPECT_EQ(a.PlayIndex, 1);  // the queue is left as it was
     const platform::MediaState s = watch.read(a);
     EXPECT_EQ(s.status, PlaybackStatus::Stopped);
@@ -113,7 +113,7 @@ TEST_F(MediaControlsTest, NextAndPreviousMoveThroughTheQueueAsSkipAndBack) {
     desktop::previous(a);
     EXPECT_EQ(player.fileName(), "/m/c.mpg");
     EXPECT_EQ(a.PlayIndex, 2);
-    EXPECT_EQ(a.form1.caption(label(26)), "/m/c.mpg");
+    EXPECT_EQ(a.form1.caption(labelControl(26)), "/m/c.mpg");
 }
 
 TEST_F(MediaControlsTest, NextAndPreviousCanGoWhereSkipAndBackAct) {
@@ -139,7 +139,7 @@ TEST_F(MediaControlsTest, NextAndPreviousCanGoWhereSkipAndBackAct) {
     };
     for (const auto& c : cases) {
         fakes::TestApp fresh;
-        app::App& b = fresh.app;
+        model::ProgramState& b = fresh.app;
         b.setMode(c.mode);
         for (const auto& e : c.queue) b.store.List1.append(e);
         for (int ch : c.assigned)

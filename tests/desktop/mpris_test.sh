@@ -46,7 +46,6 @@ wait_exit "$second" 10 || fail "the second instance did not end"
 wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Form1$' | sed -n 2p | grep -q ." ||
   fail "the second window stayed"
 
-click() { at "$1" "$2"; xdotool click 1; }
 
 # A file of the media list, clicked in the window.
 click 60 360

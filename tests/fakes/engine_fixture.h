@@ -1,18 +1,14 @@
-// An App on the real engine (an offscreen surface, audio to a fakesink that keeps time),
+// An ProgramState on the real engine (an offscreen surface, audio to a fakesink that keeps time),
 // whose player events reach the handlers as the window hands them on.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,7 +16,8 @@
 #include "fakes/fakes.h"
 #include "fakes/forward_events.h"
 #include "fakes/qt_environment.h"
-#include "model/app.h"
+#include "helpers/pump.h"
+#include "model/program_state.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"
 
@@ -39,7 +36,8 @@ class EngineTest : public ::testing::Test {
     EngineTest() {
         surface = std::make_unique<player::gst::VideoWidget>();
         engine = std::make_unique<player::gst::GstMediaPlayer>(*surface, "fakesink sync=true");
-        a = std::make_unique<app::App>(t.services({.player = engine.get()}), t.dir.path());
+        a = std::make_unique<model::ProgramState>(t.services({.player = engine.get()}),
+                                                  t.dir.path());
         forward = std::make_unique<ForwardEvents>(*a);
         engine->setListener(forward.get());
     }
@@ -60,28 +58,19 @@ class EngineTest : public ::testing::Test {
         return dir;
     }
 
-    // Runs the event loop until `done` or the time is up.
     bool runUntil(const std::function<bool()>& done, int ms) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < ms) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
+        return helpers::pumpUntil(done, ms);
     }
     bool eventsReach(std::size_t n, int ms = 30000) {
         return runUntil([&] { return forward->events.size() >= n; }, ms);
     }
-    // Nothing more follows once play has stopped.
-    void settle() {
-        runUntil([] { return false; }, 600);
-    }
+    // Nothing more follows once play has stopped: the time is the point.
+    void settle() { helpers::runFor(600); }
 
     TestApp t;
     std::unique_ptr<player::gst::VideoWidget> surface;
     std::unique_ptr<player::gst::GstMediaPlayer> engine;
-    std::unique_ptr<app::App> a;
+    std::unique_ptr<model::ProgramState> a;
     std::unique_ptr<ForwardEvents> forward;
 };
 

@@ -38,18 +38,18 @@ std::filesystem::path TempDir::write(const std::string& relative, const std::str
 
 TestApp::TestApp() : app(services(), dir.path()) {}
 
-app::Services TestApp::services(Swap swap) {
-    return app::Services{swap.player ? *swap.player : player,
-                         sound,
-                         screen,
-                         pointer,
-                         clock,
-                         swap.random ? *swap.random : random,
-                         messages,
-                         scheduler,
-                         swap.form3 ? *swap.form3 : form3,
-                         app::toolkit(),
-                         folders};
+model::Services TestApp::services(Swap swap) {
+    return model::Services{swap.player ? *swap.player : player,
+                           sound,
+                           screen,
+                           pointer,
+                           clock,
+                           swap.random ? *swap.random : random,
+                           messages,
+                           scheduler,
+                           swap.form3 ? *swap.form3 : form3,
+                           app::toolkit(),
+                           folders};
 }
 
 std::vector<std::string> FakeFolderReader::waiting() const {

@@ -1,4 +1,4 @@
-// Test doubles for the services, and a fixture that builds an App on a temporary folder.
+// Test doubles for the services, and a fixture that builds an ProgramState on a temporary folder.
 #pragma once
 
 #include <cstdint>
@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "model/app.h"
+#include "model/program_state.h"
 #include "platform/folder_scan.h"
+#include "platform/media_player.h"
 #include "platform/services.h"
 #include "platform/sound_devices.h"
-#include "player/media_player.h"
 
 namespace fakes {
 
 // Records every call as a line such as "setFileName /a.mpg", "stop", "pause".
-class FakePlayer : public player::MediaPlayer {
+class FakePlayer : public platform::MediaPlayer {
   public:
     void setFileName(const std::string& name) override {
         name_ = name;
         nextName.clear();  // as the real player: a new file drops the hint
-        state = hasFile() ? player::PlayState::Playing : player::PlayState::Stopped;
+        state = hasFile() ? platform::PlayState::Playing : platform::PlayState::Stopped;
         calls.push_back("setFileName " + name);
     }
     std::string fileName() const override { return name_; }
@@ -37,7 +37,7 @@ class FakePlayer : public player::MediaPlayer {
         position_ = s;
         calls.push_back("setPosition " + std::to_string(s));
     }
-    void setDisplaySize(player::DisplaySize size) override {
+    void setDisplaySize(platform::DisplaySize size) override {
         displaySize = static_cast<int>(size);
         calls.push_back("setDisplaySize " + std::to_string(displaySize));
     }
@@ -53,24 +53,24 @@ class FakePlayer : public player::MediaPlayer {
     }
     void play() override {
         playing = true;
-        if (hasFile()) state = player::PlayState::Playing;
+        if (hasFile()) state = platform::PlayState::Playing;
         calls.push_back("play");
     }
     void pause() override {
         playing = false;
-        if (state == player::PlayState::Playing) state = player::PlayState::Paused;
+        if (state == platform::PlayState::Playing) state = platform::PlayState::Paused;
         calls.push_back("pause");
     }
     void stop() override {
         playing = false;
         nextName.clear();
-        state = player::PlayState::Stopped;
+        state = platform::PlayState::Stopped;
         calls.push_back("stop");
     }
-    void setListener(player::PlayerListener* l) override { listener = l; }
+    void setListener(platform::PlayerListener* l) override { listener = l; }
     // Playing after play() or a new file, paused after pause(); `state` and `picture`
     // may be set directly to stand for what the engine found.
-    player::PlayState playState() const override { return state; }
+    platform::PlayState playState() const override { return state; }
     bool hasPicture() const override { return picture; }
     bool hasFile() const { return !name_.empty() && name_ != "Stop"; }
 
@@ -83,13 +83,13 @@ class FakePlayer : public player::MediaPlayer {
     }
 
     std::vector<std::string> calls;
-    player::PlayState state = player::PlayState::Stopped;
+    platform::PlayState state = platform::PlayState::Stopped;
     bool picture = false;
     std::string nextName;                // the hint in force
     std::vector<std::string> nextNames;  // every hint given, in order
     int displaySize = 0;
     bool playing = false;
-    player::PlayerListener* listener = nullptr;
+    platform::PlayerListener* listener = nullptr;
     std::string name_;
     double position_ = 0;
     bool mute_ = false;
@@ -128,27 +128,27 @@ class FakeSoundDevices : public platform::SoundDevices {
     }
 };
 
-class FakeScreen : public app::Screen {
+class FakeScreen : public platform::Screen {
   public:
     int w = 1024, h = 768;
     int width() const override { return w; }
     int height() const override { return h; }
 };
 
-class FakePointer : public app::Pointer {
+class FakePointer : public platform::Pointer {
   public:
-    app::Point pos;
-    app::Point position() const override { return pos; }
+    platform::Point pos;
+    platform::Point position() const override { return pos; }
 };
 
-class FakeClock : public app::Clock {
+class FakeClock : public platform::Clock {
   public:
     std::uint32_t now = 1000;
     std::uint32_t tickCount() const override { return now; }
 };
 
 // Returns the given values in turn, then repeats the last one (0 when none given).
-class FakeRandom : public app::Random {
+class FakeRandom : public platform::Random {
   public:
     std::vector<float> values;
     std::size_t next_ = 0;
@@ -160,7 +160,7 @@ class FakeRandom : public app::Random {
     }
 };
 
-class FakeMessageBox : public app::MessageBox {
+class FakeMessageBox : public platform::MessageBox {
   public:
     struct Shown {
         std::string text, title;
@@ -172,7 +172,7 @@ class FakeMessageBox : public app::MessageBox {
 };
 
 // Tasks run only when the test says so.
-class FakeScheduler : public app::Scheduler {
+class FakeScheduler : public platform::Scheduler {
   public:
     struct Task {
         Id id;
@@ -196,12 +196,12 @@ class FakeScheduler : public app::Scheduler {
     }
 };
 
-class FakeEnlargedWindow : public app::EnlargedWindow {
+class FakeEnlargedWindow : public platform::EnlargedWindow {
   public:
     std::unique_ptr<FakePlayer> player;
     bool shown = false;
     int created = 0;
-    player::MediaPlayer& ensurePlayer() override {
+    platform::MediaPlayer& ensurePlayer() override {
         if (!player) {
             player = std::make_unique<FakePlayer>();
             ++created;
@@ -261,16 +261,16 @@ class TempDir {
 
 // Fakes to put in place of TestApp's own in services().
 struct Swap {
-    player::MediaPlayer* player = nullptr;
-    app::Random* random = nullptr;
-    app::EnlargedWindow* form3 = nullptr;
+    platform::MediaPlayer* player = nullptr;
+    platform::Random* random = nullptr;
+    platform::EnlargedWindow* form3 = nullptr;
 };
 
-// Every fake plus an App whose working folder is a fresh temporary folder.
+// Every fake plus an ProgramState whose working folder is a fresh temporary folder.
 struct TestApp {
     TestApp();
-    // The fakes as an App's services, for another App on the same fakes.
-    app::Services services(Swap swap = {});
+    // The fakes as an ProgramState's services, for another ProgramState on the same fakes.
+    model::Services services(Swap swap = {});
     // Runs start-up; returns its result.
     bool start();
 
@@ -285,7 +285,7 @@ struct TestApp {
     FakeScheduler scheduler;
     FakeEnlargedWindow form3;
     FakeFolderReader folders;
-    app::App app;
+    model::ProgramState app;
 };
 
 std::string readFile(const std::filesystem::path& p);

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "model/app.h"
+#include "model/program_state.h"
+#include "platform/media_player.h"
 #include "playback/play_queue.h"
-#include "player/media_player.h"
 
 namespace fakes {
 
-class ForwardEvents : public player::PlayerListener {
+class ForwardEvents : public platform::PlayerListener {
   public:
-    explicit ForwardEvents(app::App& a) : a_(a) {}
+    explicit ForwardEvents(model::ProgramState& a) : a_(a) {}
     void endOfStream() override {
         events.push_back("end");
         playback::endOfStream(a_);
@@ -25,7 +25,7 @@ class ForwardEvents : public player::PlayerListener {
     std::vector<std::string> events;
 
   private:
-    app::App& a_;
+    model::ProgramState& a_;
 };
 
 }  // namespace fakes

@@ -8,6 +8,9 @@
 #include <random>
 
 #include "fakes/fakes.h"
+#include "model/dir_list.h"
+#include "model/drive_list.h"
+#include "model/file_names.h"
 
 namespace {
 
@@ -24,7 +27,7 @@ TEST(FullPath, JoinsWithASlashUnlessTheFolderEndsInOne) {
         {"/ab", "a.mpg", "/ab/a.mpg"},
         {"/music/", "a.mpg", "/music/a.mpg"},
     };
-    for (const Case& c : cases) EXPECT_EQ(browser::fullPath(c.folder, c.name), c.path) << c.folder;
+    for (const Case& c : cases) EXPECT_EQ(model::fullPath(c.folder, c.name), c.path) << c.folder;
 }
 
 TEST(Wildcard, StarIsAnyRunQuestionMarkOneByteAndCaseCounts) {
@@ -52,7 +55,7 @@ TEST(Wildcard, StarIsAnyRunQuestionMarkOneByteAndCaseCounts) {
         {"\xc3\xa9.au", "??.au", true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(browser::matchesWildcard(c.name, c.pattern), c.match)
+        EXPECT_EQ(model::matchesWildcard(c.name, c.pattern), c.match)
             << '"' << c.name << "\" ~ \"" << c.pattern << '"';
     }
 }
@@ -66,7 +69,7 @@ TEST(NaturalOrder, NumbersCompareByValueAndCaseIsFolded) {
     for (int round = 0; round < 5; ++round) {
         std::shuffle(shuffled.begin(), shuffled.end(), gen);
         std::sort(shuffled.begin(), shuffled.end(), [](const std::string& x, const std::string& y) {
-            return browser::naturalLess(x, y);
+            return model::naturalLess(x, y);
         });
         EXPECT_EQ(shuffled, expected);
     }
@@ -77,14 +80,14 @@ TEST(NaturalOrder, IsAStrictTotalOrderOnTrickyNames) {
                          "a1", "a01",  "a0",  "_",     "a_", "\xff", "x10y2", "x10y10", "x9y",
                          "9",  "0009", "a b", "a.mp3", ".a", "Z",    "z1"};
     for (const auto& x : names) {
-        EXPECT_FALSE(browser::naturalLess(x, x)) << x;
+        EXPECT_FALSE(model::naturalLess(x, x)) << x;
         for (const auto& y : names) {
             if (x != y) {
-                EXPECT_NE(browser::naturalLess(x, y), browser::naturalLess(y, x)) << x << " " << y;
+                EXPECT_NE(model::naturalLess(x, y), model::naturalLess(y, x)) << x << " " << y;
             }
             for (const auto& z : names) {
-                if (browser::naturalLess(x, y) && browser::naturalLess(y, z)) {
-                    EXPECT_TRUE(browser::naturalLess(x, z)) << x << " < " << y << " < " << z;
+                if (model::naturalLess(x, y) && model::naturalLess(y, z)) {
+                    EXPECT_TRUE(model::naturalLess(x, z)) << x << " < " << y << " < " << z;
                 }
             }
         }
@@ -106,7 +109,7 @@ TEST_F(FileListTest, ListsTheFolderOwnMatchingFilesOnceInNaturalOrder) {
     fs::create_symlink(dir.path() / "missing", dir.path() / "dead.mpg");
     fs::create_directory_symlink(dir.path() / "sub.mpg", dir.path() / "dirlink.mpg");
 
-    browser::FileList list("*.mpg;*.MPG;*.mpg;;");
+    model::FileList list("*.mpg;*.MPG;*.mpg;;");
     list.setFolder(folder());
     EXPECT_EQ(list.entries(), (Names{"1.mpg", "2.mpg", "10.mpg", "a.MPG", "link.mpg"}));
     EXPECT_EQ(list.count(), 5);
@@ -118,7 +121,7 @@ TEST_F(FileListTest, PatternsAreCaseSensitive) {
     touch("a.mpg");
     touch("b.MPG");
     touch("c.Mpg");
-    browser::FileList list("*.mpg");
+    model::FileList list("*.mpg");
     list.setFolder(folder());
     EXPECT_EQ(list.entries(), Names{"a.mpg"});
     list.setPattern("*.MPG");
@@ -132,15 +135,15 @@ TEST_F(FileListTest, PatternsAreCaseSensitive) {
 TEST_F(FileListTest, NamesThatAreNotUtf8AreListedWithTheirOwnBytes) {
     const std::string name = "caf\xe9 \xff\xfe.mp3";
     touch(name);
-    browser::FileList list("*.mp3");
+    model::FileList list("*.mp3");
     list.setFolder(folder());
     ASSERT_EQ(list.entries(), Names{name});
-    EXPECT_TRUE(fs::is_regular_file(browser::fullPath(list.folder(), list.entry(0))));
+    EXPECT_TRUE(fs::is_regular_file(model::fullPath(list.folder(), list.entry(0))));
 }
 
 TEST_F(FileListTest, AFolderThatVanishedOrCannotBeReadListsNothing) {
     touch("sub/a.mpg");
-    browser::FileList list("*.mpg");
+    model::FileList list("*.mpg");
     list.setFolder(folder() + "/sub");
     list.setSelectionIndex(0);
     ASSERT_EQ(list.count(), 1);
@@ -162,7 +165,7 @@ TEST_F(FileListTest, AFolderThatVanishedOrCannotBeReadListsNothing) {
 
 TEST_F(FileListTest, SelectionIsKeptByNameWhileListedAndRevisionsTellWhatChanged) {
     for (const char* n : {"1.mpg", "2.mpg", "3.mpg"}) touch(n);
-    browser::FileList list("*.mpg");
+    model::FileList list("*.mpg");
     list.setFolder(folder());
     list.setSelectionIndex(1);
     EXPECT_EQ(list.selectedName(), "2.mpg");
@@ -198,7 +201,7 @@ TEST_F(FileListTest, SelectionIsKeptByNameWhileListedAndRevisionsTellWhatChanged
 TEST_F(FileListTest, AnotherFolderDropsTheSelection) {
     touch("a/1.mpg");
     touch("b/1.mpg");
-    browser::FileList list("*.mpg");
+    model::FileList list("*.mpg");
     list.setFolder(folder() + "/a");
     list.setSelectionIndex(0);
     list.setFolder(folder() + "/b");
@@ -209,7 +212,7 @@ TEST_F(FileListTest, HoldsAtMost32767Entries) {
     for (int i = 0; i < 32770; ++i) {
         std::ofstream(dir.path() / (std::to_string(i) + ".au"));
     }
-    browser::FileList list("*.au");
+    model::FileList list("*.au");
     list.setFolder(folder());
     ASSERT_EQ(list.count(), 32767);
     EXPECT_EQ(list.entry(0), "0.au");
@@ -221,7 +224,7 @@ TEST_F(FileListTest, FolderListShowsAncestorsThenSubfoldersInNaturalOrder) {
     fs::create_directory_symlink(dir.path() / "a", dir.path() / "a/b/link");
     const std::string b = folder() + "/a/b";
 
-    browser::DirList d;
+    model::DirList d;
     EXPECT_TRUE(d.setFolder(b + "/"));
     EXPECT_EQ(d.folder(), b);
     EXPECT_FALSE(d.setFolder(b));
@@ -232,7 +235,7 @@ TEST_F(FileListTest, FolderListShowsAncestorsThenSubfoldersInNaturalOrder) {
     EXPECT_EQ(items[0].name, "/");
     EXPECT_EQ(items[0].path, "/");
     EXPECT_FALSE(items[0].current);
-    const browser::DirItem& here = items[static_cast<std::size_t>(depth)];
+    const model::DirItem& here = items[static_cast<std::size_t>(depth)];
     EXPECT_EQ(here.name, "b");
     EXPECT_EQ(here.path, b);
     EXPECT_EQ(here.depth, depth);
@@ -249,7 +252,7 @@ TEST_F(FileListTest, FolderListShowsAncestorsThenSubfoldersInNaturalOrder) {
 }
 
 TEST_F(FileListTest, FolderListOfAnUnreadableFolderShowsItsAncestorsOnly) {
-    browser::DirList d;
+    model::DirList d;
     const std::string gone = folder() + "/gone";
     EXPECT_TRUE(d.setFolder(gone));
     EXPECT_EQ(d.items().size(),
@@ -272,14 +275,14 @@ TEST_F(FileListTest, DrivesAreRootHomeThenVolumesWithoutDuplicates) {
         touch(n);
     touch("media/notafolder");
     const std::string root = folder();
-    EXPECT_EQ(browser::findDrives(root + "/home/u/", root),
+    EXPECT_EQ(model::findDrives(root + "/home/u/", root),
               (Names{"/", root + "/home/u", root + "/media/cd", root + "/media/usb",
                      root + "/mnt/data", root + "/run/media/bob/stick"}));
     // A home that is also a volume, or the root, is listed once.
-    EXPECT_EQ(browser::findDrives(root + "/mnt/data", root),
+    EXPECT_EQ(model::findDrives(root + "/mnt/data", root),
               (Names{"/", root + "/mnt/data", root + "/media/cd", root + "/media/usb",
                      root + "/run/media/bob/stick"}));
-    EXPECT_EQ(browser::findDrives("/", root + "/nothing"), Names{"/"});
+    EXPECT_EQ(model::findDrives("/", root + "/nothing"), Names{"/"});
 }
 
 // Volumes are what is mounted: an empty folder there is a mount point with nothing on it,
@@ -297,11 +300,11 @@ TEST_F(FileListTest, DrivesFollowTheMountTable) {
                        r + "/run/media/bob/card",
                        r + "/media/bob/stick/deeper"};
     EXPECT_EQ(
-        browser::findDrives("", r, mounts),
+        model::findDrives("", r, mounts),
         (Names{"/", r + "/media/bob", r + "/media/bob/stick", r + "/media/full", r + "/media/usb",
                r + "/mnt/net", r + "/run/media/bob/card", r + "/run/media/bob/full"}));
     // Unmounted, the empty ones go.
-    EXPECT_EQ(browser::findDrives("", r, {}),
+    EXPECT_EQ(model::findDrives("", r, {}),
               (Names{"/", r + "/media/bob", r + "/media/full", r + "/run/media/bob/full"}));
 }
 
@@ -321,7 +324,7 @@ TEST_F(FileListTest, TheDriveOfAFolderIsTheLongestDriveHoldingIt) {
     const char* saved = std::getenv("HOME");
     const std::string keep = saved ? saved : "";
     ::setenv("HOME", folder().c_str(), 1);
-    browser::DriveList drives;
+    model::DriveList drives;
     if (saved) {
         ::setenv("HOME", keep.c_str(), 1);
     } else {

@@ -4,16 +4,16 @@
 
 namespace {
 
-app::ListBox listOf(std::initializer_list<const char*> items) {
-    app::ListBox l;
+model::ListBox listOf(std::initializer_list<const char*> items) {
+    model::ListBox l;
     for (const char* s : items) l.append(s);
     return l;
 }
 
 TEST(ListBox, EntryPastTheEndOrBeforeZeroIsEmpty) {
-    app::ListBox empty;
+    model::ListBox empty;
     EXPECT_EQ(empty.entry(0), "");
-    const app::ListBox three = listOf({"a", "b", "c"});
+    const model::ListBox three = listOf({"a", "b", "c"});
     EXPECT_EQ(three.entry(2), "c");
     EXPECT_EQ(three.entry(5), "");
     EXPECT_EQ(three.entry(-1), "");
@@ -39,7 +39,7 @@ TEST(ListBox, FindPrefixIgnoresCaseAndReturnsFirst) {
 }
 
 TEST(ListBox, RemoveMovesLaterEntriesUp) {
-    app::ListBox l = listOf({"*.mpg", "*.MPG"});
+    model::ListBox l = listOf({"*.mpg", "*.MPG"});
     l.remove(0);
     EXPECT_EQ(l.count(), 1);
     EXPECT_EQ(l.entry(0), "*.MPG");
@@ -49,14 +49,14 @@ TEST(ListBox, RemoveMovesLaterEntriesUp) {
 }
 
 TEST(ListBox, AddAndTellReturnsTheCountBefore) {
-    app::ListBox l;
+    model::ListBox l;
     EXPECT_EQ(l.addAndTell("x"), 0);
     l = listOf({"a", "b", "c", "d"});
     EXPECT_EQ(l.addAndTell("e"), 4);
 }
 
 TEST(ListBox, HoldsAtMost32767Entries) {
-    app::ListBox l;
+    model::ListBox l;
     for (int i = 0; i < 32767; ++i) l.append("x");
     EXPECT_EQ(l.count(), 32767);
     EXPECT_EQ(l.addAndTell("y"), -1);
@@ -64,7 +64,7 @@ TEST(ListBox, HoldsAtMost32767Entries) {
 }
 
 TEST(ListBox, ClearEmptiesAndDropsSelection) {
-    app::ListBox l = listOf({"a"});
+    model::ListBox l = listOf({"a"});
     l.setSelection(0);
     l.clear();
     EXPECT_EQ(l.count(), 0);
@@ -72,13 +72,13 @@ TEST(ListBox, ClearEmptiesAndDropsSelection) {
 }
 
 TEST(ModeText, ExactTexts) {
-    EXPECT_EQ(app::modeText(app::Mode::None), "");
-    EXPECT_EQ(app::modeText(app::Mode::All), "      All Playing Mode");
-    EXPECT_EQ(app::modeText(app::Mode::FolderShuffle), "Folder(Shuffle) Playing Mode");
-    EXPECT_EQ(app::modeText(app::Mode::FolderAll), "Folder(ALL) Playing Mode");
-    EXPECT_EQ(app::modeText(app::Mode::Channel), "Channel Playing Mode");
-    EXPECT_EQ(app::modeText(app::Mode::FileList), "File List Playing Mode");
-    EXPECT_EQ(app::modeText(app::Mode::Shuffle), "Shuffle Playing Mode");
+    EXPECT_EQ(model::modeText(model::Mode::None), "");
+    EXPECT_EQ(model::modeText(model::Mode::All), "      All Playing Mode");
+    EXPECT_EQ(model::modeText(model::Mode::FolderShuffle), "Folder(Shuffle) Playing Mode");
+    EXPECT_EQ(model::modeText(model::Mode::FolderAll), "Folder(ALL) Playing Mode");
+    EXPECT_EQ(model::modeText(model::Mode::Channel), "Channel Playing Mode");
+    EXPECT_EQ(model::modeText(model::Mode::FileList), "File List Playing Mode");
+    EXPECT_EQ(model::modeText(model::Mode::Shuffle), "Shuffle Playing Mode");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "channels/channel_board.h"
 #include "fakes/fakes.h"
-#include "model/app.h"
+#include "model/program_state.h"
 
 namespace playback_test {
 
@@ -19,7 +19,7 @@ using Texts = std::vector<std::string>;
 class PlaybackTest : public ::testing::Test {
   protected:
     fakes::TestApp t;
-    app::App& a = t.app;
+    model::ProgramState& a = t.app;
     fakes::FakePlayer& player = t.player;
 
     void setQueue(const Texts& entries) {
@@ -27,8 +27,8 @@ class PlaybackTest : public ::testing::Test {
         for (const auto& e : entries) a.store.List1.append(e);
     }
     const Texts& queue() const { return a.store.List1.entries(); }
-    const std::string& caption(int n) const { return a.form1.caption(app::label(n)); }
-    bool indicator() const { return a.form1.visible(app::label(42)); }
+    const std::string& caption(int n) const { return a.form1.caption(model::labelControl(n)); }
+    bool indicator() const { return a.form1.visible(model::labelControl(42)); }
 
     // A media folder holding empty files of these names, shown in File2.
     std::string mediaFolder(const Texts& names, const std::string& sub = "media") {

@@ -34,7 +34,7 @@ TEST_F(QueueEngineTest, PlayAllFolderPlaysEveryFileAndStops) {
                                       {"3.avi", fixtureBytes("tone.avi")}});
     ASSERT_EQ(a->File2.count(), 3);
 
-    app::onClick(*a, app::label(46));
+    app::onClick(*a, model::labelControl(46));
     ASSERT_TRUE(eventsReach(3, 20000)) << "events seen: " << forward->events.size();
     settle();  // nothing more follows the last end of stream
 
@@ -42,8 +42,8 @@ TEST_F(QueueEngineTest, PlayAllFolderPlaysEveryFileAndStops) {
     EXPECT_EQ(a->store.List1.entries(), (Texts{dir + "/1.mpg", dir + "/2.mp3", dir + "/3.avi"}));
     EXPECT_EQ(engine->fileName(), dir + "/3.avi");
     EXPECT_EQ(a->PlayIndex, 0);
-    EXPECT_FALSE(a->form1.visible(app::label(42)));
-    EXPECT_EQ(a->mode(), app::Mode::FolderAll);
+    EXPECT_FALSE(a->form1.visible(model::labelControl(42)));
+    EXPECT_EQ(a->mode(), model::Mode::FolderAll);
 }
 
 // The restart (a click on Pause, then a double-click) after the queue's last file has
@@ -52,7 +52,7 @@ TEST_F(QueueEngineTest, PlayAllFolderPlaysEveryFileAndStops) {
 TEST_F(QueueEngineTest, TheRestartAfterTheQueuesEndIsAnEndOfStreamAtOnce) {
     const std::string dir =
         folderOf({{"1.mp3", fixtureBytes("tone.mp3")}, {"2.mpg", fixtureBytes("tone.mpg")}});
-    app::onClick(*a, app::label(46));
+    app::onClick(*a, model::labelControl(46));
     ASSERT_TRUE(eventsReach(2, 20000)) << "events seen: " << forward->events.size();
     settle();
     ASSERT_EQ(a->PlayIndex, 0);
@@ -60,15 +60,15 @@ TEST_F(QueueEngineTest, TheRestartAfterTheQueuesEndIsAnEndOfStreamAtOnce) {
 
     QElapsedTimer restart;
     restart.start();
-    app::onClick(*a, app::label(45));
-    app::onDblClick(*a, app::label(45));
+    app::onClick(*a, model::labelControl(45));
+    app::onDblClick(*a, model::labelControl(45));
     ASSERT_TRUE(eventsReach(1, 10000));
     // Well under the watchdog's bound, which ended the silence before.
     EXPECT_LT(restart.elapsed(), 1000);
     EXPECT_EQ(forward->events[0], "end");
     EXPECT_EQ(a->PlayIndex, 1);
     EXPECT_EQ(engine->fileName(), dir + "/2.mpg");
-    EXPECT_TRUE(a->form1.visible(app::label(42)));
+    EXPECT_TRUE(a->form1.visible(model::labelControl(42)));
 
     ASSERT_TRUE(eventsReach(2, 20000));
     settle();
@@ -90,7 +90,7 @@ TEST_F(QueueEngineTest, AQueueOfEmptyFilesCostsLittle) {
     ASSERT_EQ(a->File2.count(), kFiles);
 
     const double before = cpuSeconds();
-    app::onClick(*a, app::label(46));
+    app::onClick(*a, model::labelControl(46));
     ASSERT_TRUE(eventsReach(kFiles, 120000)) << "events seen: " << forward->events.size();
     const double spent = cpuSeconds() - before;
     settle();
@@ -109,7 +109,7 @@ TEST_F(QueueEngineTest, AQueueOfEmptyFilesCostsLittle) {
     forward->events.clear();
     const std::string tone = folderOf({{"tone.mp3", fixtureBytes("tone.mp3")}}, "after");
     a->File2.setSelectionIndex(0);
-    app::onClick(*a, app::Ctl::File2);
+    app::onClick(*a, model::Control::File2);
     ASSERT_TRUE(eventsReach(1, 10000));
     EXPECT_EQ(forward->events[0], "end");
 }

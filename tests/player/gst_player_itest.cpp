@@ -31,12 +31,16 @@
 #include "fakes/late_sound_server.h"
 #include "fakes/qt_environment.h"
 #include "fakes/slow_mount.h"
+#include "helpers/pump.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"
 
 namespace {
 
-using player::DisplaySize;
+using helpers::holdsFor;
+using helpers::pumpUntil;
+using helpers::runFor;
+using platform::DisplaySize;
 using player::gst::GstMediaPlayer;
 using player::gst::VideoWidget;
 
@@ -69,23 +73,19 @@ std::string madeByFfmpeg(const std::string& name, const std::string& arguments) 
     return {};
 }
 
-// Runs the event loop until `done` holds or `ms` have passed; returns `done()`.
-bool pumpUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+// True once the engine's position reads the same twice running: it moves with the
+// clock at every read while playing, so it stands only once a pause has reached it. A
+// query the engine cannot answer in the middle of the change reads as 0 and counts not.
+std::function<bool()> positionStands(const platform::MediaPlayer& player) {
+    return [&player, last = -1.0]() mutable {
+        const double now = player.position();
+        const bool same = now > 0 && now == last;
+        last = now;
+        return same;
+    };
 }
 
-void pumpFor(int ms) {
-    pumpUntil([] { return false; }, ms);
-}
-
-struct Recorder : player::PlayerListener {
+struct Recorder : platform::PlayerListener {
     std::vector<std::string> errors;
     int ends = 0;
     std::function<void()> onError;
@@ -138,8 +138,7 @@ TEST_P(EveryType, PlaysToEndOfStream) {
     EXPECT_EQ(player->fileName(), file);
     ASSERT_TRUE(waitForEnd()) << (events.errors.empty() ? "timeout" : events.errors[0]);
     EXPECT_TRUE(events.errors.empty());
-    pumpFor(200);
-    EXPECT_EQ(events.ends, 1);
+    EXPECT_TRUE(holdsFor(200, [this] { return events.ends == 1; })) << "a second end";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EveryType,
@@ -181,14 +180,14 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, MpegType, ::testing::Values("tone.mpg", "tone
 
 TEST_F(GstPlayerTest, PauseKeepsThePositionAndPlayGoesOn) {
     player->setFileName(fixture("tone.wav"));
-    pumpFor(400);
+    ASSERT_TRUE(pumpUntil([this] { return player->position() > 0.3; }, 3000));
     player->pause();
-    pumpFor(100);
+    ASSERT_TRUE(pumpUntil(positionStands(*player), 1000));
     const double paused = player->position();
     EXPECT_GT(paused, 0.1);
-    pumpFor(500);
-    EXPECT_NEAR(player->position(), paused, 0.05);
-    EXPECT_EQ(events.ends, 0);
+    EXPECT_TRUE(holdsFor(
+        500, [&] { return std::abs(player->position() - paused) < 0.05 && events.ends == 0; }))
+        << "moved on to " << player->position() << " from " << paused;
     player->play();
     ASSERT_TRUE(waitForEnd());
 }
@@ -196,7 +195,7 @@ TEST_F(GstPlayerTest, PauseKeepsThePositionAndPlayGoesOn) {
 // What the desktop is told: playing, paused, stopped at the end, and whether a picture
 // shows, judged by the streams found rather than by the name.
 TEST_F(GstPlayerTest, TellsItsStateAndWhetherAPictureShowsAfterEachChange) {
-    using player::PlayState;
+    using platform::PlayState;
     const struct {
         const char* file;
         bool picture;
@@ -252,8 +251,7 @@ TEST_P(PlayAtTheEnd, ReportsTheEndOfStreamAtOnce) {
         ASSERT_TRUE(waitForEnd(GstMediaPlayer::kStallMs + 3000))
             << (events.errors.empty() ? "timeout" : events.errors[0]);
         EXPECT_LT(timer.elapsed(), 1000);
-        pumpFor(300);
-        EXPECT_EQ(events.ends, 1);
+        EXPECT_TRUE(holdsFor(300, [this] { return events.ends == 1; })) << "a second end";
         EXPECT_TRUE(events.errors.empty());
     }
     // A position set after the end is played from.
@@ -275,18 +273,25 @@ TEST_F(GstPlayerTest, SeekRightAfterOpeningIsHeldAndApplied) {
     player->setFileName(fixture("tone.wav"));
     player->setPosition(0.8);
     EXPECT_DOUBLE_EQ(player->position(), 0.8);
-    pumpFor(100);
-    // Unseeked it would be near 0.1 now.
+    // Until the seek is done the held point is read back; then the engine's own, which
+    // unseeked would be near the start.
+    ASSERT_TRUE(pumpUntil(
+        [this] {
+            return player->state() == player::gst::PlayerState::Playing &&
+                   player->position() != 0.8;
+        },
+        3000));
     EXPECT_GE(player->position(), 0.75);
     ASSERT_TRUE(waitForEnd());
 }
 
 TEST_F(GstPlayerTest, SeekWhilePlayingAndPositionCopiedToAPausedPlayer) {
     player->setFileName(fixture("tone.mpg"));
-    pumpFor(200);
+    ASSERT_TRUE(pumpUntil([this] { return player->position() > 0.1; }, 3000));
     player->setPosition(0.7);
-    pumpFor(100);
-    // Unseeked near 0.3; a program stream lands a little before the asked point.
+    // The asked point is read back until the seek is done. Unseeked the engine would say
+    // near 0.2; a program stream lands a little before the asked point.
+    ASSERT_TRUE(pumpUntil([this] { return player->position() != 0.7; }, 3000));
     EXPECT_GE(player->position(), 0.5);
 
     // The enlarged-window hand-over: open, then position and play straight away.
@@ -294,9 +299,14 @@ TEST_F(GstPlayerTest, SeekWhilePlayingAndPositionCopiedToAPausedPlayer) {
     GstMediaPlayer second(other, "fakesink sync=true");
     second.setFileName(fixture("tone.mpg"));
     player->pause();
-    second.setPosition(player->position());
+    const double from = player->position();
+    second.setPosition(from);
     second.play();
-    pumpFor(150);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return second.state() == player::gst::PlayerState::Playing && second.position() != from;
+        },
+        3000));
     EXPECT_GE(second.position(), 0.5);
 }
 
@@ -314,7 +324,7 @@ TEST_P(BadFiles, GiveOneErrorAndNoEndOfStream) {
     // Never from inside the call that caused it.
     EXPECT_TRUE(events.errors.empty());
     ASSERT_TRUE(pumpUntil([this] { return !events.errors.empty(); }, 4000));
-    pumpFor(800);
+    EXPECT_TRUE(holdsFor(800, [this] { return events.errors.size() == 1; })) << "a second error";
     ASSERT_EQ(events.errors.size(), 1u);
     const std::string& message = events.errors[0];
     EXPECT_EQ(message.rfind("Cannot play " + name + ": ", 0), 0u) << message;
@@ -324,9 +334,7 @@ TEST_P(BadFiles, GiveOneErrorAndNoEndOfStream) {
     EXPECT_EQ(player->fileName(), name);
     // A failed file stays failed: play does not try it again.
     player->play();
-    pumpFor(300);
-    EXPECT_EQ(events.errors.size(), 1u);
-    EXPECT_EQ(events.ends, 0);
+    EXPECT_TRUE(holdsFor(300, [this] { return events.errors.size() == 1 && events.ends == 0; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -340,16 +348,15 @@ TEST_F(GstPlayerTest, StopByNameHaltsQuietly) {
     for (const std::string name : {"Stop", ""}) {
         SCOPED_TRACE(name);
         player->setFileName(fixture("tone.wav"));
-        pumpFor(300);
+        ASSERT_TRUE(pumpUntil([this] { return player->position() > 0.2; }, 3000));
         player->setFileName(name);
         EXPECT_EQ(player->fileName(), name);
         // Requests to the idle player do nothing.
         player->play();
         player->setPosition(0.5);
         player->pause();
-        pumpFor(1300);
-        EXPECT_EQ(events.ends, 0);
-        EXPECT_TRUE(events.errors.empty());
+        // Past the end the file would have reached.
+        EXPECT_TRUE(holdsFor(1300, [this] { return events.ends == 0 && events.errors.empty(); }));
         EXPECT_EQ(player->position(), 0);
         EXPECT_TRUE(widget->frame().isNull());
     }
@@ -357,10 +364,10 @@ TEST_F(GstPlayerTest, StopByNameHaltsQuietly) {
 
 TEST_F(GstPlayerTest, StopThenPlayStartsAgain) {
     player->setFileName(fixture("tone.wav"));
-    pumpFor(300);
+    ASSERT_TRUE(pumpUntil([this] { return player->position() > 0.2; }, 3000));
     player->stop();
-    pumpFor(900);
-    EXPECT_EQ(events.ends, 0);  // the end that would have come meanwhile is not reported
+    // The end that would have come meanwhile is not reported.
+    EXPECT_TRUE(holdsFor(900, [this] { return events.ends == 0; }));
     player->play();
     ASSERT_TRUE(waitForEnd());
 }
@@ -412,17 +419,14 @@ TEST_F(GstPlayerTest, NamesWithASchemeAreJustMissingFiles) {
         EXPECT_NE(events.errors[0].find("Resource not found"), std::string::npos)
             << events.errors[0];
     }
-    pumpFor(300);
-    EXPECT_FALSE(server.connected());
-    EXPECT_EQ(events.ends, 0);
+    EXPECT_TRUE(holdsFor(300, [&] { return !server.connected() && events.ends == 0; }));
 }
 
 TEST_F(GstPlayerTest, ANameWithANulInsideIsNotCutShort) {
     // Cut at the NUL it would name a file that plays.
     player->setFileName(fixture("tone.wav") + std::string(1, '\0') + "x");
     ASSERT_TRUE(pumpUntil([this] { return !events.errors.empty(); }, 2000));
-    pumpFor(300);
-    EXPECT_EQ(events.ends, 0);
+    EXPECT_TRUE(holdsFor(300, [this] { return events.ends == 0; }));
 }
 
 TEST_F(GstPlayerTest, EventsOfAReplacedFileAreDropped) {
@@ -433,12 +437,12 @@ TEST_F(GstPlayerTest, EventsOfAReplacedFileAreDropped) {
 
     events.ends = 0;
     player->setFileName(fixture("tone.wav"));
-    pumpFor(950);  // the first is about to end...
+    // The first is about to end...
+    ASSERT_TRUE(pumpUntil([this] { return player->position() > 0.9 || events.ends > 0; }, 3000));
+    ASSERT_EQ(events.ends, 0);
     player->setFileName(fixture("random.mpg"));
     ASSERT_TRUE(pumpUntil([this] { return !events.errors.empty(); }, 3000));
-    pumpFor(300);
-    EXPECT_EQ(events.ends, 0);
-    EXPECT_EQ(events.errors.size(), 1u);
+    EXPECT_TRUE(holdsFor(300, [this] { return events.ends == 0 && events.errors.size() == 1; }));
 }
 
 TEST_F(GstPlayerTest, AListenerMayStartTheNextFileFromAnError) {
@@ -464,7 +468,7 @@ TEST_F(GstPlayerTest, VideoFramesReachTheWidgetAtEachDisplaySize) {
     player->setFileName(fixture("tone.mpg"));
     ASSERT_TRUE(pumpUntil([this] { return !widget->frame().isNull(); }, 3000));
     player->pause();
-    pumpFor(100);
+    ASSERT_TRUE(pumpUntil(positionStands(*player), 1000));
     EXPECT_EQ(widget->frame().size(), QSize(64, 48));
 
     struct Case {
@@ -636,7 +640,7 @@ TEST(GstPlayerLong, AHandOverToAnotherPlayerGoesOnFromTheSamePoint) {
     GstMediaPlayer one(first, "fakesink sync=true");
     GstMediaPlayer two(second, "fakesink sync=true");
     one.setFileName(longClip());
-    pumpFor(2000);
+    ASSERT_TRUE(pumpUntil([&] { return one.position() > 2.0; }, 6000));
     const double p = one.position();
     ASSERT_GT(p, 1.5);
     one.pause();
@@ -686,7 +690,10 @@ TEST(GstPlayerLong, ASeekWhilePausedThenPlayNeverShowsAnEarlierPicture) {
     player.setFileName(clockClip());
     ASSERT_TRUE(pumpUntil([&] { return player.position() > 1.0; }, 5000));
     player.pause();
-    pumpFor(300);
+    // Paused a while, as the main player stands while the enlarged window plays. (Seek
+    // and Play within a few ms of the pause showed a picture from near the start in
+    // about one run in twenty: a case of its own.)
+    runFor(300);
     const double before = clockTime(surface.frame());
     ASSERT_GT(before, 0.2);
     player.setPosition(5.0);
@@ -721,15 +728,15 @@ TEST(GstPlayerLong, PicturesMoveRightAfterResumingOnTheSoundServer) {
     VideoWidget surface;
     GstMediaPlayer player(surface);
     player.setFileName(longClip());
-    pumpFor(1500);
+    ASSERT_TRUE(pumpUntil([&] { return player.position() > 1.5; }, 6000));
     player.pause();
-    pumpFor(3000);
+    runFor(3000);  // the pause whose length the picture used to stand still for
     const double paused = player.position();
     player.play();
     // Standing still, the picture held about as long as the pause had lasted.
     EXPECT_GE(pictureChanges(surface, 800), 8);
-    pumpFor(200);
-    EXPECT_GT(player.position(), paused + 0.5);
+    EXPECT_TRUE(pumpUntil([&] { return player.position() > paused + 0.5; }, 1000))
+        << "at " << player.position() << " after resuming from " << paused;
 }
 
 }  // namespace
@@ -793,9 +800,9 @@ TEST(GstPlayerMemory, NoElementOutlivesThePlayer) {
                 [&] { return events.ends + static_cast<int>(events.errors.size()) > before; },
                 6000));
         }
-        pumpFor(100);
     }
-    pumpFor(100);
+    // Pipelines are retired off this thread; what is left is freed once they are done.
+    pumpUntil([&] { return census.alive() == 0; }, 3000);
     EXPECT_GT(census.seen(), 20);
     EXPECT_EQ(census.alive(), 0);
 }
@@ -817,8 +824,8 @@ std::vector<std::string> tones(const std::vector<double>& seconds) {
 
 // A listener that plays a queue as the playback logic does: at each end it starts the
 // next entry and hints the one after it.
-struct Queue : player::PlayerListener {
-    player::MediaPlayer* player = nullptr;
+struct Queue : platform::PlayerListener {
+    platform::MediaPlayer* player = nullptr;
     std::vector<std::string> entries;
     std::size_t index = 0;
     int ends = 0;
@@ -875,8 +882,7 @@ TEST_F(GaplessTest, AHintedQueuePlaysInOrderWithAnEndForEachFile) {
     EXPECT_NEAR(queue.durations[1], 1.2, 0.05);
     // About the queue's length: no file waits for the one before to be torn down.
     EXPECT_LT(took, 2700 + 1500);
-    pumpFor(300);
-    EXPECT_EQ(queue.ends, 3);
+    EXPECT_TRUE(holdsFor(300, [this] { return queue.ends == 3; })) << "an end too many";
 }
 
 // The window's thread may be busy right when it has taken over a file, past the moment
@@ -908,8 +914,7 @@ TEST_F(GaplessTest, FilesWithPicturesInAHintedQueuePlayThrough) {
     ASSERT_TRUE(waitForEnds(6, 20000)) << queue.ends << " ends";
     EXPECT_TRUE(queue.errors.empty());
     EXPECT_EQ(player->fileName(), fixture("tone.mid"));
-    pumpFor(300);
-    EXPECT_EQ(queue.ends, 6);
+    EXPECT_TRUE(holdsFor(300, [this] { return queue.ends == 6; })) << "an end too many";
 }
 
 TEST_F(GaplessTest, AHintChangedBeforeTheSwitchIsHonoured) {
@@ -917,7 +922,8 @@ TEST_F(GaplessTest, AHintChangedBeforeTheSwitchIsHonoured) {
     if (files.empty()) GTEST_SKIP() << "ffmpeg cannot make the tones";
     queue.entries = {files[0], files[1]};
     queue.start(0);
-    pumpFor(300);  // the engine has read the first file and made the second ready
+    // Well into the first file: the engine has read it and made the second ready.
+    ASSERT_TRUE(pumpUntil([this] { return player->position() > 0.3; }, 3000));
     queue.entries = {files[0], files[2]};
     queue.hint();
     ASSERT_TRUE(waitForEnds(2, 6000)) << queue.ends << " ends";
@@ -932,8 +938,8 @@ TEST_F(GaplessTest, WithoutAHintTheFileEndsAsBefore) {
     player->setNextFileName(files[1]);
     player->setFileName(files[0]);  // drops the hint given before it
     ASSERT_TRUE(waitForEnds(1, 4000));
-    pumpFor(1200);
-    EXPECT_EQ(queue.ends, 1);
+    // Longer than the hinted file, were it played.
+    EXPECT_TRUE(holdsFor(1200, [this] { return queue.ends == 1; }));
     EXPECT_EQ(player->fileName(), files[0]);
     EXPECT_NEAR(player->duration(), 0.6, 0.05);
 }
@@ -946,9 +952,8 @@ TEST_F(GaplessTest, APreparedFileTheLogicDoesNotStartIsHalted) {
     queue.start(0);
     ASSERT_TRUE(waitForEnds(1, 4000));
     EXPECT_EQ(player->position(), 0);
-    pumpFor(1500);  // longer than the prepared file
-    EXPECT_EQ(queue.ends, 1);
-    EXPECT_TRUE(queue.errors.empty());
+    // Longer than the prepared file.
+    EXPECT_TRUE(holdsFor(1500, [this] { return queue.ends == 1 && queue.errors.empty(); }));
     EXPECT_EQ(player->fileName(), files[0]);
     // Play starts the logic's file again, not the one the engine had made ready.
     queue.onEnd = nullptr;
@@ -1032,7 +1037,7 @@ bool handOverAndBack(const std::string& file, int aheadMs, int enlargedMs, int b
     VideoWidget mainSurface;
     GstMediaPlayer main(mainSurface);
     main.setFileName(file);
-    pumpFor(aheadMs);
+    runFor(aheadMs);  // the times are the scenario: so long before, so long enlarged
     {
         VideoWidget bigSurface;
         GstMediaPlayer big(bigSurface);
@@ -1040,12 +1045,12 @@ bool handOverAndBack(const std::string& file, int aheadMs, int enlargedMs, int b
         main.pause();
         big.setPosition(main.position());
         big.play();
-        pumpFor(enlargedMs);
+        runFor(enlargedMs);
         big.pause();
         main.setPosition(big.position());
     }
     main.play();
-    pumpFor(300);
+    runFor(300);
     monitor.loudSamples();  // what the enlarged player left in the server
     return monitor.hears(4000, boundMs);
 }
@@ -1100,7 +1105,7 @@ qint64 worstLatency(int ms) {
             QCoreApplication::instance(), [&] { served = true; }, Qt::QueuedConnection);
         pumpUntil([&] { return served; }, 5000);
         worst = std::max(worst, posted.elapsed());
-        pumpFor(20);
+        runFor(20);  // the next event 20 ms on
     }
     return worst;
 }
@@ -1175,7 +1180,7 @@ TEST_F(GstPlayerTest, AFileWhoseOpenBlocksCostsTheWindowNothing) {
     EXPECT_TRUE(events.errors.empty());
     fcntl(wfd, F_SETLEASE, F_UNLCK);
     ::close(wfd);
-    pumpFor(300);
+    runFor(300);  // the given-up pipeline's open goes through before the player goes
 }
 
 // Files read slowly, through FUSE: the first bytes late (a disk spinning up), or every
@@ -1368,10 +1373,11 @@ TEST(GstPlayerHungServer, TheWindowAnswersAndSoundComesBackWithoutARestart) {
     player.setListener(&events);
     player.setFileName(longClip());
     ASSERT_TRUE(pumpUntil([&] { return player.state() == PlayerState::Playing; }, 4000));
-    pumpFor(500);
+    const double started = player.position();
+    ASSERT_TRUE(pumpUntil([&] { return player.position() > started + 0.5; }, 4000));
     {
         Frozen frozen(server);
-        pumpFor(200);
+        runFor(200);  // the server stands still while the stream goes on asking
         EXPECT_LT(timed([&] { player.setFileName("Stop"); }), 100);
         EXPECT_LT(worstLatency(800), 200);
         EXPECT_LT(timed([&] { player.setFileName(fixture("tone.wav")); }), 100);

@@ -3,12 +3,7 @@
 # it into the default sink and names it on the now-playing and mode lines; a click on an
 # mpg shows moving pictures in the player's area. The screenshots stay in the build
 # folder for a person to look at.
-set -euo pipefail
-source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
-source "$PLAYER_SOURCE_DIR/scripts/pulse-helpers.sh"
-
-[ "${1:-}" = inside ] || on_screen 1024x768 "$0"
-[ -n "${PULSE_SERVER:-}" ] || fail "no private sound server: run under scripts/with-pulse.sh"
+source "$PLAYER_SOURCE_DIR/tests/helpers/sound-preamble.sh"
 
 enter_work
 out=${PLAYER_BINARY_DIR:-$work}
@@ -25,7 +20,6 @@ ff -f lavfi -i "testsrc=size=64x48:rate=25:duration=5" \
 pactl set-sink-volume a 65536
 open_program
 
-click() { at "$1" "$2"; xdotool click 1; }
 
 import -window root "$work/before.png"
 if region_lit "$work/before.png" "$(sx 128)" "$(sy 16)" 851 17; then

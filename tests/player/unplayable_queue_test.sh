@@ -15,7 +15,6 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 hz=$(getconf CLK_TCK)
 open_program
 
-click() { at "$1" "$2"; xdotool click 1; }
 indicator_shown() {
   import -window root "$work/indicator.png" &&
     region_lit "$work/indicator.png" "$(sx 24)" "$(sy 16)" 94 16

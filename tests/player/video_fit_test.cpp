@@ -4,7 +4,7 @@
 
 namespace {
 
-using player::DisplaySize;
+using platform::DisplaySize;
 using player::PictureSize;
 using player::shownSize;
 

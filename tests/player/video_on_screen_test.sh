@@ -30,7 +30,6 @@ ff -f lavfi -i "color=c=black:size=1920x1080:rate=30:duration=8" -vf \
   -c:v libx264 -preset ultrafast -crf 10 b-counter.mov
 
 open_program
-click() { at "$1" "$2"; xdotool click 1; }
 
 # colour_at SHOT X Y: the screen pixel's colour as "R G B", 0..255.
 colour_at() {

@@ -25,16 +25,15 @@
 #include "channels/channel_board.h"
 #include "channels/playlist_files.h"
 #include "fakes/fakes.h"
-#include "model/app.h"
 #include "model/controls.h"
-#include "model/file_list.h"
+#include "model/program_state.h"
 #include "playback/play_queue.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using app::Ctl;
-using app::label;
+using model::Control;
+using model::labelControl;
 using Texts = std::vector<std::string>;
 
 // A row that blocks (say, on a FIFO) ends the run with its name instead of hanging it.
@@ -74,7 +73,7 @@ struct Running {
         t.start();
     }
     fs::path data() const { return t.dir.path() / "mpdata"; }
-    app::App& a() { return t.app; }
+    model::ProgramState& a() { return t.app; }
     const std::string& channel(int n) { return channels::channelText(t.app, n); }
     bool selectPlaylist(const std::string& name) {
         t.app.File1.refresh();
@@ -85,8 +84,8 @@ struct Running {
         return true;
     }
     void save(const std::string& name) {
-        t.app.form1.setCaption(Ctl::Text1, name);
-        app::onClick(t.app, label(30));
+        t.app.form1.setCaption(Control::Text1, name);
+        app::onClick(t.app, labelControl(30));
     }
     bool switchListed(const std::string& pattern) const {
         const auto& e = t.app.store.List5.entries();
@@ -191,7 +190,7 @@ TEST(FaultDataFolder, SwitchesKeepWorkingAndSaveSaysWhy) {
         SCOPED_TRACE(row.what);
         Watchdog dog(row.what);
         Running r;
-        app::App& a = r.a();
+        model::ProgramState& a = r.a();
         channels::setChannelText(a, 1, "/m/a.mpg");
         r.save("keep");
         ASSERT_TRUE(r.selectPlaylist("keep.mlt"));
@@ -222,7 +221,7 @@ TEST(FaultDataFolder, SwitchesKeepWorkingAndSaveSaysWhy) {
         {
             if (row.fault == DataFault::DiskFull) full.emplace();
             app::onCheckToggled(a, 3, true);
-            seen.switchOn = a.form1.checked(app::check(3));
+            seen.switchOn = a.form1.checked(model::checkBoxControl(3));
             seen.avi = r.switchListed("*.avi") && r.switchListed("*.AVI");
             seen.pattern = a.File2.pattern();
             app::onCheckToggled(a, 3, false);
@@ -232,12 +231,12 @@ TEST(FaultDataFolder, SwitchesKeepWorkingAndSaveSaysWhy) {
             r.save("other");
             seen.saveMessages = r.t.messages.shown;
             r.t.messages.shown.clear();
-            app::onClick(a, label(31));
+            app::onClick(a, labelControl(31));
             seen.loadMessages = r.t.messages.shown;
             r.t.messages.shown.clear();
             seen.channel1 = r.channel(1);
             r.selectPlaylist("keep.mlt");
-            app::onClick(a, label(33));
+            app::onClick(a, labelControl(33));
             seen.delMessages = r.t.messages.shown;
             full.reset();
         }
@@ -302,9 +301,9 @@ TEST(FaultDataFolder, StartsWhenTheDataFolderIsNoFolder) {
         row.make(data);
         ::testing::internal::CaptureStderr();
         ASSERT_TRUE(t.start());
-        app::App& a = t.app;
-        EXPECT_TRUE(a.form1.checked(app::check(1)));
-        EXPECT_TRUE(a.form1.checked(app::check(2)));
+        model::ProgramState& a = t.app;
+        EXPECT_TRUE(a.form1.checked(model::checkBoxControl(1)));
+        EXPECT_TRUE(a.form1.checked(model::checkBoxControl(2)));
         EXPECT_EQ(a.store.List5.entries(), (Texts{"*.mpg", "*.MPG", "*.mp3", "*.MP3"}));
         EXPECT_EQ(a.form1.timerInterval(), 10);  // start-up ran to its end
         // A switch still works, in memory; the problem is said once, not once per switch.
@@ -320,8 +319,8 @@ TEST(FaultDataFolder, StartsWhenTheDataFolderIsNoFolder) {
             EXPECT_EQ(fakes::readFile(data), "mine");
         }
 
-        a.form1.setCaption(Ctl::Text1, "x");
-        app::onClick(a, label(30));
+        a.form1.setCaption(Control::Text1, "x");
+        app::onClick(a, labelControl(30));
         ASSERT_EQ(t.messages.shown.size(), 1u);
         EXPECT_TRUE(startsWith(t.messages.shown[0].text, "The play list could not be saved."));
         EXPECT_EQ(fs::symlink_status(data).type(), row.left);
@@ -389,12 +388,12 @@ TEST(FaultSwitchFile, ReadsAsOffUnlessItsFirstLineIsOnAndTogglingStillWorks) {
         fs::create_directories(file.parent_path());
         replaceWith(file, row.kind, row.bytes);
         ASSERT_TRUE(t.start());
-        app::App& a = t.app;
-        EXPECT_EQ(a.form1.checked(app::check(3)), row.on);
+        model::ProgramState& a = t.app;
+        EXPECT_EQ(a.form1.checked(model::checkBoxControl(3)), row.on);
         EXPECT_EQ(a.File2.pattern().find("*.avi") != std::string::npos, row.on);
 
         app::onCheckToggled(a, 3, !row.on);
-        EXPECT_EQ(a.form1.checked(app::check(3)), !row.on);
+        EXPECT_EQ(a.form1.checked(model::checkBoxControl(3)), !row.on);
         EXPECT_EQ(a.File2.pattern().find("*.avi") != std::string::npos, !row.on);
         if (row.kind == Kind::Folder) {
             // The folder is somebody's: it stays, the switch lives in memory.
@@ -442,7 +441,7 @@ TEST(FaultPlaylistFile, LoadSaveAndDelOnWhatTookTheFilesPlace) {
         SCOPED_TRACE(row.what);
         Watchdog dog(row.what);
         Running r;
-        app::App& a = r.a();
+        model::ProgramState& a = r.a();
         r.t.dir.write("mpdata/x.mlt", "/old.mpg\r\n");
         ASSERT_TRUE(r.selectPlaylist("x.mlt"));
         const fs::path file = r.data() / "x.mlt";
@@ -453,14 +452,14 @@ TEST(FaultPlaylistFile, LoadSaveAndDelOnWhatTookTheFilesPlace) {
             before.push_back(r.channel(n));
         }
 
-        app::onClick(a, label(31));
+        app::onClick(a, labelControl(31));
         Texts after;
         for (int n = 1; n <= 20; ++n) after.push_back(r.channel(n));
         if (row.loaded) {
             EXPECT_EQ(after, *row.loaded);
             EXPECT_TRUE(r.t.messages.shown.empty());
             // A channel hands its bytes to the player unchanged.
-            app::onClick(a, label(1));
+            app::onClick(a, labelControl(1));
             EXPECT_EQ(r.t.player.fileName(), (*row.loaded)[0]);
         } else {
             EXPECT_EQ(after, before);
@@ -486,10 +485,10 @@ TEST(FaultPlaylistFile, LoadSaveAndDelOnWhatTookTheFilesPlace) {
         ASSERT_TRUE(r.selectPlaylist("x.mlt") || row.kind == Kind::Folder);
         if (row.kind == Kind::Folder) {
             // The list no longer shows the folder; Del has nothing to act on.
-            app::onClick(a, label(33));
+            app::onClick(a, labelControl(33));
             EXPECT_TRUE(fs::is_directory(file / "inside"));
         } else {
-            app::onClick(a, label(33));
+            app::onClick(a, labelControl(33));
             EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
             EXPECT_TRUE(r.t.messages.shown.empty());
         }
@@ -508,43 +507,43 @@ struct VanishedRow {
 TEST(FaultShownFolder, DeletedWhileShown) {
     const VanishedRow rows[] = {
         {"Play All Folder: the shown names, each failing in turn, then a stop",
-         [](Running& r) { app::onClick(r.a(), label(46)); },
+         [](Running& r) { app::onClick(r.a(), labelControl(46)); },
          [](Running& r, const std::string& dir) {
-             app::App& a = r.a();
+             model::ProgramState& a = r.a();
              EXPECT_EQ(a.store.List1.entries(), (Texts{dir + "/a.mpg", dir + "/b.mp3"}));
              EXPECT_EQ(r.t.player.fileName(), dir + "/a.mpg");
              playback::playError(a, "Resource not found.");
              EXPECT_EQ(r.t.player.fileName(), dir + "/b.mp3");
              playback::playError(a, "Resource not found.");
              EXPECT_EQ(a.PlayIndex, 0);
-             EXPECT_FALSE(a.form1.visible(label(42)));
+             EXPECT_FALSE(a.form1.visible(labelControl(42)));
              EXPECT_EQ(r.t.player.assigned().size(), 2u);
          }},
         {"Play Shuffle Folder: the shown names in some order",
          [](Running& r) {
-             app::onClick(r.a(), label(47));
+             app::onClick(r.a(), labelControl(47));
              r.t.scheduler.runAll();
          },
          [](Running& r, const std::string& dir) {
              Texts q = r.a().store.List1.entries();
              std::sort(q.begin(), q.end());
              EXPECT_EQ(q, (Texts{dir + "/a.mpg", dir + "/b.mp3"}));
-             EXPECT_EQ(r.a().mode(), app::Mode::FolderShuffle);
+             EXPECT_EQ(r.a().mode(), model::Mode::FolderShuffle);
          }},
         {"a click on the stale selection hands its name to the player",
-         [](Running& r) { app::onClick(r.a(), Ctl::File2); },
+         [](Running& r) { app::onClick(r.a(), Control::File2); },
          [](Running& r, const std::string& dir) {
              EXPECT_EQ(r.t.player.fileName(), dir + "/b.mp3");
-             EXPECT_EQ(r.a().mode(), app::Mode::FileList);
+             EXPECT_EQ(r.a().mode(), model::Mode::FileList);
          }},
         {"a channel double-click takes the stale selection",
-         [](Running& r) { app::onDblClick(r.a(), label(3)); },
+         [](Running& r) { app::onDblClick(r.a(), labelControl(3)); },
          [](Running& r, const std::string& dir) { EXPECT_EQ(r.channel(3), dir + "/b.mp3"); }},
         {"re-reading shows nothing, and a click then does nothing",
          [](Running& r) {
              r.a().Dir1.refresh();
              r.a().File2.refresh();
-             app::onClick(r.a(), Ctl::File2);
+             app::onClick(r.a(), Control::File2);
          },
          [](Running& r, const std::string&) {
              EXPECT_EQ(r.a().File2.count(), 0);
@@ -616,7 +615,7 @@ TEST(FaultUnreadableFolder, ShowsNothingAndTheBrowserStaysUsable) {
         Running r;
         r.t.dir.write("good/a.mpg", "x");
         const std::string bad = row.make(r.t.dir);
-        app::App& a = r.a();
+        model::ProgramState& a = r.a();
         app::onDirOpen(a, bad);
         EXPECT_EQ(a.File2.count(), 0);
         ASSERT_FALSE(a.Dir1.items().empty());
@@ -624,7 +623,7 @@ TEST(FaultUnreadableFolder, ShowsNothingAndTheBrowserStaysUsable) {
 
         // Nothing to queue: the empty name goes to the player, which reports it.
         r.t.player.calls.clear();
-        app::onClick(a, label(46));
+        app::onClick(a, labelControl(46));
         EXPECT_TRUE(a.store.List1.entries().empty());
         EXPECT_EQ(r.t.player.assigned(), Texts{""});
 
@@ -684,7 +683,7 @@ TEST(FaultNames, CarriedByteForByte) {
     for (const NameRow& row : rows) {
         SCOPED_TRACE(row.what);
         Running r;
-        app::App& a = r.a();
+        model::ProgramState& a = r.a();
         r.t.dir.write(row.folder + "/" + row.name, "x");
         const std::string dir = (r.t.dir.path() / row.folder).string();
         const std::string full = dir + "/" + row.name;
@@ -692,22 +691,22 @@ TEST(FaultNames, CarriedByteForByte) {
         ASSERT_EQ(a.File2.entries(), Texts{row.name});
 
         a.File2.setSelectionIndex(0);
-        app::onClick(a, Ctl::File2);
+        app::onClick(a, Control::File2);
         EXPECT_EQ(r.t.player.fileName(), full);
-        app::onClick(a, label(46));
+        app::onClick(a, labelControl(46));
         EXPECT_EQ(a.store.List1.entries(), Texts{full});
         EXPECT_EQ(r.t.player.fileName(), full);
 
-        app::onDblClick(a, label(4));
+        app::onDblClick(a, labelControl(4));
         EXPECT_EQ(r.channel(4), full);
         r.save("names");
         ASSERT_TRUE(r.t.messages.shown.empty()) << r.t.messages.shown[0].text;
         EXPECT_NE(fakes::readFile(r.data() / "names.mlt").find(full + "\r\n"), std::string::npos);
         channels::setChannelText(a, 4, "ch.4");
         ASSERT_TRUE(r.selectPlaylist("names.mlt"));
-        app::onClick(a, Ctl::File1);
+        app::onClick(a, Control::File1);
         EXPECT_EQ(r.channel(4), full);
-        app::onClick(a, label(4));
+        app::onClick(a, labelControl(4));
         EXPECT_EQ(r.t.player.fileName(), full);
     }
 }
@@ -720,7 +719,7 @@ TEST(FaultNames, ALineBreakInANameIsRefusedAtSave) {
         app::onDirOpen(r.a(), (r.t.dir.path() / "media").string());
         ASSERT_EQ(r.a().File2.entries(), Texts{name});
         r.a().File2.setSelectionIndex(0);
-        app::onDblClick(r.a(), label(2));
+        app::onDblClick(r.a(), labelControl(2));
         r.save("broken");
         ASSERT_EQ(r.t.messages.shown.size(), 1u);
         EXPECT_NE(r.t.messages.shown[0].text.find("Channel 2 holds a line break"),

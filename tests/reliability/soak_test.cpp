@@ -14,7 +14,7 @@
 #include "browser/type_switches.h"
 #include "channels/channel_board.h"
 #include "fakes/fakes.h"
-#include "model/file_list.h"
+#include "model/file_names.h"
 #include "platform/files.h"
 #include "playback/play_queue.h"
 #include "ui/transport.h"
@@ -22,7 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using app::Ctl;
+using model::Control;
 
 struct Action {
     int kind = 0;
@@ -79,38 +79,38 @@ class Walk {
 
     // Applies one action; returns the first broken invariant, or the empty text.
     std::string apply(const Action& x) {
-        app::App& a = t.app;
+        model::ProgramState& a = t.app;
         switch (x.kind) {
             case 0:
-                app::onClick(a, app::label(1 + x.a % 53));
+                app::onClick(a, model::labelControl(1 + x.a % 53));
                 break;
             case 1:
-                app::onClick(a, app::label(1 + x.a % 53));
-                app::onDblClick(a, app::label(1 + x.a % 53));
+                app::onClick(a, model::labelControl(1 + x.a % 53));
+                app::onDblClick(a, model::labelControl(1 + x.a % 53));
                 break;
             case 2: {
                 const int n = 1 + x.a % 8;
-                app::onCheckToggled(a, n, !a.form1.checked(app::check(n)));
+                app::onCheckToggled(a, n, !a.form1.checked(model::checkBoxControl(n)));
                 break;
             }
             case 3:
                 if (a.File2.count() > 0) {
                     a.File2.setSelectionIndex(x.a % a.File2.count());
-                    app::onClick(a, Ctl::File2);
+                    app::onClick(a, Control::File2);
                 }
                 break;
             case 4:
                 a.File1.refresh();
                 if (a.File1.count() > 0) {
                     a.File1.setSelectionIndex(x.a % a.File1.count());
-                    app::onClick(a, Ctl::File1);
+                    app::onClick(a, Control::File1);
                 }
                 break;
             case 5:
                 app::onSliderChange(a, x.a % 65536 - 32768);
                 break;
             case 6:
-                app::onKeyDown(a, x.a % 2 ? app::kKeyEnter : app::kKeyEsc);
+                app::onKeyDown(a, x.a % 2 ? model::kKeyEnter : model::kKeyEsc);
                 break;
             case 7:
                 app::onFormClick(a);
@@ -134,11 +134,11 @@ class Walk {
                 break;
             case 13: {
                 static const char* names[] = {"demo", "", "a/b", "..", "x\ny", "list two", "demo"};
-                a.form1.setCaption(Ctl::Text1, names[x.a % 7]);
+                a.form1.setCaption(Control::Text1, names[x.a % 7]);
                 break;
             }
             case 14:
-                ui::form3KeyDown(a, x.a % 2 ? app::kKeyEsc : app::kKeyEnter);
+                ui::form3KeyDown(a, x.a % 2 ? model::kKeyEsc : model::kKeyEnter);
                 break;
             case 15: {
                 static const char* folders[] = {"media", "media/sub", "", "gone"};
@@ -169,15 +169,15 @@ class Walk {
     void remember() {
         for (int n = 1; n <= 20; ++n) known.insert(channels::channelText(t.app, n));
         for (const std::string& e : t.app.File2.entries())
-            known.insert(browser::fullPath(t.app.File2.folder(), e));
+            known.insert(model::fullPath(t.app.File2.folder(), e));
     }
 
     std::string check() {
-        app::App& a = t.app;
+        model::ProgramState& a = t.app;
         const auto& table = browser::switchTable();
         for (int n = 1; n <= 8; ++n) {
             const auto& row = table[static_cast<std::size_t>(n - 1)];
-            const bool checked = a.form1.checked(app::check(n));
+            const bool checked = a.form1.checked(model::checkBoxControl(n));
             bool lower = false, upper = false;
             for (const std::string& p : a.store.List5.entries()) {
                 lower = lower || p == row.lower;

@@ -9,39 +9,39 @@
 
 namespace {
 
-using app::Ctl;
-using app::label;
+using model::Control;
+using model::labelControl;
 
 TEST(Mute, ClickTogglesTheFlagAndColoursTheLabel) {
     fakes::TestApp t;  // nothing loaded: mute acts all the same
-    app::onClick(t.app, label(41));
+    app::onClick(t.app, labelControl(41));
     EXPECT_TRUE(t.player.mute());
-    EXPECT_EQ(t.app.form1.foreColor(label(41)), app::kRed);
+    EXPECT_EQ(t.app.form1.foreColor(labelControl(41)), model::kRed);
 
-    app::onClick(t.app, label(41));
+    app::onClick(t.app, labelControl(41));
     EXPECT_FALSE(t.player.mute());
-    EXPECT_EQ(t.app.form1.foreColor(label(41)), app::kWhite);
+    EXPECT_EQ(t.app.form1.foreColor(labelControl(41)), model::kWhite);
 }
 
 TEST(Mute, UnmutingAPlayerMutedElsewhereTurnsWhite) {
     fakes::TestApp t;
     t.player.mute_ = true;
-    t.app.form1.setForeColor(label(41), app::kYellow);
-    app::onClick(t.app, label(41));
+    t.app.form1.setForeColor(labelControl(41), model::kYellow);
+    app::onClick(t.app, labelControl(41));
     EXPECT_FALSE(t.player.mute());
-    EXPECT_EQ(t.app.form1.foreColor(label(41)), app::kWhite);
+    EXPECT_EQ(t.app.form1.foreColor(labelControl(41)), model::kWhite);
 }
 
 TEST(Level, ClickOpensAndDoubleClickCloses) {
     fakes::TestApp t;
-    app::onClick(t.app, label(51));
-    EXPECT_TRUE(t.app.form1.visible(Ctl::HScroll1));
-    EXPECT_EQ(t.app.form1.caption(label(52)), "on");
+    app::onClick(t.app, labelControl(51));
+    EXPECT_TRUE(t.app.form1.visible(Control::HScroll1));
+    EXPECT_EQ(t.app.form1.caption(labelControl(52)), "on");
 
-    app::onClick(t.app, label(51));
-    app::onDblClick(t.app, label(51));
-    EXPECT_FALSE(t.app.form1.visible(Ctl::HScroll1));
-    EXPECT_EQ(t.app.form1.caption(label(52)), "off");
+    app::onClick(t.app, labelControl(51));
+    app::onDblClick(t.app, labelControl(51));
+    EXPECT_FALSE(t.app.form1.visible(Control::HScroll1));
+    EXPECT_EQ(t.app.form1.caption(labelControl(52)), "off");
 }
 
 TEST(Slider, WritesTheLevelToBothChannels) {
@@ -59,9 +59,9 @@ TEST(Slider, WritesTheLevelToBothChannels) {
         SCOPED_TRACE(c.value);
         fakes::TestApp t;
         t.sound.devices.resize(1);
-        t.app.form1.setValueRaw(Ctl::HScroll1, c.value);
+        t.app.form1.setValueQuietly(Control::HScroll1, c.value);
         ui::sliderChange(t.app);
-        EXPECT_EQ(t.app.form1.caption(Ctl::Text2), c.text);
+        EXPECT_EQ(t.app.form1.caption(Control::Text2), c.text);
         EXPECT_EQ(t.sound.devices[0].volume, c.packed);
         EXPECT_EQ(t.sound.devices[0].writes, 1);
         EXPECT_TRUE(t.messages.shown.empty());
@@ -83,10 +83,10 @@ TEST(Slider, WithoutADeviceOnlyTheTextChanges) {
     fakes::TestApp t;
     t.app.form1.takeDirty();
     t.app.setSliderValue(100);
-    EXPECT_EQ(t.app.form1.caption(Ctl::Text2), "32868");
-    app::WindowModel::DirtySet expected;
-    expected.set(app::index(Ctl::HScroll1));
-    expected.set(app::index(Ctl::Text2));
+    EXPECT_EQ(t.app.form1.caption(Control::Text2), "32868");
+    model::WindowModel::DirtySet expected;
+    expected.set(model::controlIndex(Control::HScroll1));
+    expected.set(model::controlIndex(Control::Text2));
     EXPECT_EQ(t.app.form1.dirty(), expected);
     EXPECT_TRUE(t.messages.shown.empty());
 }
@@ -96,7 +96,7 @@ TEST(Slider, ChangeIsRaisedOnlyWhenTheValueChanges) {
     t.sound.devices.resize(1);
     t.app.setSliderValue(0);  // already 0: no Change
     EXPECT_EQ(t.sound.devices[0].writes, 0);
-    EXPECT_EQ(t.app.form1.caption(Ctl::Text2), "32678");  // as designed
+    EXPECT_EQ(t.app.form1.caption(Control::Text2), "32678");  // as designed
 
     t.app.setSliderValue(5);
     t.app.setSliderValue(5);
@@ -118,7 +118,7 @@ TEST(Slider, ALevelOutsideTheRangeIsRefusedWithTheMessage) {
         EXPECT_EQ(t.messages.shown[0].text, "0 ～ 65535 までの範囲の値を入力してよぉ (ToT)");
         EXPECT_EQ(t.messages.shown[0].title, "channel-player");
         EXPECT_EQ(t.sound.devices[0].writes, 0);
-        EXPECT_EQ(t.app.form1.caption(Ctl::Text2), std::to_string(std::int64_t{value} + 32768));
+        EXPECT_EQ(t.app.form1.caption(Control::Text2), std::to_string(std::int64_t{value} + 32768));
     }
 }
 

@@ -34,7 +34,6 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 
 open_program
 
-click() { at "$1" "$2"; xdotool click 1; }
 main_area=($((256 - 24)) $((192 - 26)) 513 395)
 
 click 60 360

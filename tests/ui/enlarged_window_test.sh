@@ -33,13 +33,12 @@ clip_time() {
 
 open_program
 
-click() { at "$1" "$2"; xdotool click 1; }
 main_area=($((256 - 24)) $((192 - 26)) 513 395)
 
 click 60 360
 started=$(now)
 wait_moving "$work/main" "${main_area[@]}" 10 || fail "the mpg does not play in the main window"
-sleep 1
+sleep 1  # a second into the clip, so that a start from 0 cannot pass for a hand-over
 import -window root "$work/main.png"
 before=$(clip_time "$work/main.png" "${main_area[@]}")
 echo "main window at ${before}s of the file"
@@ -62,11 +61,8 @@ awk -v t="$in_form3" -v b="$before" 'BEGIN { exit !(t >= b + 0.5) }' ||
 xdotool windowfocus --sync "$form3" 2>/dev/null || true
 xdotool key Escape
 pressed=$(since "$started")
-for _ in $(seq 50); do
-  xdotool search --onlyvisible --name '^Form3$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name '^Form3$' >/dev/null 2>&1 && fail "Esc did not close Form3"
+wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Form3\$' >/dev/null 2>&1" ||
+  fail "Esc did not close Form3"
 closed=$(now)
 import -window root "$out/enlarged-back.png"
 back=$(clip_time "$out/enlarged-back.png" "${main_area[@]}")

@@ -11,17 +11,17 @@
 
 namespace {
 
-using app::Ctl;
-using app::label;
-using app::Rgb;
+using model::Control;
+using model::labelControl;
+using model::Rgb;
 
-constexpr Ctl kMute = label(41);  // window rect 808, 320, 85, 17
+constexpr Control kMute = labelControl(41);  // window rect 808, 320, 85, 17
 
 class HoverTest : public ::testing::Test {
   protected:
     fakes::TestApp t;
-    app::App& a = t.app;
-    app::WindowModel& w = a.form1;
+    model::ProgramState& a = t.app;
+    model::WindowModel& w = a.form1;
 
     // Places the pointer at a window point, through the default window origin.
     void pointAtWindow(int x, int y) {
@@ -38,19 +38,19 @@ TEST_F(HoverTest, EdgesInsideAndOutside) {
     };
     // Mute label: left 808, right 893, top 320, bottom 337.
     const Case cases[] = {
-        {"left edge keeps yellow", 808, 328, false, app::kYellow, app::kYellow},
-        {"left edge keeps white", 808, 328, false, app::kWhite, app::kWhite},
-        {"right edge keeps", 893, 328, false, app::kYellow, app::kYellow},
-        {"top edge keeps", 850, 320, false, app::kWhite, app::kWhite},
-        {"bottom corner keeps", 893, 337, false, app::kYellow, app::kYellow},
-        {"inside", 809, 321, false, app::kWhite, app::kYellow},
-        {"left of it", 807, 328, false, app::kYellow, app::kWhite},
-        {"right of it", 894, 328, false, app::kYellow, app::kWhite},
-        {"above it", 850, 319, false, app::kYellow, app::kWhite},
-        {"below it", 850, 338, false, app::kYellow, app::kWhite},
-        {"muted inside", 850, 328, true, app::kWhite, app::kRed},
-        {"muted on the edge", 808, 328, true, app::kYellow, app::kRed},
-        {"muted outside", 850, 338, true, app::kRed, app::kWhite},
+        {"left edge keeps yellow", 808, 328, false, model::kYellow, model::kYellow},
+        {"left edge keeps white", 808, 328, false, model::kWhite, model::kWhite},
+        {"right edge keeps", 893, 328, false, model::kYellow, model::kYellow},
+        {"top edge keeps", 850, 320, false, model::kWhite, model::kWhite},
+        {"bottom corner keeps", 893, 337, false, model::kYellow, model::kYellow},
+        {"inside", 809, 321, false, model::kWhite, model::kYellow},
+        {"left of it", 807, 328, false, model::kYellow, model::kWhite},
+        {"right of it", 894, 328, false, model::kYellow, model::kWhite},
+        {"above it", 850, 319, false, model::kYellow, model::kWhite},
+        {"below it", 850, 338, false, model::kYellow, model::kWhite},
+        {"muted inside", 850, 328, true, model::kWhite, model::kRed},
+        {"muted on the edge", 808, 328, true, model::kYellow, model::kRed},
+        {"muted outside", 850, 338, true, model::kRed, model::kWhite},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -68,14 +68,14 @@ TEST_F(HoverTest, PointerIsMappedIntoTheWindow) {
     ASSERT_EQ(a.windowOrigin.y, -26);
     t.pointer.pos = {826, 302};  // window (850, 328): inside "Audio Mute"
     ui::hoverPass(a);
-    EXPECT_EQ(w.foreColor(kMute), app::kYellow);
-    EXPECT_EQ(w.foreColor(label(25)), app::kWhite);  // window rect 808, 296, 152, 17
-    EXPECT_EQ(w.caption(Ctl::Command1), "826:302");
+    EXPECT_EQ(w.foreColor(kMute), model::kYellow);
+    EXPECT_EQ(w.foreColor(labelControl(25)), model::kWhite);  // window rect 808, 296, 152, 17
+    EXPECT_EQ(w.caption(Control::Command1), "826:302");
 
     // Only one label is lit; every other button label is outside.
-    for (Ctl c : app::buttonLabels()) {
+    for (Control c : model::buttonLabels()) {
         if (c != kMute) {
-            EXPECT_EQ(w.foreColor(c), app::kWhite) << app::controlName(c);
+            EXPECT_EQ(w.foreColor(c), model::kWhite) << model::controlName(c);
         }
     }
 }
@@ -84,12 +84,12 @@ TEST_F(HoverTest, FollowsTheOriginTheWindowLayerSets) {
     a.windowOrigin = {100, 50};
     t.pointer.pos = {100 + 850, 50 + 328};
     ui::hoverPass(a);
-    EXPECT_EQ(w.foreColor(kMute), app::kYellow);
+    EXPECT_EQ(w.foreColor(kMute), model::kYellow);
 }
 
 TEST_F(HoverTest, CaptionShowsScreenCoordinates) {
     struct Case {
-        app::Point p;
+        platform::Point p;
         const char* caption;
     };
     const Case cases[] = {
@@ -101,28 +101,28 @@ TEST_F(HoverTest, CaptionShowsScreenCoordinates) {
     for (const Case& c : cases) {
         t.pointer.pos = c.p;
         app::onTimer(a);
-        EXPECT_EQ(w.caption(Ctl::Command1), c.caption);
+        EXPECT_EQ(w.caption(Control::Command1), c.caption);
     }
     t.pointer.pos = {7, 8};
-    app::onClick(a, Ctl::Command1);  // the button runs the same pass
-    EXPECT_EQ(w.caption(Ctl::Command1), "7:8");
+    app::onClick(a, Control::Command1);  // the button runs the same pass
+    EXPECT_EQ(w.caption(Control::Command1), "7:8");
 }
 
 TEST_F(HoverTest, LeavesUntestedLabelsAlone) {
     for (int n : {26, 28, 29, 32, 34, 36, 37, 39, 42, 43, 50, 52})
-        w.setForeColor(label(n), app::kRed);
+        w.setForeColor(labelControl(n), model::kRed);
     pointAtWindow(0, 0);
     ui::hoverPass(a);
     for (int n : {26, 28, 29, 32, 34, 36, 37, 39, 42, 43, 50, 52})
-        EXPECT_EQ(w.foreColor(label(n)), app::kRed) << n;
+        EXPECT_EQ(w.foreColor(labelControl(n)), model::kRed) << n;
 }
 
 TEST_F(HoverTest, HiddenLabelsAreRecolouredToo) {
-    w.setVisible(label(45), false);
-    const app::Rect r = w.rect(label(45));
+    w.setVisible(labelControl(45), false);
+    const model::Rect r = w.rect(labelControl(45));
     pointAtWindow(r.left + 1, r.top + 1);
     ui::hoverPass(a);
-    EXPECT_EQ(w.foreColor(label(45)), app::kYellow);
+    EXPECT_EQ(w.foreColor(labelControl(45)), model::kYellow);
 }
 
 TEST_F(HoverTest, StillPointerMarksNothingDirty) {
@@ -142,10 +142,10 @@ TEST_F(HoverTest, MovingMarksOnlyTheLabelsThatChange) {
     w.takeDirty();
     pointAtWindow(850, 304);  // onto "Control Panel Show"
     ui::hoverPass(a);
-    app::WindowModel::DirtySet expected;
-    expected.set(app::index(kMute));
-    expected.set(app::index(label(25)));
-    expected.set(app::index(Ctl::Command1));
+    model::WindowModel::DirtySet expected;
+    expected.set(model::controlIndex(kMute));
+    expected.set(model::controlIndex(labelControl(25)));
+    expected.set(model::controlIndex(Control::Command1));
     EXPECT_EQ(w.dirty(), expected);
 }
 

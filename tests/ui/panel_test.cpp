@@ -9,44 +9,46 @@
 
 namespace {
 
-using app::Ctl;
-using app::label;
+using model::Control;
+using model::labelControl;
 
 // Every control the panel walk touches, HScroll1 and Label52 aside (they have rules).
-std::vector<Ctl> panelControls() {
-    std::vector<Ctl> out{Ctl::Text1, Ctl::File1, Ctl::File2, Ctl::Drive1, Ctl::Dir1};
-    for (int n = 1; n <= 8; ++n) out.push_back(app::check(n));
+std::vector<Control> panelControls() {
+    std::vector<Control> out{Control::Text1, Control::File1, Control::File2, Control::Drive1,
+                             Control::Dir1};
+    for (int n = 1; n <= 8; ++n) out.push_back(model::checkBoxControl(n));
     for (int n = 1; n <= 53; ++n)
-        if (n != 52) out.push_back(label(n));
+        if (n != 52) out.push_back(labelControl(n));
     return out;
 }
 
-constexpr Ctl kUntouched[] = {Ctl::MediaPlayer1, Ctl::Command1, Ctl::Text2, Ctl::Timer1};
+constexpr Control kUntouched[] = {Control::MediaPlayer1, Control::Command1, Control::Text2,
+                                  Control::Timer1};
 
 class PanelTest : public ::testing::Test {
   protected:
     fakes::TestApp t;
-    app::App& a = t.app;
-    app::WindowModel& w = a.form1;
+    model::ProgramState& a = t.app;
+    model::WindowModel& w = a.form1;
 
     void expectPanel(bool shown) {
-        for (Ctl c : panelControls()) EXPECT_EQ(w.visible(c), shown) << app::controlName(c);
-        EXPECT_FALSE(w.visible(label(52)));
+        for (Control c : panelControls()) EXPECT_EQ(w.visible(c), shown) << model::controlName(c);
+        EXPECT_FALSE(w.visible(labelControl(52)));
     }
 };
 
 TEST_F(PanelTest, EnterAndClickHideEscAndDoubleClickShow) {
-    w.setVisible(Ctl::Text2, false);  // as start-up leaves it
-    w.setVisible(label(42), false);   // after Stop
+    w.setVisible(Control::Text2, false);    // as start-up leaves it
+    w.setVisible(labelControl(42), false);  // after Stop
     a.setNowPlaying("");
 
-    app::onKeyDown(a, app::kKeyEnter);
+    app::onKeyDown(a, model::kKeyEnter);
     expectPanel(false);
-    EXPECT_FALSE(w.visible(Ctl::HScroll1));
+    EXPECT_FALSE(w.visible(Control::HScroll1));
 
-    app::onKeyDown(a, app::kKeyEsc);
+    app::onKeyDown(a, model::kKeyEsc);
     expectPanel(true);  // the indicator too, beside an empty now-playing line
-    EXPECT_FALSE(w.visible(Ctl::HScroll1));
+    EXPECT_FALSE(w.visible(Control::HScroll1));
 
     app::onFormClick(a);
     expectPanel(false);
@@ -55,9 +57,9 @@ TEST_F(PanelTest, EnterAndClickHideEscAndDoubleClickShow) {
     app::onFormDblClick(a);
     expectPanel(true);
 
-    EXPECT_TRUE(w.visible(Ctl::MediaPlayer1));
-    EXPECT_TRUE(w.visible(Ctl::Command1));
-    EXPECT_FALSE(w.visible(Ctl::Text2));
+    EXPECT_TRUE(w.visible(Control::MediaPlayer1));
+    EXPECT_TRUE(w.visible(Control::Command1));
+    EXPECT_FALSE(w.visible(Control::Text2));
 }
 
 TEST_F(PanelTest, OtherKeysDoNothing) {
@@ -68,68 +70,68 @@ TEST_F(PanelTest, OtherKeysDoNothing) {
 
 TEST_F(PanelTest, NeverTouchesThePlayerButtonLevelBoxOrTimer) {
     for (bool visible : {true, false}) {
-        for (Ctl c : kUntouched) w.setVisible(c, visible);
+        for (Control c : kUntouched) w.setVisible(c, visible);
         w.takeDirty();
         ui::hidePanel(a);
         ui::showPanel(a);
-        for (Ctl c : kUntouched) {
-            EXPECT_EQ(w.visible(c), visible) << app::controlName(c);
-            EXPECT_FALSE(w.dirty().test(app::index(c))) << app::controlName(c);
+        for (Control c : kUntouched) {
+            EXPECT_EQ(w.visible(c), visible) << model::controlName(c);
+            EXPECT_FALSE(w.dirty().test(model::controlIndex(c))) << model::controlName(c);
         }
     }
 }
 
 TEST_F(PanelTest, SliderComesBackOnlyIfLeftOpen) {
-    app::onClick(a, label(51));  // open: flag "on"
+    app::onClick(a, labelControl(51));  // open: flag "on"
     ui::hidePanel(a);
-    EXPECT_FALSE(w.visible(Ctl::HScroll1));
-    EXPECT_EQ(w.caption(label(52)), "on");
+    EXPECT_FALSE(w.visible(Control::HScroll1));
+    EXPECT_EQ(w.caption(labelControl(52)), "on");
     ui::showPanel(a);
-    EXPECT_TRUE(w.visible(Ctl::HScroll1));
-    EXPECT_FALSE(w.visible(label(52)));
+    EXPECT_TRUE(w.visible(Control::HScroll1));
+    EXPECT_FALSE(w.visible(labelControl(52)));
 
-    app::onDblClick(a, label(51));  // closed: flag "off"
+    app::onDblClick(a, labelControl(51));  // closed: flag "off"
     ui::hidePanel(a);
     ui::showPanel(a);
-    EXPECT_FALSE(w.visible(Ctl::HScroll1));
+    EXPECT_FALSE(w.visible(Control::HScroll1));
 }
 
 TEST_F(PanelTest, FlagIsComparedExactly) {
     for (const char* flag : {"On", "on ", "ON", ""}) {
-        w.setCaption(label(52), flag);
+        w.setCaption(labelControl(52), flag);
         ui::hidePanel(a);
         ui::showPanel(a);
-        EXPECT_FALSE(w.visible(Ctl::HScroll1)) << '"' << flag << '"';
+        EXPECT_FALSE(w.visible(Control::HScroll1)) << '"' << flag << '"';
     }
 }
 
 TEST_F(PanelTest, ShowPaintsAudioMuteRedOnlyWhileMuted) {
-    w.setForeColor(label(41), app::kYellow);
+    w.setForeColor(labelControl(41), model::kYellow);
     ui::showPanel(a);
-    EXPECT_EQ(w.foreColor(label(41)), app::kYellow);
+    EXPECT_EQ(w.foreColor(labelControl(41)), model::kYellow);
     ui::hidePanel(a);
-    EXPECT_EQ(w.foreColor(label(41)), app::kYellow);
+    EXPECT_EQ(w.foreColor(labelControl(41)), model::kYellow);
 
     t.player.mute_ = true;
     ui::hidePanel(a);
-    EXPECT_EQ(w.foreColor(label(41)), app::kYellow);
+    EXPECT_EQ(w.foreColor(labelControl(41)), model::kYellow);
     ui::showPanel(a);  // also on a panel already shown
     ui::showPanel(a);
-    EXPECT_EQ(w.foreColor(label(41)), app::kRed);
+    EXPECT_EQ(w.foreColor(labelControl(41)), model::kRed);
     EXPECT_TRUE(t.player.calls.empty());
 }
 
 TEST_F(PanelTest, CaptionsAndStateTextsSurvive) {
-    a.setMode(app::Mode::Shuffle);
+    a.setMode(model::Mode::Shuffle);
     a.setNowPlaying("/m/a.mpg");
     a.setChannelMarker(7);
-    w.setCaption(label(3), "/m/c.avi");
+    w.setCaption(labelControl(3), "/m/c.avi");
     ui::hidePanel(a);
     ui::showPanel(a);
-    EXPECT_EQ(w.caption(label(43)), "Shuffle Playing Mode");
-    EXPECT_EQ(w.caption(label(26)), "/m/a.mpg");
-    EXPECT_EQ(w.caption(label(50)), "ch.7");
-    EXPECT_EQ(w.caption(label(3)), "/m/c.avi");
+    EXPECT_EQ(w.caption(labelControl(43)), "Shuffle Playing Mode");
+    EXPECT_EQ(w.caption(labelControl(26)), "/m/a.mpg");
+    EXPECT_EQ(w.caption(labelControl(50)), "ch.7");
+    EXPECT_EQ(w.caption(labelControl(3)), "/m/c.avi");
 }
 
 }  // namespace

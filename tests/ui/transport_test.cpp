@@ -10,7 +10,7 @@
 
 namespace {
 
-using app::label;
+using model::labelControl;
 using Calls = std::vector<std::string>;
 
 constexpr const char* kRestart = "ReStart >Double Crick!";
@@ -18,76 +18,76 @@ constexpr const char* kRestart = "ReStart >Double Crick!";
 class TransportTest : public ::testing::Test {
   protected:
     fakes::TestApp t;
-    app::App& a = t.app;
+    model::ProgramState& a = t.app;
     fakes::FakePlayer& player = t.player;
 
     void load(const std::string& name) {
         player.name_ = name;
         player.calls.clear();
     }
-    const std::string& pauseCaption() { return a.form1.caption(label(45)); }
+    const std::string& pauseCaption() { return a.form1.caption(labelControl(45)); }
 };
 
 TEST_F(TransportTest, NothingLoadedGuardedButtonsDoNothing) {
-    app::onClick(a, label(45));
-    app::onDblClick(a, label(45));
-    for (int n = 21; n <= 24; ++n) app::onClick(a, label(n));
-    app::onClick(a, label(53));
+    app::onClick(a, labelControl(45));
+    app::onDblClick(a, labelControl(45));
+    for (int n = 21; n <= 24; ++n) app::onClick(a, labelControl(n));
+    app::onClick(a, labelControl(53));
     EXPECT_TRUE(player.calls.empty());
     EXPECT_EQ(pauseCaption(), "Pause");
     EXPECT_EQ(t.form3.created, 0);
 
-    app::onClick(a, label(25));  // the control panel needs nothing loaded
+    app::onClick(a, labelControl(25));  // the control panel needs nothing loaded
     EXPECT_EQ(player.calls, (Calls{"setControlPanel true"}));
-    app::onClick(a, label(25));
+    app::onClick(a, labelControl(25));
     EXPECT_FALSE(player.controlPanel());
 }
 
 TEST_F(TransportTest, StopAssignsItsCaptionAndClearsStateTexts) {
     load("/m/a.mpg");
-    a.setMode(app::Mode::Channel);
+    a.setMode(model::Mode::Channel);
     a.setNowPlaying("/m/a.mpg");
     a.setIndicator(true);
     a.setChannelMarker(3);
 
-    app::onClick(a, label(35));
+    app::onClick(a, labelControl(35));
 
     EXPECT_EQ(player.calls, (Calls{"setFileName Stop"}));
-    EXPECT_EQ(a.mode(), app::Mode::None);
-    EXPECT_EQ(a.form1.caption(label(43)), "");
-    EXPECT_EQ(a.form1.caption(label(26)), "");
-    EXPECT_FALSE(a.form1.visible(label(42)));
+    EXPECT_EQ(a.mode(), model::Mode::None);
+    EXPECT_EQ(a.form1.caption(labelControl(43)), "");
+    EXPECT_EQ(a.form1.caption(labelControl(26)), "");
+    EXPECT_FALSE(a.form1.visible(labelControl(42)));
     EXPECT_EQ(a.channelMarker(), 3);
 }
 
 TEST_F(TransportTest, AfterStopTheIdlePlayerStillCountsAsLoaded) {
-    app::onClick(a, label(35));
+    app::onClick(a, labelControl(35));
     player.calls.clear();
 
-    app::onClick(a, label(45));
+    app::onClick(a, labelControl(45));
     EXPECT_EQ(pauseCaption(), kRestart);
-    for (int n = 21; n <= 24; ++n) app::onClick(a, label(n));
+    for (int n = 21; n <= 24; ++n) app::onClick(a, labelControl(n));
     EXPECT_EQ(player.calls, (Calls{"pause", "setDisplaySize 1", "setDisplaySize 0",
                                    "setDisplaySize 2", "setDisplaySize 3"}));
 }
 
 TEST_F(TransportTest, PauseClickThenDoubleClick) {
     load("/m/a.mpg");
-    app::onClick(a, label(45));
+    app::onClick(a, labelControl(45));
     EXPECT_EQ(pauseCaption(), kRestart);
     EXPECT_FALSE(player.playing);
 
     // A double-click arrives as a click and then a double-click.
-    app::onClick(a, label(45));
-    app::onDblClick(a, label(45));
+    app::onClick(a, labelControl(45));
+    app::onDblClick(a, labelControl(45));
     EXPECT_EQ(pauseCaption(), "Pause");
     EXPECT_EQ(player.calls, (Calls{"pause", "pause", "play"}));
 }
 
 TEST_F(TransportTest, StopWhilePausedKeepsTheCaption) {
     load("/m/a.mpg");
-    app::onClick(a, label(45));
-    app::onClick(a, label(35));
+    app::onClick(a, labelControl(45));
+    app::onClick(a, labelControl(35));
     EXPECT_EQ(pauseCaption(), kRestart);
 }
 
@@ -108,7 +108,7 @@ TEST(TransportRefusal, EnlargedWindowAcceptsOnlyTypesItCanPlay) {
         t.player.name_ = c.name;
         t.player.position_ = 12.5;
 
-        app::onClick(t.app, label(53));
+        app::onClick(t.app, labelControl(53));
 
         if (!c.opens) {
             EXPECT_EQ(t.form3.created, 0);
@@ -141,12 +141,12 @@ class EnlargedWindowTest : public ::testing::Test {
   protected:
     fakes::TestApp t;
     RecordingForm3 form3;
-    app::App a{t.services({.form3 = &form3}), t.dir.path()};
+    model::ProgramState a{t.services({.form3 = &form3}), t.dir.path()};
 
     void open(const std::string& name, double position) {
         t.player.name_ = name;
         t.player.position_ = position;
-        app::onClick(a, label(53));
+        app::onClick(a, labelControl(53));
         ASSERT_TRUE(form3.isOpen());
         t.player.calls.clear();
     }
@@ -156,7 +156,7 @@ TEST_F(EnlargedWindowTest, EscHandsThePositionBack) {
     open("/m/clip.avi", 3.0);
     form3.player->position_ = 47.25;  // the enlarged window played on
 
-    ui::form3KeyDown(a, app::kKeyEsc);
+    ui::form3KeyDown(a, model::kKeyEsc);
 
     EXPECT_FALSE(form3.isOpen());
     EXPECT_EQ(form3.closes, 1);
@@ -166,14 +166,14 @@ TEST_F(EnlargedWindowTest, EscHandsThePositionBack) {
 
 TEST_F(EnlargedWindowTest, OtherKeysAreIgnored) {
     open("/m/clip.avi", 3.0);
-    for (int key : {app::kKeyEnter, 32, 65, 0}) ui::form3KeyDown(a, key);
+    for (int key : {model::kKeyEnter, 32, 65, 0}) ui::form3KeyDown(a, key);
     EXPECT_TRUE(form3.isOpen());
     EXPECT_TRUE(t.player.calls.empty());
     EXPECT_EQ(form3.player->calls.back(), "play");
 }
 
 TEST_F(EnlargedWindowTest, EscWithoutTheWindowDoesNothing) {
-    ui::form3KeyDown(a, app::kKeyEsc);
+    ui::form3KeyDown(a, model::kKeyEsc);
     EXPECT_EQ(form3.created, 0);
     EXPECT_EQ(form3.closes, 0);
     EXPECT_TRUE(t.player.calls.empty());
@@ -181,16 +181,16 @@ TEST_F(EnlargedWindowTest, EscWithoutTheWindowDoesNothing) {
 
 TEST_F(EnlargedWindowTest, PausedBeforeOpeningPlaysAfterEscAndKeepsTheCaption) {
     t.player.name_ = "/m/clip.mpg";
-    app::onClick(a, label(45));
+    app::onClick(a, labelControl(45));
     open("/m/clip.mpg", 10.0);
-    ui::form3KeyDown(a, app::kKeyEsc);
+    ui::form3KeyDown(a, model::kKeyEsc);
     EXPECT_TRUE(t.player.playing);
-    EXPECT_EQ(a.form1.caption(label(45)), kRestart);
+    EXPECT_EQ(a.form1.caption(labelControl(45)), kRestart);
 }
 
 TEST_F(EnlargedWindowTest, OpeningAgainReusesTheOpenWindow) {
     open("/m/clip.mpg", 1.0);
-    app::onClick(a, label(53));
+    app::onClick(a, labelControl(53));
     EXPECT_EQ(form3.created, 1);
     EXPECT_EQ(form3.player->assigned(), (Calls{"/m/clip.mpg", "/m/clip.mpg"}));
 }

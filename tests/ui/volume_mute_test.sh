@@ -2,12 +2,7 @@
 # The real program against the private sound server: the "Audio Level" slider sets the
 # default sink's volume, the same on both channels, and "Audio Mute" silences what the
 # player sends to the sink and brings it back.
-set -euo pipefail
-source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
-source "$PLAYER_SOURCE_DIR/scripts/pulse-helpers.sh"
-
-[ "${1:-}" = inside ] || on_screen 1024x768 "$0"
-[ -n "${PULSE_SERVER:-}" ] || fail "no private sound server: run under scripts/with-pulse.sh"
+source "$PLAYER_SOURCE_DIR/tests/helpers/sound-preamble.sh"
 
 enter_work
 out=${PLAYER_BINARY_DIR:-$work}
@@ -43,19 +38,22 @@ wait_level() {
 pactl set-sink-volume a 32768
 open_program
 
-click() { at "$1" "$2"; xdotool click 1; sleep 0.3; }
-
 # Half volume is level 32768, slider value 0: the slider's start, so nothing is written.
 expect_volume 32768 "at start-up"
 
+slider_shown() {
+  import -window root "$work/slider.png" &&
+    region_lit "$work/slider.png" $((808 - 24)) $((352 - 26)) 161 12
+}
 click 820 344  # Audio Level
-import -window root "$work/slider.png"
-region_lit "$work/slider.png" $((808 - 24)) $((352 - 26)) 161 12 || fail "the slider did not show"
+wait_for 5 slider_shown || fail "the slider did not show"
 
 # A click on the track right of the thumb moves it one step.
 click 955 358
 expect_volume "$(raw 32769)" "one step up"
+# Each step taken before the next click, which would otherwise come as a double click.
 click 955 358
+expect_volume "$(raw 32770)" "two steps up"
 click 955 358
 expect_volume "$(raw 32771)" "three steps up"
 
@@ -65,7 +63,6 @@ xdotool mousedown 1
 sleep 0.2
 for x in 920 960 1000 1040; do at "$x" 358; sleep 0.05; done
 xdotool mouseup 1
-sleep 0.3
 expect_volume "$(raw 65535)" "slider at its right end"
 # And one step back, clicked on the track left of the thumb.
 click 830 358
@@ -77,9 +74,12 @@ level=$(wait_level loud)
 loud "$level" || fail "the mp3 is not heard on the default sink (RMS $level)"
 echo "playing: RMS $level"
 
+mute_red() {
+  import -window root "$out/volume-muted.png" &&
+    region_red "$out/volume-muted.png" $((808 - 24)) $((320 - 26)) 85 17
+}
 click 830 328  # Audio Mute
-import -window root "$out/volume-muted.png"
-region_red "$out/volume-muted.png" $((808 - 24)) $((320 - 26)) 85 17 || fail "Audio Mute is not red while muted"
+wait_for 5 mute_red || fail "Audio Mute is not red while muted"
 level=$(wait_level quiet)
 quiet "$level" || fail "still heard after Audio Mute (RMS $level)"
 echo "muted: RMS $level"

@@ -11,7 +11,7 @@
 
 #include "app/events.h"
 #include "app/qt/fonts_and_styles.h"
-#include "model/app.h"
+#include "model/program_state.h"
 #include "platform/qt/mount_watch.h"
 
 namespace browser::qt {
@@ -21,10 +21,10 @@ QString shown(const std::string& bytes) {
     return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
-void place(QWidget* w, app::Ctl c) {
-    const app::Rect& r = app::layoutOf(c).rect;
+void place(QWidget* w, model::Control c) {
+    const model::Rect& r = model::layoutOf(c).rect;
     w->setGeometry(r.left, r.top, r.width, r.height);
-    w->setFont(app::qt::controlFont(app::Font::Window));
+    w->setFont(app::qt::controlFont(model::Font::Window));
 }
 
 // Only the user's own picks are clicks: a left-button press on an entry (the current one
@@ -84,7 +84,7 @@ class PickList : public QListWidget {
     }
 };
 
-QListWidget* makeList(QWidget* form, app::Ctl c) {
+QListWidget* makeList(QWidget* form, model::Control c) {
     auto* w = new PickList(form);  // owned by the form
     place(w, c);
     w->setStyleSheet(app::qt::kListStyle);
@@ -96,14 +96,14 @@ QListWidget* makeList(QWidget* form, app::Ctl c) {
 
 }  // namespace
 
-BrowserViews::BrowserViews(QWidget* form, app::App& a, std::function<void()> afterEvent)
+BrowserViews::BrowserViews(QWidget* form, model::ProgramState& a, std::function<void()> afterEvent)
     : a_(a),
       afterEvent_(std::move(afterEvent)),
       drive1_(new QComboBox(form)),
-      dir1_(makeList(form, app::Ctl::Dir1)),
-      file2_(makeList(form, app::Ctl::File2)),
-      file1_(makeList(form, app::Ctl::File1)) {
-    place(drive1_, app::Ctl::Drive1);
+      dir1_(makeList(form, model::Control::Dir1)),
+      file2_(makeList(form, model::Control::File2)),
+      file1_(makeList(form, model::Control::File1)) {
+    place(drive1_, model::Control::Drive1);
     drive1_->setStyleSheet(app::qt::kComboStyle);
 
     connect(drive1_, &QComboBox::activated, this, [this](int index) {
@@ -118,8 +118,8 @@ BrowserViews::BrowserViews(QWidget* form, app::App& a, std::function<void()> aft
         app::onDirOpen(a_, path);
         done();
     });
-    connectFileList(file2_, app::Ctl::File2);
-    connectFileList(file1_, app::Ctl::File1);
+    connectFileList(file2_, model::Control::File2);
+    connectFileList(file1_, model::Control::File1);
     mounts_ = std::make_unique<app::qt::MountWatch>([this] {
         app::onMountsChanged(a_);
         done();
@@ -128,9 +128,9 @@ BrowserViews::BrowserViews(QWidget* form, app::App& a, std::function<void()> aft
 
 BrowserViews::~BrowserViews() = default;
 
-void BrowserViews::connectFileList(QListWidget* w, app::Ctl c) {
+void BrowserViews::connectFileList(QListWidget* w, model::Control c) {
     static_cast<PickList*>(w)->onPick = [this, c](int row) {
-        FileList& list = c == app::Ctl::File2 ? a_.File2 : a_.File1;
+        model::FileList& list = c == model::Control::File2 ? a_.File2 : a_.File1;
         list.setSelectionIndex(row);
         app::onClick(a_, c);
         done();
@@ -141,15 +141,15 @@ void BrowserViews::done() {
     if (afterEvent_) afterEvent_();
 }
 
-QWidget* BrowserViews::widget(app::Ctl c) const {
+QWidget* BrowserViews::widget(model::Control c) const {
     switch (c) {
-        case app::Ctl::Drive1:
+        case model::Control::Drive1:
             return drive1_;
-        case app::Ctl::Dir1:
+        case model::Control::Dir1:
             return dir1_;
-        case app::Ctl::File2:
+        case model::Control::File2:
             return file2_;
-        case app::Ctl::File1:
+        case model::Control::File1:
             return file1_;
         default:
             return nullptr;
@@ -161,7 +161,8 @@ void BrowserViews::sync() {
     syncFolders();
     syncFiles(file2_, a_.File2, shownFile2_);
     syncFiles(file1_, a_.File1, shownFile1_);
-    for (app::Ctl c : {app::Ctl::Drive1, app::Ctl::Dir1, app::Ctl::File2, app::Ctl::File1}) {
+    for (model::Control c : {model::Control::Drive1, model::Control::Dir1, model::Control::File2,
+                             model::Control::File1}) {
         QWidget* w = widget(c);
         const bool visible = a_.form1.visible(c);
         if (w->isHidden() == visible) w->setVisible(visible);
@@ -190,14 +191,14 @@ void BrowserViews::syncFolders() {
     int current = -1;
     const auto& items = a_.Dir1.items();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const DirItem& d = items[i];
+        const model::DirItem& d = items[i];
         dir1_->addItem(QString(2 * d.depth, QLatin1Char(' ')) + shown(d.name));
         if (d.current) current = static_cast<int>(i);
     }
     dir1_->setCurrentRow(current);
 }
 
-void BrowserViews::syncFiles(QListWidget* w, const FileList& list, Shown& last) {
+void BrowserViews::syncFiles(QListWidget* w, const model::FileList& list, Shown& last) {
     if (list.revision() == last.revision) return;
     last.revision = list.revision();
     const QSignalBlocker block(w);

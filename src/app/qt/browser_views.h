@@ -1,5 +1,5 @@
 // The browser's widgets on Form1: the drive, folder and file lists. They show the
-// models of app::App and forward the user's actions to the handlers.
+// models of model::ProgramState and forward the user's actions to the handlers.
 #pragma once
 
 #include <QObject>
@@ -15,12 +15,10 @@ class QComboBox;
 class QListWidget;
 class QWidget;
 
-namespace app {
-class App;
-}
-namespace browser {
+namespace model {
 class FileList;
-}
+class ProgramState;
+}  // namespace model
 namespace app::qt {
 class MountWatch;
 }
@@ -32,13 +30,13 @@ class BrowserViews : public QObject {
     // Creates the four widgets as children of `form` (which owns them); `afterEvent` runs
     // after every forwarded user action (the window's sync of everything).
     // The drive list follows the mount table while the views live.
-    BrowserViews(QWidget* form, app::App& a, std::function<void()> afterEvent);
+    BrowserViews(QWidget* form, model::ProgramState& a, std::function<void()> afterEvent);
     ~BrowserViews() override;
 
     // Pushes what changed in the models to the widgets, and their visibility.
     void sync();
     // Drive1, Dir1, File2 or File1; nullptr for any other control.
-    QWidget* widget(app::Ctl c) const;
+    QWidget* widget(model::Control c) const;
 
   private:
     static constexpr std::uint64_t kNever = ~std::uint64_t{0};
@@ -47,13 +45,13 @@ class BrowserViews : public QObject {
         std::uint64_t entries = kNever;
     };
 
-    void connectFileList(QListWidget* w, app::Ctl c);
+    void connectFileList(QListWidget* w, model::Control c);
     void syncDrives();
     void syncFolders();
-    static void syncFiles(QListWidget* w, const FileList& list, Shown& shown);
+    static void syncFiles(QListWidget* w, const model::FileList& list, Shown& shown);
     void done();
 
-    app::App& a_;
+    model::ProgramState& a_;
     std::function<void()> afterEvent_;
     QComboBox* drive1_;
     QListWidget* dir1_;

@@ -10,9 +10,22 @@
 #include "app/events.h"
 #include "app/qt/click_label.h"
 #include "app/qt/fonts_and_styles.h"
-#include "model/app.h"
+#include "model/program_state.h"
 
 namespace app::qt {
+
+using model::channelNumber;
+using model::checkNumber;
+using model::Control;
+using model::kControlCount;
+using model::Kind;
+using model::kNameBoxMaxLength;
+using model::Layout;
+using model::layoutOf;
+using model::ProgramState;
+using model::Rgb;
+using model::WindowModel;
+
 namespace {
 
 QString display(const std::string& bytes) {
@@ -35,8 +48,8 @@ void setForeground(QWidget* w, Rgb colour) {
 }  // namespace
 
 struct ControlWidgets::KindRow {
-    QWidget* (ControlWidgets::*make)(Ctl) = nullptr;
-    void (ControlWidgets::*apply)(Ctl, QWidget*) = nullptr;
+    QWidget* (ControlWidgets::*make)(Control) = nullptr;
+    void (ControlWidgets::*apply)(Control, QWidget*) = nullptr;
 };
 
 const ControlWidgets::KindRow& ControlWidgets::rowOf(Kind k) {
@@ -56,10 +69,11 @@ const ControlWidgets::KindRow& ControlWidgets::rowOf(Kind k) {
     return rows[static_cast<std::size_t>(k)];
 }
 
-ControlWidgets::ControlWidgets(QWidget* canvas, App& a, Dispatch dispatch, OnScreen onScreen)
+ControlWidgets::ControlWidgets(QWidget* canvas, ProgramState& a, Dispatch dispatch,
+                               OnScreen onScreen)
     : canvas_(canvas), app_(a), dispatch_(std::move(dispatch)), onScreen_(std::move(onScreen)) {
     for (int i = 0; i < kControlCount; ++i) {
-        const Ctl c = static_cast<Ctl>(i);
+        const Control c = static_cast<Control>(i);
         const Layout& l = layoutOf(c);
         const KindRow& row = rowOf(l.kind);
         if (!row.make) continue;
@@ -71,28 +85,28 @@ ControlWidgets::ControlWidgets(QWidget* canvas, App& a, Dispatch dispatch, OnScr
     }
 }
 
-void ControlWidgets::apply(Ctl c) {
+void ControlWidgets::apply(Control c) {
     QWidget* w = widget(c);
     if (!w) return;
     if (const KindRow& row = rowOf(layoutOf(c).kind); row.apply) (this->*row.apply)(c, w);
     // The player's surface shows whatever the player shows.
     const bool visible = app_.form1.visible(c);
-    if (c != Ctl::MediaPlayer1 && w->isVisibleTo(canvas_->window()) != visible)
+    if (c != Control::MediaPlayer1 && w->isVisibleTo(canvas_->window()) != visible)
         w->setVisible(visible);
 }
 
-QWidget* ControlWidgets::makeLabel(Ctl c) {
+QWidget* ControlWidgets::makeLabel(Control c) {
     auto* label = new ClickLabel(canvas_);
     label->setFont(controlFont(layoutOf(c).font));
     label->setAutoFillBackground(false);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->onClick = [this, c] { dispatch_([c](App& a) { onClick(a, c); }); };
-    label->onDblClick = [this, c] { dispatch_([c](App& a) { onDblClick(a, c); }); };
+    label->onClick = [this, c] { dispatch_([c](ProgramState& a) { onClick(a, c); }); };
+    label->onDblClick = [this, c] { dispatch_([c](ProgramState& a) { onDblClick(a, c); }); };
     return label;
 }
 
-void ControlWidgets::applyLabel(Ctl c, QWidget* w) {
+void ControlWidgets::applyLabel(Control c, QWidget* w) {
     auto* label = static_cast<QLabel*>(w);
     const WindowModel& m = app_.form1;
     const Layout& l = layoutOf(c);
@@ -112,31 +126,31 @@ void ControlWidgets::applyLabel(Ctl c, QWidget* w) {
     applyColour(c, label);
 }
 
-QWidget* ControlWidgets::makeCheckBox(Ctl c) {
+QWidget* ControlWidgets::makeCheckBox(Control c) {
     auto* box = new QCheckBox(display(std::string(layoutOf(c).caption)), canvas_);
     box->setStyleSheet(kCheckBoxStyle);
     const int n = checkNumber(c);
     QObject::connect(box, &QCheckBox::clicked, canvas_, [this, n](bool checked) {
-        dispatch_([n, checked](App& a) { onCheckToggled(a, n, checked); });
+        dispatch_([n, checked](ProgramState& a) { onCheckToggled(a, n, checked); });
     });
     return box;
 }
 
-void ControlWidgets::applyCheckBox(Ctl c, QWidget* w) {
+void ControlWidgets::applyCheckBox(Control c, QWidget* w) {
     auto* box = static_cast<QCheckBox*>(w);
     const bool checked = app_.form1.checked(c);
     if (box->isChecked() != checked) box->setChecked(checked);
     applyColour(c, box);
 }
 
-QWidget* ControlWidgets::makeTextBox(Ctl c) {
+QWidget* ControlWidgets::makeTextBox(Control c) {
     auto* edit = new QLineEdit(canvas_);
     edit->setStyleSheet(kTextBoxStyle);
-    if (c == Ctl::Text1) {
+    if (c == Control::Text1) {
         edit->setMaxLength(kNameBoxMaxLength);
         QObject::connect(edit, &QLineEdit::textEdited, canvas_, [this](const QString& t) {
-            dispatch_([name = QFile::encodeName(t).toStdString()](App& a) {
-                a.form1.setCaption(Ctl::Text1, name);
+            dispatch_([name = QFile::encodeName(t).toStdString()](ProgramState& a) {
+                a.form1.setCaption(Control::Text1, name);
             });
         });
     } else {
@@ -145,23 +159,23 @@ QWidget* ControlWidgets::makeTextBox(Ctl c) {
     return edit;
 }
 
-void ControlWidgets::applyTextBox(Ctl c, QWidget* w) {
+void ControlWidgets::applyTextBox(Control c, QWidget* w) {
     auto* edit = static_cast<QLineEdit*>(w);
     const QString text = display(app_.form1.caption(c));
     if (edit->text() != text) edit->setText(text);
 }
 
-QWidget* ControlWidgets::makeScrollBar(Ctl) {
+QWidget* ControlWidgets::makeScrollBar(Control) {
     auto* bar = new QScrollBar(Qt::Horizontal, canvas_);
     bar->setRange(-32768, 32767);
     bar->setSingleStep(1);
     bar->setPageStep(1);
     QObject::connect(bar, &QScrollBar::valueChanged, canvas_,
-                     [this](int v) { dispatch_([v](App& a) { onSliderChange(a, v); }); });
+                     [this](int v) { dispatch_([v](ProgramState& a) { onSliderChange(a, v); }); });
     return bar;
 }
 
-void ControlWidgets::applyScrollBar(Ctl c, QWidget* w) {
+void ControlWidgets::applyScrollBar(Control c, QWidget* w) {
     auto* bar = static_cast<QScrollBar*>(w);
     const int value = app_.form1.value(c);
     if (bar->value() != value) {
@@ -170,16 +184,16 @@ void ControlWidgets::applyScrollBar(Ctl c, QWidget* w) {
     }
 }
 
-QWidget* ControlWidgets::makePictureButton(Ctl c) {
+QWidget* ControlWidgets::makePictureButton(Control c) {
     auto* button = new QPushButton(canvas_);
     button->setFlat(true);
     button->setFocusPolicy(Qt::NoFocus);
     QObject::connect(button, &QPushButton::clicked, canvas_,
-                     [this, c] { dispatch_([c](App& a) { onClick(a, c); }); });
+                     [this, c] { dispatch_([c](ProgramState& a) { onClick(a, c); }); });
     return button;
 }
 
-void ControlWidgets::applyPictureButton(Ctl c, QWidget* w) {
+void ControlWidgets::applyPictureButton(Control c, QWidget* w) {
     // The caption follows the pointer on every pass; off the screen it shows nothing, so
     // it is written when the button comes onto the screen.
     auto* button = static_cast<QPushButton*>(w);
@@ -187,7 +201,7 @@ void ControlWidgets::applyPictureButton(Ctl c, QWidget* w) {
     if (!captionOwed_) button->setText(display(app_.form1.caption(c)));
 }
 
-void ControlWidgets::applyColour(Ctl c, QWidget* w) {
+void ControlWidgets::applyColour(Control c, QWidget* w) {
     // Unchanged: no palette copy, no repaint. Kept here rather than read back from the
     // widget: a check box's style sheet sets its palette when it is polished, so the
     // white it inherits reads back before the box is shown but is not what it draws.

@@ -2,10 +2,13 @@
 
 #include <QGuiApplication>
 
-#include "model/app.h"
-#include "player/media_player.h"
+#include "model/program_state.h"
+#include "platform/media_player.h"
 
 namespace app::qt {
+
+using model::ProgramState;
+
 namespace {
 
 QString desktopEntry() {
@@ -15,7 +18,7 @@ QString desktopEntry() {
 
 }  // namespace
 
-DesktopIntegration::DesktopIntegration(App& a, std::function<void()> sync,
+DesktopIntegration::DesktopIntegration(ProgramState& a, std::function<void()> sync,
                                        const std::string& busProblem)
     : app_(a),
       bus_(busProblem),

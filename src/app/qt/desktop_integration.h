@@ -10,8 +10,8 @@
 #include "platform/dbus/screensaver_hold.h"
 #include "platform/dbus/session_bus.h"
 
-namespace app {
-class App;
+namespace model {
+class ProgramState;
 }
 
 namespace app::qt {
@@ -20,13 +20,14 @@ class DesktopIntegration {
   public:
     // `sync` shows in the window what a request from the desktop changed; `busProblem`,
     // when not empty, says why there is no session bus to use.
-    DesktopIntegration(App& a, std::function<void()> sync, const std::string& busProblem);
+    DesktopIntegration(model::ProgramState& a, std::function<void()> sync,
+                       const std::string& busProblem);
 
     // Call after every change of the program's state; cheap when nothing changed.
     void update();
 
   private:
-    App& app_;
+    model::ProgramState& app_;
     platform::dbus::SessionBus bus_;
     desktop::Commands commands_;
     desktop::MediaWatch watch_;

@@ -3,6 +3,9 @@
 #include <QFontInfo>
 
 namespace app::qt {
+
+using model::Font;
+
 namespace {
 
 constexpr const char* kJapaneseFace = "ＭＳ Ｐゴシック";

@@ -12,7 +12,7 @@ namespace app::qt {
 
 // The fonts of the window: the Japanese face and the title face with their stand-ins.
 void installFontSubstitutions();
-QFont controlFont(Font f);
+QFont controlFont(model::Font f);
 // The title's font, given the face the system found for it.
 QFont titleFontFor(const QString& face);
 

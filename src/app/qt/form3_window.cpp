@@ -10,6 +10,12 @@
 
 namespace app::qt {
 
+using model::kForm3Height;
+using model::kForm3PlayerRect;
+using model::kForm3Width;
+using model::kKeyEsc;
+using model::Rect;
+
 Form3Widget::Form3Widget() {
     setWindowTitle("Form3");
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::Tool);
@@ -49,7 +55,7 @@ Form3Window::~Form3Window() {
     delete window_.release();
 }
 
-player::MediaPlayer& Form3Window::ensurePlayer() {
+platform::MediaPlayer& Form3Window::ensurePlayer() {
     if (!window_) {
         window_.reset(new Form3Widget());
         window_->onKeyDown = onKeyDown_;

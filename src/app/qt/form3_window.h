@@ -25,13 +25,13 @@ class Form3Widget : public QWidget {
     void closeEvent(QCloseEvent* e) override;
 };
 
-class Form3Window : public EnlargedWindow {
+class Form3Window : public platform::EnlargedWindow {
   public:
     // `audioSink` as for the main player; `onKeyDown` receives the window's keys.
     Form3Window(std::string audioSink, std::function<void(int)> onKeyDown);
     ~Form3Window() override;
 
-    player::MediaPlayer& ensurePlayer() override;
+    platform::MediaPlayer& ensurePlayer() override;
     void show() override;
     void close() override;
     bool isOpen() const override { return window_ != nullptr; }

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
-#include "model/app.h"
+#include "model/program_state.h"
 
 namespace app::qt {
 
-HoverDriver::HoverDriver(App& a, std::function<void()> pass) : app_(a), pass_(std::move(pass)) {
+using model::ProgramState;
+
+HoverDriver::HoverDriver(ProgramState& a, std::function<void()> pass)
+    : app_(a), pass_(std::move(pass)) {
     timer1_.setSingleShot(true);
     timer1_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer1_, &QTimer::timeout, &timer1_, [this] {

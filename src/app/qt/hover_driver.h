@@ -8,8 +8,8 @@
 
 #include "ui/hover.h"
 
-namespace app {
-class App;
+namespace model {
+class ProgramState;
 }
 
 namespace app::qt {
@@ -17,7 +17,7 @@ namespace app::qt {
 class HoverDriver {
   public:
     // `pass` runs one hover pass and shows what it changed.
-    HoverDriver(App& a, std::function<void()> pass);
+    HoverDriver(model::ProgramState& a, std::function<void()> pass);
 
     // Timer1's interval turns the passes on; when they run is the wake rule's.
     void setOn(bool on);
@@ -36,7 +36,7 @@ class HoverDriver {
     bool blind() const;
     std::uint32_t now() const;
 
-    App& app_;
+    model::ProgramState& app_;
     std::function<void()> pass_;
     QTimer timer1_;
     ui::HoverWake wake_;

@@ -8,6 +8,9 @@
 
 namespace app::qt {
 
+using model::kKeyEnter;
+using model::kKeyEsc;
+
 int previewedKey(QObject* watched, QEvent* e, const QWidget* window) {
     if (e->type() != QEvent::KeyPress || !watched->isWidgetType()) return -1;
     auto* w = static_cast<QWidget*>(watched);

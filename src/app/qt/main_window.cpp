@@ -11,10 +11,19 @@
 #include "app/qt/browser_views.h"
 #include "app/qt/fonts_and_styles.h"
 #include "app/qt/key_preview.h"
-#include "model/app.h"
+#include "model/program_state.h"
 #include "platform/qt/taskbar_state.h"
 
 namespace app::qt {
+
+using model::Control;
+using model::Font;
+using model::kControlCount;
+using model::kForm1Height;
+using model::kForm1Width;
+using model::labelControl;
+using model::ProgramState;
+using model::WindowModel;
 
 Form1Frame::Form1Frame() {
     setWindowTitle("Form1");
@@ -34,7 +43,7 @@ QWidget* MainWindow::makeCanvas() {
     return canvas;
 }
 
-MainWindow::MainWindow(App& a, QWidget* video)
+MainWindow::MainWindow(ProgramState& a, QWidget* video)
     : app_(a),
       canvas_(makeCanvas()),
       hover_(a,
@@ -48,8 +57,8 @@ MainWindow::MainWindow(App& a, QWidget* video)
           [this](const QWidget* w) { return onScreen(w); }),
       player_(canvas_, video),
       browserViews_(std::make_unique<browser::qt::BrowserViews>(canvas_, a, [this] { sync(); })) {
-    controls_.place(Ctl::MediaPlayer1, player_.surface());
-    for (Ctl c : {Ctl::File1, Ctl::File2, Ctl::Dir1, Ctl::Drive1})
+    controls_.place(Control::MediaPlayer1, player_.surface());
+    for (Control c : {Control::File1, Control::File2, Control::Dir1, Control::Drive1})
         controls_.place(c, browserViews_->widget(c));
     for (QScreen* s : QGuiApplication::screens()) watchScreen(s);
     QObject::connect(qApp, &QGuiApplication::screenAdded, this,
@@ -61,8 +70,8 @@ MainWindow::MainWindow(App& a, QWidget* video)
 
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
-void MainWindow::applyControl(Ctl c) {
-    if (c == Ctl::Timer1) {
+void MainWindow::applyControl(Control c) {
+    if (c == Control::Timer1) {
         hover_.setOn(app_.form1.timerInterval() > 0 && !closing_);
         return;
     }
@@ -82,7 +91,7 @@ void MainWindow::syncControls() {
     const WindowModel::DirtySet dirty = app_.form1.takeDirty();
     if (dirty.any()) {
         for (int i = 0; i < kControlCount; ++i) {
-            if (dirty.test(static_cast<std::size_t>(i))) applyControl(static_cast<Ctl>(i));
+            if (dirty.test(static_cast<std::size_t>(i))) applyControl(static_cast<Control>(i));
         }
     }
 }
@@ -154,13 +163,13 @@ void MainWindow::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void MainWindow::closeEvent(QCloseEvent* e) {
     // A close request from the window system ends the program as "End" does.
-    if (!app_.quitRequested) dispatch([](App& a) { onClick(a, label(27)); });
+    if (!app_.quitRequested) dispatch([](ProgramState& a) { onClick(a, labelControl(27)); });
     e->accept();
 }
 
 void MainWindow::placeChanged() {
     noteOrigin();
-    if (controls_.captionOwed()) applyControl(Ctl::Command1);
+    if (controls_.captionOwed()) applyControl(Control::Command1);
     hover_.news(false);
 }
 
@@ -185,7 +194,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     // Key preview: the window sees every key first; the key then goes on to the
     // focused control.
     if (const int code = previewedKey(watched, e, this); code > 0)
-        dispatch([code](App& a) { onKeyDown(a, code); });
+        dispatch([code](ProgramState& a) { onKeyDown(a, code); });
     return QWidget::eventFilter(watched, e);
 }
 

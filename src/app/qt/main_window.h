@@ -15,8 +15,8 @@
 
 class QScreen;
 
-namespace app {
-class App;
+namespace model {
+class ProgramState;
 }
 namespace browser::qt {
 class BrowserViews;
@@ -35,7 +35,7 @@ class MainWindow : public Form1Frame {
   public:
     // `video` is the main player's surface, shown in the player's area while the window
     // lives; it stays the caller's.
-    MainWindow(App& a, QWidget* video);
+    MainWindow(model::ProgramState& a, QWidget* video);
     ~MainWindow() override;
 
     // Runs an event handler, then shows what it changed.
@@ -52,7 +52,7 @@ class MainWindow : public Form1Frame {
     // place a window), shows it, and tells the model where it is.
     void showCentred();
 
-    QWidget* widgetFor(Ctl c) const { return controls_.widget(c); }
+    QWidget* widgetFor(model::Control c) const { return controls_.widget(c); }
 
     // News of the pointer: it moved where we see it, or we stopped seeing it
     // (`seen` tells which holds now).
@@ -70,7 +70,7 @@ class MainWindow : public Form1Frame {
   private:
     // Makes the canvas the controls lie on.
     QWidget* makeCanvas();
-    void applyControl(Ctl c);
+    void applyControl(model::Control c);
     void syncControls();
     void quitIfAsked();
     // The window moved or changed its size: the model hears where it lies now.
@@ -81,7 +81,7 @@ class MainWindow : public Form1Frame {
     // Tells the model where the layout's origin lies on the screen.
     void noteOrigin();
 
-    App& app_;
+    model::ProgramState& app_;
     // The window's screen, looked up again only once it may have changed (first: event()
     // may reset it while the parts below are made).
     mutable std::optional<QRect> screenRect_;

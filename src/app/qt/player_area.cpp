@@ -5,9 +5,13 @@
 
 namespace app::qt {
 
+using model::Control;
+using model::Layout;
+using model::layoutOf;
+
 PlayerArea::PlayerArea(QWidget* canvas, QWidget* surface) : surface_(surface) {
     if (!surface_) return;
-    const Layout& l = layoutOf(Ctl::MediaPlayer1);
+    const Layout& l = layoutOf(Control::MediaPlayer1);
     surface_->setParent(canvas);
     surface_->setGeometry(l.rect.left, l.rect.top, l.rect.width, l.rect.height);
     surface_->setFont(controlFont(l.font));

@@ -18,7 +18,7 @@
 #include "app/qt/main_window.h"
 #include "app/startup.h"
 #include "app/toolkit.h"
-#include "model/app.h"
+#include "model/program_state.h"
 #include "platform/bus_probe.h"
 #include "platform/pulse/open_sound_devices.h"
 #include "platform/qt/real_services.h"
@@ -31,6 +31,10 @@
 #include "ui/transport.h"
 
 namespace app::qt {
+
+using model::ProgramState;
+using model::Services;
+
 namespace {
 
 constexpr int kBusBoundMs = 1000;
@@ -51,7 +55,7 @@ std::string startEngine(int& argc, char**& argv) {
 // The real services, the logic over them and the windows, each made after what it
 // uses and gone before it. The main window comes last, once start-up has accepted the
 // screen.
-class Program : private player::PlayerListener {
+class Program : private platform::PlayerListener {
   public:
     Program(int& argc, char**& argv, const std::string& displayVariable);
     ~Program() override;
@@ -74,10 +78,10 @@ class Program : private player::PlayerListener {
         if (window_) window_->sync();
     }
     void endOfStream() override {
-        dispatch([](App& a) { playback::endOfStream(a); });
+        dispatch([](ProgramState& a) { playback::endOfStream(a); });
     }
     void playError(const std::string& message) override {
-        dispatch([&message](App& a) { playback::playError(a, message); });
+        dispatch([&message](ProgramState& a) { playback::playError(a, message); });
     }
 
     const std::string busProblem_;
@@ -92,12 +96,12 @@ class Program : private player::PlayerListener {
     playback::ClockRandom random_{clock_};
     QtMessageBox messages_;
     QtScheduler scheduler_;
-    Form3Window form3_{{},
-                       [this](int key) { dispatch([key](App& a) { ui::form3KeyDown(a, key); }); }};
+    Form3Window form3_{
+        {}, [this](int key) { dispatch([key](ProgramState& a) { ui::form3KeyDown(a, key); }); }};
     ThreadFolderReader folders_;
-    App app_{Services{mainPlayer_, *sound_, screen_, pointer_, clock_, random_, messages_,
-                      scheduler_, form3_, toolkit(), folders_},
-             std::filesystem::current_path()};
+    ProgramState app_{Services{mainPlayer_, *sound_, screen_, pointer_, clock_, random_, messages_,
+                               scheduler_, form3_, toolkit(), folders_},
+                      std::filesystem::current_path()};
     std::optional<MainWindow> window_;
     // The media controls and the screensaver follow every handled event and the players.
     std::optional<DesktopIntegration> desktop_;

@@ -28,7 +28,7 @@ QtPointer::~QtPointer() {
     if (qApp) qApp->removeEventFilter(this);
 }
 
-Point QtPointer::position() const {
+platform::Point QtPointer::position() const {
     if (!known_ || ++sinceQuery_ >= kRecheckEvery) {
         const QPoint p = QCursor::pos();
         last_ = {p.x(), p.y()};
@@ -83,7 +83,7 @@ void QtMessageBox::show(const std::string& text, const std::string& title) {
     box.exec();
 }
 
-Scheduler::Id QtScheduler::singleShot(int ms, std::function<void()> task) {
+platform::Scheduler::Id QtScheduler::singleShot(int ms, std::function<void()> task) {
     const Id id = next_++;
     auto timer = std::make_unique<QTimer>();
     timer->setSingleShot(true);

@@ -14,7 +14,7 @@ class QWidget;
 
 namespace app::qt {
 
-class QtScreen : public Screen {
+class QtScreen : public platform::Screen {
   public:
     int width() const override;
     int height() const override;
@@ -24,11 +24,11 @@ class QtScreen : public Screen {
 // is taken from the mouse events Qt delivers to the program's windows, and the server is
 // asked only while the pointer may be somewhere no event reports (outside every window
 // of ours), and once in a while as a safety net.
-class QtPointer : public QObject, public Pointer {
+class QtPointer : public QObject, public platform::Pointer {
   public:
     QtPointer();
     ~QtPointer() override;
-    Point position() const override;
+    platform::Point position() const override;
     // Whether the pointer's motion reaches us as events now.
     bool seesMotion() const { return known_; }
     // Called after each motion we see (`moved`) and when we stop seeing it.
@@ -40,12 +40,12 @@ class QtPointer : public QObject, public Pointer {
   private:
     static constexpr int kRecheckEvery = 100;  // position() calls: a safety net
 
-    mutable Point last_{};
+    mutable platform::Point last_{};
     mutable bool known_ = false;
     mutable int sinceQuery_ = 0;
 };
 
-class SteadyClock : public Clock {
+class SteadyClock : public platform::Clock {
   public:
     SteadyClock() { timer_.start(); }
     std::uint32_t tickCount() const override {
@@ -56,7 +56,7 @@ class SteadyClock : public Clock {
     QElapsedTimer timer_;
 };
 
-class QtMessageBox : public MessageBox {
+class QtMessageBox : public platform::MessageBox {
   public:
     explicit QtMessageBox(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
@@ -66,7 +66,7 @@ class QtMessageBox : public MessageBox {
     QWidget* parent_;
 };
 
-class QtScheduler : public QObject, public Scheduler {
+class QtScheduler : public QObject, public platform::Scheduler {
   public:
     Id singleShot(int ms, std::function<void()> task) override;
     void cancel(Id id) override;

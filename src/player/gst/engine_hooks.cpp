@@ -115,13 +115,7 @@ void Hooks::takeFrame(GstSample* sample) {
     std::lock_guard hold(mutex);
     GstMediaPlayer* target = player;
     if (!target) return;
-    {
-        std::lock_guard lock(target->frameMutex_);
-        target->latestFrame_ = std::move(image);
-        target->latestNatural_ = natural;
-        target->latestGeneration_ = generation.load();
-    }
-    if (!target->framePosted_.exchange(true))
+    if (target->frames_.put({std::move(image), natural, generation.load()}))
         QMetaObject::invokeMethod(
             target, [target] { target->handleFrame(); }, Qt::QueuedConnection);
 }

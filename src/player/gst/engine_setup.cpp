@@ -21,9 +21,11 @@ constexpr unsigned kDecoderThreads = 2;
 // GLib and GStreamer log lines, the same one at most once a second: some inputs make the
 // engine print a CRITICAL line without end, megabytes a second.
 std::mutex logMutex;
+// Never destroyed: a pipeline given up may still log from its threads while the program
+// exits.
 LogThrottle& logThrottle() {
-    static LogThrottle throttle;
-    return throttle;
+    static LogThrottle* const throttle = new LogThrottle;
+    return *throttle;
 }
 void printThrottled(const std::string& line) {
     std::lock_guard lock(logMutex);

@@ -70,23 +70,14 @@ void GstMediaPlayer::setNextFileName(const std::string& name) {
 }
 
 void GstMediaPlayer::handleFrame() {
-    framePosted_ = false;
-    QImage frame;
-    PictureSize natural;
-    std::uint64_t generation = 0;
-    {
-        std::lock_guard lock(frameMutex_);
-        frame = std::move(latestFrame_);
-        latestFrame_ = QImage();
-        natural = latestNatural_;
-        generation = latestGeneration_;
-    }
+    std::optional<Frame> frame = frames_.take();
     // Opening with a held seek, the preroll frame is from the file's start, not from
     // where it is going: the picture before stays until the seek's own.
-    const bool showing = (state_ == PlayerState::Opening && !pendingSeek_) ||
-                         state_ == PlayerState::Paused || state_ == PlayerState::Playing;
-    if (frame.isNull() || generation != generation_ || !showing || !surface_) return;
-    surface_->setFrame(std::move(frame), QSize(natural.width, natural.height));
+    const bool showing = machine_.current().showsFrames();
+    if (!frame || frame->image.isNull() || frame->generation != generation_ || !showing ||
+        !surface_)
+        return;
+    surface_->setFrame(std::move(frame->image), QSize(frame->natural.width, frame->natural.height));
 }
 
 void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation,
@@ -94,29 +85,30 @@ void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation
     // Anything from a file replaced or halted since, or from a pipeline given up, is stale.
     if (generation != generation_ || from != pipeline_.get()) return;
     switch (GST_MESSAGE_TYPE(message)) {
-        case GST_MESSAGE_ASYNC_DONE:
-            transition({Event::Prerolled});
+        case GST_MESSAGE_ASYNC_DONE: {
+            gint videoStreams = 0;
+            if (state() == PlayerState::Opening)
+                g_object_get(pipeline_->playbin(), "n-video", &videoStreams, nullptr);
+            dispatch(event::Prerolled{videoStreams > 0});
             break;
+        }
         case GST_MESSAGE_ERROR: {
             GError* raw = nullptr;
             gst_message_parse_error(message, &raw, nullptr);
             std::unique_ptr<GError, GErrorDeleter> error(raw);
-            transition({Event::Error,
-                        error && error->message ? error->message : "Internal data stream error."});
+            dispatch(event::Error{error && error->message ? error->message
+                                                          : "Internal data stream error."});
             break;
         }
         case GST_MESSAGE_STREAM_START: {
             // Every file's streams share one group; another group is the prepared file.
             guint group = 0;
             const bool grouped = gst_message_parse_group_id(message, &group);
-            const bool another = streamStarted_ && (!grouped || group_ != group);
-            streamStarted_ = true;
-            group_ = grouped ? std::optional<guint>(group) : std::nullopt;
-            if (another) transition({Event::NextStarted});
+            dispatch(event::StreamStarted{grouped ? std::optional<unsigned>(group) : std::nullopt});
             break;
         }
         case GST_MESSAGE_EOS:
-            transition({Event::EndOfStream});
+            dispatch(event::EndOfStream{});
             break;
         default:
             break;
@@ -124,7 +116,7 @@ void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation
 }
 
 void GstMediaPlayer::checkProgress() {
-    if (state_ != PlayerState::Opening && state_ != PlayerState::Playing) return;
+    if (state() != PlayerState::Opening && state() != PlayerState::Playing) return;
     // A worker stuck in a state change is the sound server's or the file system's delay,
     // not the file's: once it answers, the file goes on.
     if (pipeline_->busy()) {
@@ -132,48 +124,30 @@ void GstMediaPlayer::checkProgress() {
         return;
     }
     watch_.read(pipeline_->hooks().lastReadMs.load());
-    if (watch_.stalled(position(), nowMs())) transition({Event::Stalled, "playback stalled"});
+    if (watch_.stalled(position(), nowMs())) dispatch(event::Stalled{"playback stalled"});
 }
 
 void GstMediaPlayer::setFileName(const std::string& name) {
-    if (switching_ && name == switchName_) {
-        // Already playing: the engine went on to it without a gap.
-        switching_ = false;
-        name_ = name;
-        uri_ = std::move(switchUri_);
-        pipeline_->hooks().gapless.setCurrent(name);
-        if (surface_) {
-            surface_->setMessage({});
-            gint videoStreams = 0;
-            g_object_get(pipeline_->playbin(), "n-video", &videoStreams, nullptr);
-            if (videoStreams == 0) surface_->clearFrame();
-        }
-        if (panel_) refreshBar();
-        return;
-    }
     if (name.empty() || name == "Stop") {
         name_ = name;
-        if (surface_) surface_->setMessage({});
-        transition({Event::Clear});
+        dispatch(event::Clear{});
         return;
     }
-    transition({Event::SetFile, name});
+    dispatch(event::SetFile{name});
 }
 
 double GstMediaPlayer::position() const {
-    if (state_ != PlayerState::Opening && state_ != PlayerState::Paused &&
-        state_ != PlayerState::Playing && state_ != PlayerState::Stopped)
-        return 0;
-    if (pendingSeek_) return *pendingSeek_;
-    if (seekTarget_) return *seekTarget_;
-    if (state_ != PlayerState::Paused && state_ != PlayerState::Playing) return 0;
+    const MachineState& now = machine_.current();
+    if (now.kind() == PlayerState::Empty || now.kind() == PlayerState::Failed) return 0;
+    if (const auto wanted = now.wantedPosition()) return *wanted;
+    if (now.kind() != PlayerState::Paused && now.kind() != PlayerState::Playing) return 0;
     gint64 ns = 0;
     if (!gst_element_query_position(pipeline_->playbin(), GST_FORMAT_TIME, &ns) || ns < 0) return 0;
     return static_cast<double>(ns) / GST_SECOND;
 }
 
 double GstMediaPlayer::duration() const {
-    if (state_ != PlayerState::Paused && state_ != PlayerState::Playing) return 0;
+    if (state() != PlayerState::Paused && state() != PlayerState::Playing) return 0;
     gint64 ns = 0;
     if (!gst_element_query_duration(pipeline_->playbin(), GST_FORMAT_TIME, &ns) || ns < 0) return 0;
     return static_cast<double>(ns) / GST_SECOND;
@@ -181,11 +155,10 @@ double GstMediaPlayer::duration() const {
 
 void GstMediaPlayer::setPosition(double seconds) {
     if (!std::isfinite(seconds)) return;
-    transition({Event::Seek, {}, std::max(0.0, seconds)});
+    dispatch(event::Seek{std::max(0.0, seconds)});
 }
 
 void GstMediaPlayer::seekNow(double seconds) {
-    seekTarget_ = seconds;
     Hooks& hooks = pipeline_->hooks();
     const auto ns = static_cast<GstClockTime>(std::llround(seconds * GST_SECOND));
     const GstClockTime from = SeekClip::from(ns, hooks.programStream);
@@ -198,7 +171,7 @@ void GstMediaPlayer::seekNow(double seconds) {
     pipeline_->post([pipeline, seek] { gst_element_send_event(pipeline->playbin(), seek); });
 }
 
-void GstMediaPlayer::setDisplaySize(DisplaySize size) {
+void GstMediaPlayer::setDisplaySize(platform::DisplaySize size) {
     if (surface_) surface_->setDisplaySize(size);
 }
 
@@ -226,12 +199,11 @@ void GstMediaPlayer::setControlPanel(bool shown) {
 void GstMediaPlayer::refreshBar() {
     if (!surface_) return;
     surface_->setTimes(position(), duration());
-    surface_->setPlaying(state_ == PlayerState::Playing || playAfterSeek_ ||
-                         (state_ == PlayerState::Opening && wantPlaying_));
+    surface_->setPlaying(playState() == platform::PlayState::Playing);
 }
 
-void GstMediaPlayer::play() { transition({Event::Play}); }
-void GstMediaPlayer::pause() { transition({Event::Pause}); }
-void GstMediaPlayer::stop() { transition({Event::Stop}); }
+void GstMediaPlayer::play() { dispatch(event::Play{}); }
+void GstMediaPlayer::pause() { dispatch(event::Pause{}); }
+void GstMediaPlayer::stop() { dispatch(event::Stop{}); }
 
 }  // namespace player::gst

@@ -5,18 +5,16 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 
+#include "platform/media_player.h"
 #include "player/bounded_check.h"
+#include "player/frame_mailbox.h"
 #include "player/gst/engine_setup.h"
-#include "player/media_player.h"
+#include "player/player_state_machine.h"
 #include "player/stall_watch.h"
 #include "player/video_fit.h"
 
@@ -29,18 +27,10 @@ class VideoWidget;
 class Pipeline;
 struct Hooks;
 
-// The player's states. Every call and every engine message goes through transition();
-// the table next to it in the source says what each does in each state.
-enum class PlayerState {
-    Empty,    // no file: never set, "Stop" or the empty text
-    Failed,   // the file cannot be played; its error was given
-    Stopped,  // a file is set and halted; Play starts it from its beginning
-    Opening,  // prerolling (READY -> PAUSED); Play or Pause only record the wish
-    Paused,   // prerolled and halted, or played to its end
-    Playing,
-};
+// The player's states; the machine beside the engine-free parts says what moves them.
+using PlayerState = ::player::PlayerState;
 
-class GstMediaPlayer : public QObject, public MediaPlayer {
+class GstMediaPlayer : public QObject, public platform::MediaPlayer {
   public:
     // How long one state change of the engine may take before its pipeline is given up:
     // the next file starts on a fresh one and the old one is torn down off this thread.
@@ -63,7 +53,7 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     void setNextFileName(const std::string& name) override;
     double position() const override;
     void setPosition(double seconds) override;
-    void setDisplaySize(DisplaySize size) override;
+    void setDisplaySize(platform::DisplaySize size) override;
     bool mute() const override;
     void setMute(bool muted) override;
     bool controlPanel() const override;
@@ -71,98 +61,70 @@ class GstMediaPlayer : public QObject, public MediaPlayer {
     void play() override;
     void pause() override;
     void stop() override;
-    void setListener(PlayerListener* listener) override { listener_ = listener; }
-    PlayState playState() const override;
-    bool hasPicture() const override { return picture_; }
+    void setListener(platform::PlayerListener* listener) override { listener_ = listener; }
+    platform::PlayState playState() const override;
+    bool hasPicture() const override { return machine_.current().picture; }
 
     // Called, after the event that caused it, whenever playState() or hasPicture() changed.
     std::function<void()> onActivity;
 
     // Length of the current file in seconds, 0 when unknown.
     double duration() const;
-    PlayerState state() const { return state_; }
+    PlayerState state() const { return machine_.current().kind(); }
 
   private:
     friend struct Hooks;
     friend class Pipeline;
-    enum class Event {
-        SetFile,  // a new name (not "Stop", not empty)
-        Clear,    // "Stop" or the empty text
-        Play,
-        Pause,
-        Stop,
-        Seek,
-        Prerolled,  // the pipeline's ASYNC_DONE
-        Error,      // engine error, bad name, not a regular file
-        EndOfStream,
-        Stalled,     // the watchdog
-        NextStarted  // the engine went on to the hinted file
-    };
-    struct Input {
-        Input(Event e, std::string t = {}, double s = 0)
-            : event(e), text(std::move(t)), seconds(s) {}
-        Event event;
-        std::string text;  // SetFile: the name; Error: the reason
-        double seconds;    // Seek
-    };
-    void transition(const Input& input);
+    // Every call and engine message comes here; the machine's effects are carried out in
+    // order, and after them the bar and the activity notice are brought up to date.
+    void dispatch(const Event& event);
+    void carryOut(const Effect& effect);
     void noticeActivity();
 
     void handleMessage(GstMessage* message, std::uint64_t generation, const Pipeline* from);
     void handleFrame();
-    void refuse(const std::string& name, const std::string& reason);
-    void failLater(const std::string& reason);
-    void enterFailed(const std::string& reason);
-    void startFile();
-    void halt(bool clearScreen);
+    void checkName(const std::string& name);
+    void halt(const effect::Halt& halt);
+    void forget();
+    void release();
+    void open(const std::string& uri);
+    void preroll();
     void seekNow(double seconds);
-    void startPrepared();
+    void takePrepared();
+    void takeOver(const std::string& name);
+    void fail(const std::string& reason);
+    // Queued, for the generation of now: dropped once the file is replaced or halted.
+    void later(Event event, int delayMs = 0);
     void refreshBar();
     void checkProgress();
-    void reopen();
     std::shared_ptr<Pipeline> freshPipeline();
 
     QPointer<VideoWidget> surface_;
     std::string audioSink_;
     std::shared_ptr<Pipeline> pipeline_;
-    PlayerListener* listener_ = nullptr;
+    platform::PlayerListener* listener_ = nullptr;
     QTimer barTimer_;
     QTimer watchdog_;
 
-    PlayerState state_ = PlayerState::Empty;
+    PlayerStateMachine machine_;
     std::string name_;
-    std::string uri_;
     // Bumped whenever the file is replaced or halted, so events queued for what played
     // before are recognised and dropped.
     std::uint64_t generation_ = 0;
-    bool wantPlaying_ = false;  // Opening: what to do once prerolled
-    bool hasPlayed_ = false;    // since the last preroll
-    bool atEnd_ = false;        // played to its end, and no seek since: reads as stopped
-    // A seek while paused after having played: Play restarts the file from there.
-    std::optional<double> reopenAt_;
-    bool playAfterSeek_ = false;  // Play came while that seek was in flight
     bool muted_ = false;
     bool panel_ = false;
-    bool picture_ = false;  // the file prerolled with a video stream
-    PlayState toldState_ = PlayState::Stopped;
+    platform::PlayState toldState_ = platform::PlayState::Stopped;
     bool toldPicture_ = false;
     bool activityPosted_ = false;
-    std::optional<double> pendingSeek_;  // held until the file has prerolled
-    std::optional<double> seekTarget_;   // a seek in flight
     StallWatch watch_{kStallMs, kOpenStallMs};
     BoundedCheck refusalCheck_;  // a name that need not reach the engine
-    // Gapless: during the end of stream of a file followed by a prepared one.
-    bool switching_ = false;
-    std::string switchName_, switchUri_;
-    bool streamStarted_ = false;
-    std::optional<unsigned int> group_;
-
     // The newest frame from the streaming thread; only the latest is shown.
-    std::mutex frameMutex_;
-    QImage latestFrame_;
-    PictureSize latestNatural_;
-    std::uint64_t latestGeneration_ = 0;
-    std::atomic<bool> framePosted_{false};
+    struct Frame {
+        QImage image;
+        PictureSize natural;
+        std::uint64_t generation = 0;
+    };
+    FrameMailbox<Frame> frames_;
 };
 
 }  // namespace player::gst

@@ -149,8 +149,10 @@ void Pipeline::retire(std::shared_ptr<Pipeline> self, std::chrono::milliseconds 
         // The worker holds the last reference and frees the pipeline once it is through.
         raw->keepAlive_ = std::move(self);
         raw->retired_ = std::move(done);
+        // Under the lock: once it is let go, the worker may free the pipeline, and the
+        // condition with it, before a notify made after would have returned.
+        raw->wake_.notify_one();
     }
-    raw->wake_.notify_one();
     finished.wait_for(wait);
 }
 

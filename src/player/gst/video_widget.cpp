@@ -182,9 +182,9 @@ void VideoWidget::showText(const std::string& text, bool passing) {
     if (fullScreen_) fullScreen_->update();
 }
 
-void VideoWidget::setDisplaySize(DisplaySize size) {
-    if (size == DisplaySize::FullScreen) {
-        if (size_ == DisplaySize::FullScreen) return;
+void VideoWidget::setDisplaySize(platform::DisplaySize size) {
+    if (size == platform::DisplaySize::FullScreen) {
+        if (size_ == platform::DisplaySize::FullScreen) return;
         sizeBefore_ = size_;
         size_ = size;
         if (!fullScreen_) fullScreen_ = std::make_unique<FullScreenView>(*this);
@@ -203,7 +203,7 @@ void VideoWidget::setDisplaySize(DisplaySize size) {
 }
 
 void VideoWidget::leaveFullScreen() {
-    if (size_ != DisplaySize::FullScreen) return;
+    if (size_ != platform::DisplaySize::FullScreen) return;
     // Only hidden: this runs inside the full-screen window's own event handler.
     fullScreen_->hide();
     size_ = sizeBefore_;
@@ -237,7 +237,7 @@ QRect VideoWidget::pictureArea() const {
 namespace {
 
 // A picture of `natural` pixels at `size`, centred in `area`.
-QRect placed(const QSize& natural, DisplaySize size, const QRect& area) {
+QRect placed(const QSize& natural, platform::DisplaySize size, const QRect& area) {
     const PictureSize s =
         shownSize({natural.width(), natural.height()}, size, {area.width(), area.height()});
     if (s.empty()) return {};
@@ -248,18 +248,18 @@ QRect placed(const QSize& natural, DisplaySize size, const QRect& area) {
 }  // namespace
 
 QRect VideoWidget::videoRect() const {
-    if (frame_.isNull() || size_ == DisplaySize::FullScreen) return {};
+    if (frame_.isNull() || size_ == platform::DisplaySize::FullScreen) return {};
     return placed(natural_, size_, pictureArea());
 }
 
 QRect VideoWidget::fullScreenPicture(const QSize& screen) const {
     if (frame_.isNull()) return {};
-    return placed(natural_, DisplaySize::FullScreen, QRect(QPoint(0, 0), screen));
+    return placed(natural_, platform::DisplaySize::FullScreen, QRect(QPoint(0, 0), screen));
 }
 
 void VideoWidget::publishView() {
     QSize area = pictureArea().size();
-    if (size_ == DisplaySize::FullScreen && fullScreen_) area = fullScreen_->size();
+    if (size_ == platform::DisplaySize::FullScreen && fullScreen_) area = fullScreen_->size();
     view_->setView({size_, {area.width(), area.height()}});
 }
 

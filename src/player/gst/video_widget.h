@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/media_player.h"
 #include "player/gst/view_target.h"
-#include "player/media_player.h"
 
 namespace player::gst {
 
@@ -46,8 +46,8 @@ class VideoWidget : public QWidget {
 
     // FullScreen shows the picture on a window of its own over the whole screen; Esc
     // or a double-click there returns to the size chosen before.
-    void setDisplaySize(DisplaySize size);
-    DisplaySize displaySize() const { return size_; }
+    void setDisplaySize(platform::DisplaySize size);
+    platform::DisplaySize displaySize() const { return size_; }
     // The full-screen window while it is shown, else nullptr.
     QWidget* fullScreenView() const;
 
@@ -91,8 +91,8 @@ class VideoWidget : public QWidget {
     QString message_;
     bool passing_ = false;  // the text is a note
     QTimer noteTimer_;      // runs from the note's first picture
-    DisplaySize size_ = DisplaySize::Default;
-    DisplaySize sizeBefore_ = DisplaySize::Default;
+    platform::DisplaySize size_ = platform::DisplaySize::Default;
+    platform::DisplaySize sizeBefore_ = platform::DisplaySize::Default;
     bool panel_ = false;
     std::unique_ptr<ControlBar> bar_;
     std::unique_ptr<FullScreenView> fullScreen_;

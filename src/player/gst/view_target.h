@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "player/media_player.h"
+#include "platform/media_player.h"
 #include "player/video_fit.h"
 
 namespace player::gst {
@@ -15,7 +15,7 @@ namespace player::gst {
 class ViewTarget {
   public:
     struct View {
-        DisplaySize size = DisplaySize::Default;
+        platform::DisplaySize size = platform::DisplaySize::Default;
         // Where the picture goes: the surface's picture area, or the screen in full screen.
         PictureSize area;
         friend bool operator==(const View&, const View&) = default;

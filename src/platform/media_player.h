@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace player {
+namespace platform {
 
 enum class DisplaySize : int { Default = 0, Half = 1, Double = 2, FullScreen = 3 };
 
@@ -64,4 +64,4 @@ class MediaPlayer {
     virtual void setListener(PlayerListener* listener) = 0;
 };
 
-}  // namespace player
+}  // namespace platform

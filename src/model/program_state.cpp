@@ -1,26 +1,26 @@
-#include "model/app.h"
+#include "model/program_state.h"
 
 #include <iostream>
 
-namespace app {
+namespace model {
 
-App::App(Services services, std::filesystem::path workingFolder)
+ProgramState::ProgramState(Services services, std::filesystem::path workingFolder)
     : svc(services), workingFolder_(std::move(workingFolder)) {
     Dir1.onRead = [this] { svc.toolkit.listingArrived(*this); };
     File2.onRead = [this] { svc.toolkit.listingArrived(*this); };
 }
 
-void App::setMode(Mode m) {
+void ProgramState::setMode(Mode m) {
     mode_ = m;
-    form1.setCaption(label(43), modeText(m));
+    form1.setCaption(labelControl(43), modeText(m));
 }
 
-void App::setChannelMarker(int channel) {
+void ProgramState::setChannelMarker(int channel) {
     channelMarker_ = channel;
-    form1.setCaption(label(50), placeholder(channel));
+    form1.setCaption(labelControl(50), placeholder(channel));
 }
 
-void App::reportDataFolderProblem(const std::string& what) {
+void ProgramState::reportDataFolderProblem(const std::string& what) {
     dataFolderWritable = false;
     if (reportedDataProblem_) return;
     reportedDataProblem_ = true;
@@ -28,4 +28,4 @@ void App::reportDataFolderProblem(const std::string& what) {
               << "); switches are kept in memory only.\n";
 }
 
-}  // namespace app
+}  // namespace model

@@ -1,5 +1,5 @@
-// The running program: the main window's state, the store, PlayIndex and the services.
-// Event handlers elsewhere are functions of an App. The model builds on platform/ alone.
+// The program's whole plain state: the main window's controls, the store, PlayIndex and the
+// services. Event handlers elsewhere are functions of it. The model builds on platform/ alone.
 #pragma once
 
 #include <cstdint>
@@ -7,21 +7,21 @@
 #include <optional>
 #include <string>
 
+#include "model/dir_list.h"
+#include "model/drive_list.h"
 #include "model/file_list.h"
 #include "model/store.h"
 #include "model/window_model.h"
 #include "platform/services.h"
 
 namespace platform {
-class SoundDevices;
-}
-namespace player {
 class MediaPlayer;
-}
+class SoundDevices;
+}  // namespace platform
 
-namespace app {
+namespace model {
 
-class App;
+class ProgramState;
 
 // The window toolkit's rule for a control the program sets: its Click or Change is
 // raised only when the value changes. The handlers live above the model, so the
@@ -29,35 +29,36 @@ class App;
 class Toolkit {
   public:
     virtual ~Toolkit() = default;
-    virtual void setChecked(App& a, int n, bool checked) = 0;
-    virtual void setSliderValue(App& a, int value) = 0;
+    virtual void setChecked(ProgramState& a, int n, bool checked) = 0;
+    virtual void setSliderValue(ProgramState& a, int value) = 0;
     // The folder list's change notice follows every change of its folder, once the
     // folder's listing has arrived. A folder that is gone moves it to `orElse`, if given.
-    virtual void setDirFolder(App& a, const std::string& folder, const std::string& orElse) = 0;
+    virtual void setDirFolder(ProgramState& a, const std::string& folder,
+                              const std::string& orElse) = 0;
     // A listing of the folder list or the media file list has arrived.
-    virtual void listingArrived(App& a) = 0;
+    virtual void listingArrived(ProgramState& a) = 0;
 };
 
 struct Services {
-    player::MediaPlayer& player;  // Form1's MediaPlayer1
+    platform::MediaPlayer& player;  // Form1's MediaPlayer1
     platform::SoundDevices& sound;
-    Screen& screen;
-    Pointer& pointer;
-    Clock& clock;
-    Random& random;
-    MessageBox& messages;
-    Scheduler& scheduler;
-    EnlargedWindow& form3;
+    platform::Screen& screen;
+    platform::Pointer& pointer;
+    platform::Clock& clock;
+    platform::Random& random;
+    platform::MessageBox& messages;
+    platform::Scheduler& scheduler;
+    platform::EnlargedWindow& form3;
     Toolkit& toolkit;
     // Where the browser's folders are read.
     platform::FolderReader& folders = platform::readAtOnce();
 };
 
-class App {
+class ProgramState {
   public:
     // `workingFolder` is the process's working folder (absolute); the data folder
     // lives below it.
-    App(Services services, std::filesystem::path workingFolder);
+    ProgramState(Services services, std::filesystem::path workingFolder);
 
     Services svc;
     WindowModel form1;
@@ -65,10 +66,10 @@ class App {
     std::int16_t PlayIndex = 0;
 
     // Browser lists of Form1.
-    browser::DriveList Drive1{svc.folders};
-    browser::DirList Dir1{svc.folders};
-    browser::FileList File2{"*.mpg;*.mp3;*.avi", svc.folders};
-    browser::FileList File1{"*.mlt", svc.folders};  // play-list files of the data folder
+    model::DriveList Drive1{svc.folders};
+    model::DirList Dir1{svc.folders};
+    model::FileList File2{"*.mpg;*.mp3;*.avi", svc.folders};
+    model::FileList File1{"*.mlt", svc.folders};  // play-list files of the data folder
 
     const std::filesystem::path& workingFolder() const { return workingFolder_; }
     // The data folder, as File1's folder (set at start-up, before its listing arrives).
@@ -79,8 +80,8 @@ class App {
     void setMode(Mode m);                                 // Label43
     int channelMarker() const { return channelMarker_; }  // 0 = empty
     void setChannelMarker(int channel);                   // Label50, "ch.N"
-    void setNowPlaying(std::string_view text) { form1.setCaption(label(26), text); }
-    void setIndicator(bool shown) { form1.setVisible(label(42), shown); }
+    void setNowPlaying(std::string_view text) { form1.setCaption(labelControl(26), text); }
+    void setIndicator(bool shown) { form1.setVisible(labelControl(42), shown); }
 
     // Toolkit behaviour: setting a check box or the slider from the program raises its
     // Click or Change only when the value changes.
@@ -92,7 +93,7 @@ class App {
     }
 
     // Where Form1's top-left corner is on the screen (set by the window layer).
-    Point windowOrigin{-24, -26};
+    platform::Point windowOrigin{-24, -26};
 
     // Set when the program should end (End, or a close request).
     bool quitRequested = false;
@@ -102,9 +103,9 @@ class App {
     void reportDataFolderProblem(const std::string& what);
 
     // Pending "Play Shuffle Folder" build, 0 when none.
-    Scheduler::Id pendingShuffle = 0;
+    platform::Scheduler::Id pendingShuffle = 0;
     // A click that waits for the media file list's listing.
-    std::optional<Ctl> waitingClick;
+    std::optional<Control> waitingClick;
 
   private:
     std::filesystem::path workingFolder_;
@@ -113,4 +114,4 @@ class App {
     bool reportedDataProblem_ = false;
 };
 
-}  // namespace app
+}  // namespace model

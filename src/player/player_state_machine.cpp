@@ -1,0 +1,320 @@
+#include "player/player_state_machine.h"
+
+#include <type_traits>
+#include <utility>
+
+namespace player {
+
+// The transition function. Rows are events, columns states; "-" is ignored, leaving the
+// state as it was and doing nothing. Every change of state restarts the stall watch in
+// the new state's phase (Opening, Playing, else off), and so do every Seek and every file
+// that opens.
+// clang-format off
+//
+//               | Empty     | Failed    | Stopped   | Opening   | Paused      | Playing
+// SetFile       | check     | check     | check     | check     | check       | check (1)
+// Refused       | Empty (2) | Empty (2) | Empty (2) | Empty (2) | Empty (2)   | Empty (2)
+// Accepted      | Opening   | Opening   | Opening   | Opening   | Opening     | Opening (3)
+// Clear         | Empty     | Empty     | Empty     | Empty     | Empty       | Empty
+// Play          | -         | -         | Opening   | wish on   | (4)         | -
+// Pause         | -         | -         | -         | wish off  | no play (4) | Paused
+// Stop          | -         | -         | -         | Stopped   | Stopped     | Stopped
+// Seek          | -         | -         | held      | held      | seek (4)    | seek
+// Prerolled     | -         | -         | -         | (5)       | seek done   | seek done
+//               |           |           |           |           | (4)         |
+// Error         | Failed    | Failed    | Failed    | Failed    | Failed      | Failed (6)
+// OpenFailed    | Failed    | -         | Failed    | Failed    | Failed      | Failed (6)
+// Stalled       | -         | -         | -         | Failed    | -           | Failed (6)
+// EndOfStream   | -         | -         | -         | -         | -           | Paused, end
+// EndAgain      | -         | -         | -         | -         | -           | (7)
+// ReopenDue     | -         | -         | -         | -         | (4)         | -
+// StreamStarted | noted     | noted     | noted     | noted     | noted       | (8)
+// PreparedTaken | (8)       | (8)       | (8)       | (8)       | (8)         | (8)
+// HandOverDone  | (8)       | (8)       | (8)       | (8)       | (8)         | (8)
+//
+// clang-format on
+// (1) asks whether the name may go to the engine, which answers Refused or Accepted; the
+//     prepared file's name during a hand-over (8) is taken over instead, Playing on.
+// (2) what played is halted (an idle engine is left alone), and the error follows, queued
+//     (Error), as for any other file. The picture flag stays until that error.
+// (3) what played is halted, and the file opens with the wish to play. Without an engine
+//     or a uri: Empty, and the error follows, queued.
+// (4) Paused, Play goes Playing. But after having played, a seek while paused shows its
+//     picture at once and Play then restarts the file (Opening) from that point, once the
+//     seek is done or the state change bound has passed (ReopenDue): resumed after a
+//     flushing seek, the sound server's stream stayed silent. Pause before then cancels
+//     that Play. Played to its end, Play goes on from there, where nothing is left:
+//     Playing, and at once (queued) the end again (7).
+// (5) the held seek is applied first, in PAUSED, so playing starts from it; then Playing or
+//     Paused as wished. Opening with a held seek, the picture shown before stays up.
+// (6) the error is shown and told; an engine that had the file is halted and released.
+// (7) as EndOfStream if still at the end, else ignored.
+// (8) a stream of another group while Playing: the engine went on to the hinted file.
+//     The adapter takes it (PreparedTaken), the listener is told the end, and the
+//     listener either takes the prepared file over (SetFile with its name), starts another
+//     or nothing (HandOverDone: Stopped, and the engine gets the file before back).
+// Bad names, non-regular files and engine errors all arrive as events, never from inside
+// the call that caused them.
+
+namespace {
+
+using Watch = StallWatch::Phase;
+
+bool loaded(const MachineState& s) {
+    const PlayerState k = s.kind();
+    return k != PlayerState::Empty && k != PlayerState::Failed;
+}
+
+class Builder {
+  public:
+    explicit Builder(const MachineState& from) : next(from) {}
+    MachineState next;
+    std::vector<Effect> effects;
+    std::vector<Effect> calls;  // out to the listener: after everything else
+    bool newFile = false;       // the watch restarts for it, even from Opening
+
+    void add(Effect e) { effects.push_back(std::move(e)); }
+    void call(Effect e) { calls.push_back(std::move(e)); }
+    template <class S>
+    S* as() {
+        return std::get_if<S>(&next.phase);
+    }
+
+    // The file (if any) stopped at its start; nothing held, no hand-over, no stream.
+    void halt(bool clearPicture) {
+        add(effect::Halt{clearPicture, next.uri, next.handOver.has_value()});
+        next.handOver.reset();
+        next.streamStarted = false;
+        next.group.reset();
+        if (loaded(next)) next.phase = state::Stopped{};
+    }
+    void reopen(std::optional<double> from) {
+        halt(false);
+        next.phase = state::Opening{.heldSeek = from.value_or(0)};
+        add(effect::Preroll{});
+    }
+    void fail(const std::string& reason) {
+        if (!next.uri.empty()) {
+            halt(true);
+            add(effect::Release{});
+        } else {
+            add(effect::ClearPicture{});
+        }
+        next.phase = state::Failed{};
+        next.picture = false;
+        call(effect::Fail{reason});
+    }
+    void end() {
+        auto* playing = as<state::Playing>();
+        next.phase =
+            state::Paused{.hasPlayed = true, .atEnd = true, .seekTarget = playing->seekTarget};
+        call(effect::NotifyEnd{});
+    }
+
+    void on(const event::SetFile& e) {
+        if (next.handOver && next.handOver->name == e.name) {
+            next.uri = next.handOver->uri;
+            next.handOver.reset();
+            add(effect::TakeOver{e.name});
+            return;
+        }
+        add(effect::CheckName{e.name});
+    }
+    void on(const event::Refused& e) {
+        if (loaded(next)) {
+            halt(true);
+        } else {
+            add(effect::Forget{});
+            next.handOver.reset();
+        }
+        next.phase = state::Empty{};
+        next.uri.clear();
+        add(effect::ClearMessage{});
+        add(effect::FailLater{e.reason});
+    }
+    void on(const event::Accepted& e) {
+        halt(false);
+        add(effect::ClearMessage{});
+        if (!e.problem.empty()) {
+            next.phase = state::Empty{};
+            next.uri.clear();
+            add(effect::FailLater{e.problem});
+            return;
+        }
+        next.phase = state::Opening{};
+        next.uri = e.uri;
+        newFile = true;
+        add(effect::Open{e.uri});
+    }
+    void on(const event::Clear&) {
+        add(effect::ClearMessage{});
+        halt(true);
+        next.phase = state::Empty{};
+        next.uri.clear();
+        next.picture = false;
+    }
+    void on(const event::Play&) {
+        if (auto* stopped = as<state::Stopped>()) {
+            next.phase = state::Opening{.heldSeek = stopped->heldSeek};
+            add(effect::Preroll{});
+        } else if (auto* opening = as<state::Opening>()) {
+            opening->wantPlaying = true;
+        } else if (auto* paused = as<state::Paused>()) {
+            if (paused->reopenAt && paused->seekTarget) {
+                // Once the seek in flight has shown its picture, which stays up meanwhile.
+                paused->playAfterSeek = true;
+                add(effect::ArmReopen{});
+            } else if (paused->reopenAt) {
+                reopen(paused->reopenAt);
+            } else if (paused->atEnd) {
+                next.phase = state::Playing{.atEnd = true, .seekTarget = paused->seekTarget};
+                add(effect::EndLater{});
+            } else {
+                next.phase = state::Playing{.seekTarget = paused->seekTarget};
+                add(effect::SetPlaying{});
+            }
+        }
+    }
+    void on(const event::Pause&) {
+        if (auto* opening = as<state::Opening>()) {
+            opening->wantPlaying = false;
+        } else if (auto* paused = as<state::Paused>()) {
+            paused->playAfterSeek = false;
+        } else if (auto* playing = as<state::Playing>()) {
+            next.phase = state::Paused{
+                .hasPlayed = true, .atEnd = playing->atEnd, .seekTarget = playing->seekTarget};
+            add(effect::SetPaused{});
+        }
+    }
+    void on(const event::Stop&) {
+        const PlayerState k = next.kind();
+        if (k == PlayerState::Opening || k == PlayerState::Paused || k == PlayerState::Playing)
+            halt(true);
+    }
+    void on(const event::Seek& e) {
+        if (auto* stopped = as<state::Stopped>()) {
+            stopped->heldSeek = e.seconds;
+        } else if (auto* opening = as<state::Opening>()) {
+            opening->heldSeek = e.seconds;
+        } else if (auto* paused = as<state::Paused>()) {
+            paused->atEnd = false;
+            if (paused->hasPlayed) paused->reopenAt = e.seconds;
+            paused->seekTarget = e.seconds;
+            add(effect::SeekTo{e.seconds});
+        } else if (auto* playing = as<state::Playing>()) {
+            playing->atEnd = false;
+            playing->seekTarget = e.seconds;
+            add(effect::SeekTo{e.seconds});
+        }
+    }
+    void on(const event::Prerolled& e) {
+        if (auto* opening = as<state::Opening>()) {
+            const state::Opening was = *opening;
+            next.picture = e.picture;
+            if (!e.picture) add(effect::ClearPicture{});
+            if (was.heldSeek) add(effect::SeekTo{*was.heldSeek});
+            if (was.wantPlaying) {
+                next.phase = state::Playing{.seekTarget = was.heldSeek};
+                add(effect::SetPlaying{});
+            } else {
+                next.phase = state::Paused{.reopenAt = std::nullopt, .seekTarget = was.heldSeek};
+            }
+        } else if (auto* paused = as<state::Paused>()) {
+            paused->seekTarget.reset();
+            if (paused->playAfterSeek) reopen(paused->reopenAt);
+        } else if (auto* playing = as<state::Playing>()) {
+            playing->seekTarget.reset();
+        }
+    }
+    void on(const event::Error& e) { fail(e.reason); }
+    void on(const event::OpenFailed& e) {
+        // Only if no engine error came first.
+        if (next.kind() != PlayerState::Failed) fail(e.reason);
+    }
+    void on(const event::Stalled& e) {
+        const PlayerState k = next.kind();
+        if (k == PlayerState::Opening || k == PlayerState::Playing) fail(e.reason);
+    }
+    void on(const event::EndOfStream&) {
+        if (as<state::Playing>()) end();
+    }
+    void on(const event::EndAgain&) {
+        if (auto* playing = as<state::Playing>(); playing && playing->atEnd) end();
+    }
+    void on(const event::ReopenDue&) {
+        if (auto* paused = as<state::Paused>(); paused && paused->playAfterSeek)
+            reopen(paused->reopenAt);
+    }
+    void on(const event::StreamStarted& e) {
+        const bool another = next.streamStarted && (!e.group || next.group != e.group);
+        next.streamStarted = true;
+        next.group = e.group;
+        if (another && as<state::Playing>()) call(effect::TakePrepared{});
+    }
+    void on(const event::PreparedTaken& e) {
+        // The file before has ended; the listener decides what follows.
+        if (auto* stopped = as<state::Stopped>()) stopped->heldSeek.reset();
+        if (auto* opening = as<state::Opening>()) opening->heldSeek.reset();
+        if (auto* paused = as<state::Paused>()) paused->seekTarget.reset();
+        if (auto* playing = as<state::Playing>()) playing->seekTarget.reset();
+        next.handOver = HandOver{e.name, e.uri};
+        call(effect::NotifyEnd{});
+    }
+    void on(const event::HandOverDone&) {
+        if (!next.handOver) return;
+        halt(true);
+        next.phase = state::Stopped{};
+    }
+};
+
+Watch watchOf(PlayerState k) {
+    return k == PlayerState::Opening   ? Watch::Opening
+           : k == PlayerState::Playing ? Watch::Playing
+                                       : Watch::Off;
+}
+
+}  // namespace
+
+platform::PlayState MachineState::playState() const {
+    if (auto* opening = std::get_if<state::Opening>(&phase))
+        return opening->wantPlaying ? platform::PlayState::Playing : platform::PlayState::Paused;
+    if (auto* paused = std::get_if<state::Paused>(&phase)) {
+        if (paused->atEnd) return platform::PlayState::Stopped;
+        return paused->playAfterSeek ? platform::PlayState::Playing : platform::PlayState::Paused;
+    }
+    return std::holds_alternative<state::Playing>(phase) ? platform::PlayState::Playing
+                                                         : platform::PlayState::Stopped;
+}
+
+std::optional<double> MachineState::wantedPosition() const {
+    if (auto* stopped = std::get_if<state::Stopped>(&phase)) return stopped->heldSeek;
+    if (auto* opening = std::get_if<state::Opening>(&phase)) return opening->heldSeek;
+    if (auto* paused = std::get_if<state::Paused>(&phase)) return paused->seekTarget;
+    if (auto* playing = std::get_if<state::Playing>(&phase)) return playing->seekTarget;
+    return std::nullopt;
+}
+
+bool MachineState::showsFrames() const {
+    if (auto* opening = std::get_if<state::Opening>(&phase)) return !opening->heldSeek;
+    return kind() == PlayerState::Paused || kind() == PlayerState::Playing;
+}
+
+PlayerStateMachine::Step PlayerStateMachine::transition(const MachineState& state,
+                                                        const Event& event) {
+    Builder b(state);
+    std::visit([&b](const auto& e) { b.on(e); }, event);
+    const PlayerState now = b.next.kind();
+    if (now != state.kind() || b.newFile || std::holds_alternative<event::Seek>(event))
+        b.add(effect::Watch{watchOf(now)});
+    Step step{std::move(b.next), std::move(b.effects)};
+    for (auto& call : b.calls) step.effects.push_back(std::move(call));
+    return step;
+}
+
+std::vector<Effect> PlayerStateMachine::handle(const Event& event) {
+    Step step = transition(state_, event);
+    state_ = std::move(step.next);
+    return std::move(step.effects);
+}
+
+}  // namespace player
