@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/events.h"
+#include "app/qt/fonts_and_styles.h"
 #include "app/qt/main_window.h"
 #include "app/startup.h"
 #include "channels/channel_board.h"

@@ -3,7 +3,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 
-#include "app/qt/main_window.h"
+#include "app/qt/fonts_and_styles.h"
 #include "fakes/qt_environment.h"
 #include "model/controls.h"
 

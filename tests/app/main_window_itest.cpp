@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "app/qt/fonts_and_styles.h"
 #include "app/qt/main_window.h"
 #include "app/qt/motion_gate.h"
 #include "fakes/fakes.h"
@@ -220,17 +221,17 @@ TEST_F(MainWindowTest, MovesReachOnlyTheWidgetsThatUseThem) {
         ++moved;
         send(p, held, Qt::NoButton, QEvent::MouseMove);
     };
-    QWidget* plain = window->widgetFor(label(5));
-    QWidget* other = window->widgetFor(label(6));
-    QWidget* tipped = window->widgetFor(label(1));
+    QWidget* plain = window->widgetFor(labelControl(5));
+    QWidget* other = window->widgetFor(labelControl(6));
+    QWidget* tipped = window->widgetFor(labelControl(1));
 
-    move(centre(label(5)));
-    move(centre(label(5)) + QPoint(3, 0));
-    move(centre(label(6)));
+    move(centre(labelControl(5)));
+    move(centre(labelControl(5)) + QPoint(3, 0));
+    move(centre(labelControl(6)));
     EXPECT_EQ(motion.moves[plain] + motion.moves[other], 0) << "a plain label was sent the move";
     EXPECT_EQ(motion.enters[other], 0) << "a plain label was told the pointer entered";
 
-    move(centre(label(1)));
+    move(centre(labelControl(1)));
     EXPECT_EQ(motion.enters[tipped], 1);
     for (int i = 0; i < 20 && !QToolTip::isVisible(); ++i) {
         QThread::msleep(100);
@@ -239,7 +240,7 @@ TEST_F(MainWindowTest, MovesReachOnlyTheWidgetsThatUseThem) {
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), "Ch.1");
     // Leaving a label with a tip is news to it: its tip goes.
-    move(centre(label(5)));
+    move(centre(labelControl(5)));
     EXPECT_EQ(motion.leaves[tipped], 1);
 
     // With a button held, the move goes on to the widgets (a drag).
@@ -248,11 +249,11 @@ TEST_F(MainWindowTest, MovesReachOnlyTheWidgetsThatUseThem) {
         for (const auto& [widget, count] : motion.moves) n += count;
         return n;
     };
-    send(centre(label(5)), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+    send(centre(labelControl(5)), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
     const int before = widgetMoves();
-    move(centre(label(6)), Qt::LeftButton);
+    move(centre(labelControl(6)), Qt::LeftButton);
     EXPECT_GT(widgetMoves(), before) << "a move with a button held was stopped";
-    send(centre(label(6)), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+    send(centre(labelControl(6)), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
 
     EXPECT_EQ(motion.seenByApplication, moved) << "the application missed a move";
     qApp->removeEventFilter(&motion);

@@ -10,7 +10,7 @@
 #include <QStringList>
 
 #include "app/events.h"
-#include "app/qt/main_window.h"
+#include "app/qt/fonts_and_styles.h"
 #include "model/program_state.h"
 #include "platform/qt/mount_watch.h"
 

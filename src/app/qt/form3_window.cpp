@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 
-#include "app/qt/main_window.h"
+#include "app/qt/key_preview.h"
 #include "model/controls.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"

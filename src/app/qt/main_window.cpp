@@ -1,181 +1,65 @@
 #include "app/qt/main_window.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QGuiApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QWindow>
-#include <algorithm>
 
 #include "app/events.h"
 #include "app/qt/browser_views.h"
+#include "app/qt/fonts_and_styles.h"
+#include "app/qt/key_preview.h"
 #include "model/program_state.h"
 #include "platform/qt/taskbar_state.h"
 
 namespace app::qt {
 
-using model::channelNumber;
-using model::checkNumber;
 using model::Control;
 using model::Font;
 using model::kControlCount;
 using model::kForm1Height;
 using model::kForm1Width;
-using model::Kind;
-using model::kKeyEnter;
-using model::kKeyEsc;
-using model::kNameBoxMaxLength;
 using model::labelControl;
-using model::Layout;
-using model::layoutOf;
 using model::ProgramState;
-using model::Rgb;
 using model::WindowModel;
 
-namespace {
-
-constexpr const char* kJapaneseFace = "ＭＳ Ｐゴシック";
-
-QString display(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
-QColor toQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
-
-void setForeground(QWidget* w, Rgb colour) {
-    const QColor c = toQColor(colour);
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::Text, c);
-    p.setColor(QPalette::ButtonText, c);
-    w->setPalette(p);
-}
-
-}  // namespace
-
-int previewedKey(QObject* watched, QEvent* e, const QWidget* window) {
-    if (e->type() != QEvent::KeyPress || !watched->isWidgetType()) return -1;
-    auto* w = static_cast<QWidget*>(watched);
-    const QWidget* focus = QApplication::focusWidget();
-    const bool first = focus ? w == focus : w == window;
-    if (!first || w->window() != window) return -1;
-    switch (static_cast<QKeyEvent*>(e)->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return kKeyEnter;
-        case Qt::Key_Escape:
-            return kKeyEsc;
-        default:
-            return 0;
-    }
-}
-
-void installFontSubstitutions() {
-    QFont::insertSubstitutions(kJapaneseFace, {"IPAPGothic", "IPAGothic", "DejaVu Sans"});
-    QFont::insertSubstitutions("Impact", {"DejaVu Sans Condensed", "DejaVu Sans"});
-}
-
-// A faint frame, so an empty list still shows where it is.
-const QString kListStyle = QStringLiteral(
-    "QListWidget { border: 1px solid #404040; background: black; color: white; }"
-    "QListWidget::item:selected { background: #3c3c3c; color: white; }");
-const QString kComboStyle = QStringLiteral(
-    "QComboBox, QComboBox QAbstractItemView { color: white; background-color: black;"
-    " selection-color: white; selection-background-color: #404040; }");
-
-QFont controlFont(Font f) {
-    // Pixel sizes as at 96 dpi, so the layout does not depend on the screen's
-    // dpi.
-    switch (f) {
-        case Font::Window: {
-            QFont font(kJapaneseFace);
-            font.setPixelSize(12);
-            font.setBold(true);
-            return font;
-        }
-        case Font::Label: {
-            QFont font(kJapaneseFace);
-            font.setPixelSize(13);
-            font.setBold(true);
-            return font;
-        }
-        case Font::Title:
-            return titleFontFor(QFontInfo(QFont("Impact")).family());
-    }
-    return {};
-}
-
-QFont titleFontFor(const QString& face) {
-    QFont font("Impact");
-    font.setWeight(QFont::Normal);
-    if (face.compare("Impact", Qt::CaseInsensitive) == 0) {
-        font.setPixelSize(27);  // 20.25 pt
-        return font;
-    }
-    // Impact's 27 pixels have capitals about 21 pixels tall; the condensed stand-in
-    // needs 29 pixels for that, which is also just the label's height.
-    font.setPixelSize(29);
-    font.setStretch(QFont::Condensed);
-    return font;
-}
-
-void ClickLabel::mousePressEvent(QMouseEvent* e) { e->accept(); }
-
-void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
-    e->accept();
-    // The release that ends a double-click is not a new click.
-    if (inDoubleClick_) {
-        inDoubleClick_ = false;
-        return;
-    }
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
-        onClick();
-}
-
-void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e) {
-    e->accept();
-    if (e->button() != Qt::LeftButton) return;
-    inDoubleClick_ = true;
-    if (onDblClick) onDblClick();
-}
-
-MainWindow::MainWindow(ProgramState& a, QWidget* video) : app_(a), video_(video) {
+Form1Frame::Form1Frame() {
     setWindowTitle("Form1");
     // A normal window: window managers place a utility window as they like (weston's
     // does), and the layout depends on the window's place. It asks for no task-bar button
     // when it is shown.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(kForm1Width, kForm1Height);
-    canvas_ = new QWidget(this);
-    canvas_->setFixedSize(kForm1Width, kForm1Height);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::black);
-    p.setColor(QPalette::Base, Qt::black);
-    p.setColor(QPalette::Button, Qt::black);
-    p.setColor(QPalette::WindowText, Qt::white);
-    p.setColor(QPalette::Text, Qt::white);
-    p.setColor(QPalette::ButtonText, Qt::white);
-    p.setColor(QPalette::Highlight, QColor(60, 60, 60));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    setPalette(p);
+}
+
+QWidget* MainWindow::makeCanvas() {
+    auto* canvas = new QWidget(this);
+    canvas->setFixedSize(kForm1Width, kForm1Height);
+    setPalette(windowPalette(palette()));
     setAutoFillBackground(true);
     setFont(controlFont(Font::Window));
-    build();
-    timer1_.setSingleShot(true);
-    timer1_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer1_, &QTimer::timeout, this, [this] {
-        wake_.setBlind(hoverBlind());
-        hoverStep(wake_.tick(now()));
-    });
+    return canvas;
+}
+
+MainWindow::MainWindow(ProgramState& a, QWidget* video)
+    : app_(a),
+      canvas_(makeCanvas()),
+      hover_(a,
+             [this] {
+                 onTimer(app_);
+                 // The pass changes only the window's own controls, never the browser's lists.
+                 syncControls();
+             }),
+      controls_(
+          canvas_, a, [this](const ControlWidgets::Handler& h) { dispatch(h); },
+          [this](const QWidget* w) { return onScreen(w); }),
+      player_(canvas_, video),
+      browserViews_(std::make_unique<browser::qt::BrowserViews>(canvas_, a, [this] { sync(); })) {
+    controls_.place(Control::MediaPlayer1, player_.surface());
+    for (Control c : {Control::File1, Control::File2, Control::Dir1, Control::Drive1})
+        controls_.place(c, browserViews_->widget(c));
     for (QScreen* s : QGuiApplication::screens()) watchScreen(s);
     QObject::connect(qApp, &QGuiApplication::screenAdded, this,
                      [this](QScreen* s) { watchScreen(s); });
@@ -184,195 +68,14 @@ MainWindow::MainWindow(ProgramState& a, QWidget* video) : app_(a), video_(video)
     sync();
 }
 
-MainWindow::~MainWindow() {
-    qApp->removeEventFilter(this);
-    // The player's surface belongs to the program, not to this window.
-    if (video_) video_->setParent(nullptr);
-}
-
-void MainWindow::build() {
-    for (int i = 0; i < kControlCount; ++i) {
-        const Control c = static_cast<Control>(i);
-        const Layout& l = layoutOf(c);
-        const QRect r(l.rect.left, l.rect.top, l.rect.width, l.rect.height);
-        QWidget* w = nullptr;
-        switch (l.kind) {
-            case Kind::Label: {
-                auto* label = new ClickLabel(canvas_);
-                label->setFont(controlFont(l.font));
-                label->setAutoFillBackground(false);
-                label->setTextFormat(Qt::PlainText);
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                label->onClick = [this, c] {
-                    onClick(app_, c);
-                    sync();
-                };
-                label->onDblClick = [this, c] {
-                    onDblClick(app_, c);
-                    sync();
-                };
-                w = label;
-                break;
-            }
-            case Kind::CheckBox: {
-                auto* box = new QCheckBox(display(std::string(l.caption)), canvas_);
-                // A visible box on black, also while unchecked.
-                box->setStyleSheet(
-                    "QCheckBox::indicator { width: 9px; height: 9px; border: 1px solid white; "
-                    "background: black; } QCheckBox::indicator:checked { background: white; }");
-                const int n = checkNumber(c);
-                QObject::connect(box, &QCheckBox::clicked, this, [this, n](bool checked) {
-                    onCheckToggled(app_, n, checked);
-                    sync();
-                });
-                w = box;
-                break;
-            }
-            case Kind::TextBox: {
-                auto* edit = new QLineEdit(canvas_);
-                edit->setStyleSheet(
-                    "QLineEdit { border: 1px solid #808080; background: black; color: white; "
-                    "padding: 0px; }");
-                if (c == Control::Text1) {
-                    edit->setMaxLength(kNameBoxMaxLength);
-                    QObject::connect(edit, &QLineEdit::textEdited, this, [this](const QString& t) {
-                        app_.form1.setCaption(Control::Text1, QFile::encodeName(t).toStdString());
-                        sync();
-                    });
-                } else {
-                    edit->setReadOnly(true);
-                }
-                w = edit;
-                break;
-            }
-            case Kind::ScrollBar: {
-                auto* bar = new QScrollBar(Qt::Horizontal, canvas_);
-                bar->setRange(-32768, 32767);
-                bar->setSingleStep(1);
-                bar->setPageStep(1);
-                QObject::connect(bar, &QScrollBar::valueChanged, this, [this](int v) {
-                    onSliderChange(app_, v);
-                    sync();
-                });
-                w = bar;
-                break;
-            }
-            case Kind::PictureButton: {
-                auto* button = new QPushButton(canvas_);
-                button->setFlat(true);
-                button->setFocusPolicy(Qt::NoFocus);
-                QObject::connect(button, &QPushButton::clicked, this, [this] {
-                    onClick(app_, Control::Command1);
-                    sync();
-                });
-                w = button;
-                break;
-            }
-            case Kind::Player:
-                if (video_) {
-                    video_->setParent(canvas_);
-                    w = video_;
-                }
-                break;
-            default:
-                break;
-        }
-        if (w) {
-            w->setGeometry(r);
-            if (l.kind != Kind::Label) w->setFont(controlFont(l.font));
-            if (!l.toolTip.empty())
-                w->setToolTip(
-                    QString::fromUtf8(l.toolTip.data(), static_cast<qsizetype>(l.toolTip.size())));
-            widgets_[static_cast<std::size_t>(i)] = w;
-        }
-    }
-    browserViews_ = std::make_unique<browser::qt::BrowserViews>(canvas_, app_, [this] { sync(); });
-    for (Control c : {Control::File1, Control::File2, Control::Dir1, Control::Drive1})
-        widgets_[static_cast<std::size_t>(c)] = browserViews_->widget(c);
-}
+MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
 void MainWindow::applyControl(Control c) {
-    QWidget* w = widgets_[static_cast<std::size_t>(c)];
     if (c == Control::Timer1) {
-        // The interval turns the passes on; when they run is the wake rule's.
-        hoverOn_ = app_.form1.timerInterval() > 0 && !closing_;
-        if (hoverOn_)
-            hoverNews(false);
-        else
-            timer1_.stop();
+        hover_.setOn(app_.form1.timerInterval() > 0 && !closing_);
         return;
     }
-    if (!w) return;
-    const WindowModel& m = app_.form1;
-    const Layout& l = layoutOf(c);
-    switch (l.kind) {
-        case Kind::Label: {
-            auto* label = static_cast<QLabel*>(w);
-            // A pass recolours labels far more often than anything renames them: the
-            // text, its eliding and the tip are worked out only when the caption changed.
-            std::optional<std::string>& applied = appliedCaption_[static_cast<std::size_t>(c)];
-            if (applied != m.caption(c)) {
-                applied = m.caption(c);
-                const QString full = display(*applied);
-                QString shown = full;
-                if (channelNumber(c)) {
-                    shown =
-                        QFontMetrics(label->font()).elidedText(full, Qt::ElideMiddle, l.rect.width);
-                    const bool elided = shown != full;
-                    label->setToolTip(
-                        elided ? full
-                               : QString::fromUtf8(l.toolTip.data(),
-                                                   static_cast<qsizetype>(l.toolTip.size())));
-                }
-                if (label->text() != shown) label->setText(shown);
-            }
-            applyColour(c, label);
-            break;
-        }
-        case Kind::CheckBox: {
-            auto* box = static_cast<QCheckBox*>(w);
-            if (box->isChecked() != m.checked(c)) box->setChecked(m.checked(c));
-            applyColour(c, box);
-            break;
-        }
-        case Kind::TextBox: {
-            auto* edit = static_cast<QLineEdit*>(w);
-            const QString text = display(m.caption(c));
-            if (edit->text() != text) edit->setText(text);
-            break;
-        }
-        case Kind::ScrollBar: {
-            auto* bar = static_cast<QScrollBar*>(w);
-            if (bar->value() != m.value(c)) {
-                const QSignalBlocker block(bar);
-                bar->setValue(m.value(c));
-            }
-            break;
-        }
-        case Kind::PictureButton: {
-            // The caption follows the pointer on every pass; off the screen it shows
-            // nothing, so it is written when the button comes onto the screen.
-            auto* button = static_cast<QPushButton*>(w);
-            captionOwed_ = !onScreen(button);
-            if (!captionOwed_) button->setText(display(m.caption(c)));
-            break;
-        }
-        default:
-            break;
-    }
-    if (c != Control::MediaPlayer1 && w->isVisibleTo(this) != m.visible(c))
-        w->setVisible(m.visible(c));
-}
-
-void MainWindow::applyColour(Control c, QWidget* w) {
-    // Unchanged: no palette copy, no repaint. Kept here rather than read back from the
-    // widget: a check box's style sheet sets its palette when it is polished, so the
-    // white it inherits reads back before the box is shown but is not what it draws.
-    std::optional<Rgb>& applied = appliedColour_[static_cast<std::size_t>(c)];
-    const Rgb colour = app_.form1.foreColor(c);
-    if (applied == colour) return;
-    applied = colour;
-    setForeground(w, colour);
+    controls_.apply(c);
 }
 
 void MainWindow::sync() {
@@ -380,38 +83,8 @@ void MainWindow::sync() {
     if (browserViews_) browserViews_->sync();
     quitIfAsked();
     // A handler ran: what it changed may change the pass's outcome.
-    hoverNews(false);
+    hover_.news(false);
     if (afterSync) afterSync();
-}
-
-std::uint32_t MainWindow::now() const { return app_.svc.clock.tickCount(); }
-
-bool MainWindow::hoverBlind() const { return !pointerSeen_ || blocked_ || app_.svc.form3.isOpen(); }
-
-void MainWindow::hoverStep(ui::HoverWake::Step step) {
-    if (!hoverOn_) return;
-    if (step.runPass) {
-        onTimer(app_);
-        // The pass changes only the window's own controls, never the browser's lists.
-        syncControls();
-    }
-    if (step.wakeInMs == ui::HoverWake::kNoWake) {
-        if (timer1_.isActive()) timer1_.stop();
-    } else {
-        timer1_.start(std::max(step.wakeInMs, 1));
-    }
-}
-
-void MainWindow::pointerNews(bool moved, bool seen) {
-    pointerSeen_ = seen;
-    // Losing sight of the pointer is news as well: the poll starts with a pass.
-    hoverNews(moved);
-}
-
-void MainWindow::hoverNews(bool moved) {
-    if (!hoverOn_) return;
-    wake_.setBlind(hoverBlind());
-    hoverStep(moved ? wake_.moved(now()) : wake_.handled(now()));
 }
 
 void MainWindow::syncControls() {
@@ -426,8 +99,7 @@ void MainWindow::syncControls() {
 void MainWindow::quitIfAsked() {
     if (app_.quitRequested && !closing_) {
         closing_ = true;
-        hoverOn_ = false;
-        timer1_.stop();
+        hover_.setOn(false);
         QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
     }
 }
@@ -472,9 +144,7 @@ bool MainWindow::event(QEvent* e) {
     return QWidget::event(e);
 }
 
-bool MainWindow::overPlayer(const QPoint& p) const {
-    return video_ && video_->isVisible() && video_->geometry().contains(p - canvas_->pos());
-}
+bool MainWindow::overPlayer(const QPoint& p) const { return player_.contains(p - canvas_->pos()); }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent* e) {
     if (inDoubleClick_) {
@@ -482,31 +152,30 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     if (e->button() != Qt::LeftButton || overPlayer(e->position().toPoint())) return;
-    onFormClick(app_);
-    sync();
+    dispatch(onFormClick);
 }
 
 void MainWindow::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || overPlayer(e->position().toPoint())) return;
     inDoubleClick_ = true;
-    onFormDblClick(app_);
-    sync();
+    dispatch(onFormDblClick);
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
     // A close request from the window system ends the program as "End" does.
-    if (!app_.quitRequested) {
-        onClick(app_, labelControl(27));
-        sync();
-    }
+    if (!app_.quitRequested) dispatch([](ProgramState& a) { onClick(a, labelControl(27)); });
     e->accept();
+}
+
+void MainWindow::placeChanged() {
+    noteOrigin();
+    if (controls_.captionOwed()) applyControl(Control::Command1);
+    hover_.news(false);
 }
 
 void MainWindow::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
-    noteOrigin();
-    if (captionOwed_) applyControl(Control::Command1);
-    hoverNews(false);
+    placeChanged();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* e) {
@@ -514,24 +183,18 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
     // The layout's middle at the window's middle: where the window has the layout's own
     // size (wherever it could be placed), the two are one.
     canvas_->move((width() - kForm1Width) / 2, (height() - kForm1Height) / 2);
-    noteOrigin();
-    if (captionOwed_) applyControl(Control::Command1);
-    hoverNews(false);
+    placeChanged();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     // A modal box takes the pointer's events from this window: poll while it is open.
     if ((e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowUnblocked) &&
-        (watched == this || watched == static_cast<QObject*>(windowHandle()))) {
-        blocked_ = e->type() == QEvent::WindowBlocked;
-        hoverNews(false);
-    }
+        (watched == this || watched == static_cast<QObject*>(windowHandle())))
+        hover_.setBlocked(e->type() == QEvent::WindowBlocked);
     // Key preview: the window sees every key first; the key then goes on to the
     // focused control.
-    if (const int code = previewedKey(watched, e, this); code > 0) {
-        onKeyDown(app_, code);
-        sync();
-    }
+    if (const int code = previewedKey(watched, e, this); code > 0)
+        dispatch([code](ProgramState& a) { onKeyDown(a, code); });
     return QWidget::eventFilter(watched, e);
 }
 

@@ -1,24 +1,18 @@
-// Form1 on screen: widgets made from the window model, events forwarded to the handlers,
-// and only the changed properties pushed back after each event.
+// Form1 on screen: the window's events handed to the handlers, and only the changed
+// properties pushed back to the widgets after each one.
 #pragma once
 
-#include <QLabel>
 #include <QRect>
-#include <QTimer>
 #include <QWidget>
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 
+#include "app/qt/control_widgets.h"
+#include "app/qt/hover_driver.h"
+#include "app/qt/player_area.h"
 #include "model/controls.h"
-#include "ui/hover.h"
 
-class QCheckBox;
-class QLineEdit;
-class QScrollBar;
-class QPushButton;
 class QScreen;
 
 namespace model {
@@ -30,29 +24,26 @@ class BrowserViews;
 
 namespace app::qt {
 
-// A label that reports clicks and double-clicks the way the program expects:
-// a double-click arrives as a click, then a double-click.
-class ClickLabel : public QLabel {
-  public:
-    explicit ClickLabel(QWidget* parent) : QLabel(parent) {}
-    std::function<void()> onClick;
-    std::function<void()> onDblClick;
-
+// Form1's frame: borderless, black, the layout's size, in the window's font. Made
+// before the window's own parts, so that none of them sees a half-made frame.
+class Form1Frame : public QWidget {
   protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-
-  private:
-    bool inDoubleClick_ = false;
+    Form1Frame();
 };
 
-class MainWindow : public QWidget {
+class MainWindow : public Form1Frame {
   public:
-    // `video` is the main player's surface; it is placed in the player's area.
+    // `video` is the main player's surface, shown in the player's area while the window
+    // lives; it stays the caller's.
     MainWindow(model::ProgramState& a, QWidget* video);
     ~MainWindow() override;
 
+    // Runs an event handler, then shows what it changed.
+    template <class Handler>
+    void dispatch(Handler&& handler) {
+        handler(app_);
+        sync();
+    }
     // Pushes every changed property of the model to the widgets; ends the program when asked.
     void sync();
     // Runs at the end of every sync(), after each handled event.
@@ -61,11 +52,11 @@ class MainWindow : public QWidget {
     // place a window), shows it, and tells the model where it is.
     void showCentred();
 
-    QWidget* widgetFor(model::Control c) const { return widgets_[static_cast<std::size_t>(c)]; }
+    QWidget* widgetFor(model::Control c) const { return controls_.widget(c); }
 
     // News of the pointer: it moved where we see it, or we stopped seeing it
     // (`seen` tells which holds now).
-    void pointerNews(bool moved, bool seen);
+    void pointerNews(bool moved, bool seen) { hover_.pointerNews(moved, seen); }
 
   protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -77,59 +68,32 @@ class MainWindow : public QWidget {
     bool event(QEvent* e) override;
 
   private:
-    void build();
+    // Makes the canvas the controls lie on.
+    QWidget* makeCanvas();
     void applyControl(model::Control c);
-    void applyColour(model::Control c, QWidget* w);
     void syncControls();
     void quitIfAsked();
+    // The window moved or changed its size: the model hears where it lies now.
+    void placeChanged();
     bool overPlayer(const QPoint& p) const;
     bool onScreen(const QWidget* w) const;
     void watchScreen(QScreen* s);
     // Tells the model where the layout's origin lies on the screen.
     void noteOrigin();
-    // Timer1: runs the hover pass when `step` says so and arms itself for the next one.
-    void hoverStep(ui::HoverWake::Step step);
-    // Tells the wake rule of motion seen (`moved`) or of any other change, and acts on it.
-    void hoverNews(bool moved);
-    // Whether the pointer's motion cannot reach this window now.
-    bool hoverBlind() const;
-    std::uint32_t now() const;
 
     model::ProgramState& app_;
-    QWidget* video_;
+    // The window's screen, looked up again only once it may have changed (first: event()
+    // may reset it while the parts below are made).
+    mutable std::optional<QRect> screenRect_;
     // Holds every control at its layout place; lies at the window's origin unless the
     // window system sized the window itself.
-    QWidget* canvas_ = nullptr;
-    std::array<QWidget*, model::kControlCount> widgets_{};
+    QWidget* canvas_;
+    HoverDriver hover_;
+    ControlWidgets controls_;
+    PlayerArea player_;
     std::unique_ptr<browser::qt::BrowserViews> browserViews_;
-    QTimer timer1_;
-    ui::HoverWake wake_;
-    bool hoverOn_ = false;      // Timer1 has an interval
-    bool pointerSeen_ = false;  // motion reaches us as events
-    bool blocked_ = false;      // a modal box is in front
-    bool captionOwed_ = false;  // Command1's caption waits until it is on the screen
     bool closing_ = false;
     bool inDoubleClick_ = false;
-    // The window's screen, looked up again only once it may have changed.
-    mutable std::optional<QRect> screenRect_;
-    // The caption each label was last given (none yet), so a recolour leaves its text alone.
-    std::array<std::optional<std::string>, model::kControlCount> appliedCaption_;
-    // The text colour each label and check box was last given.
-    std::array<std::optional<model::Rgb>, model::kControlCount> appliedColour_;
 };
-
-// Key preview: the key code (Enter 13, Esc 27, others 0) of a key press that `window`
-// should see first, or -1 when the event is not one. Each key counts once: at the widget
-// it is first delivered to.
-int previewedKey(QObject* watched, QEvent* e, const QWidget* window);
-
-// The fonts of the window: the Japanese face and the title face with their stand-ins.
-void installFontSubstitutions();
-QFont controlFont(model::Font f);
-// The title's font, given the face the system found for it.
-QFont titleFontFor(const QString& face);
-// The lists and the drive list, white on black.
-extern const QString kListStyle;
-extern const QString kComboStyle;
 
 }  // namespace app::qt

@@ -1,0 +1,70 @@
+// The window's controls as widgets: the labels, check boxes, text boxes, the slider and
+// the picture button made from the window model, one place per kind for making a
+// control and for showing what changed in it.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "model/controls.h"
+
+namespace model {
+class ProgramState;
+}
+
+namespace app::qt {
+
+class ControlWidgets {
+  public:
+    using Handler = std::function<void(model::ProgramState&)>;
+    // Runs a handler of a user's action, then shows what it changed.
+    using Dispatch = std::function<void(const Handler&)>;
+    // Whether a widget lies on the screen now.
+    using OnScreen = std::function<bool(const QWidget*)>;
+
+    // Makes the kinds above on `canvas`, each at its layout place.
+    ControlWidgets(QWidget* canvas, model::ProgramState& a, Dispatch dispatch, OnScreen onScreen);
+
+    QWidget* widget(model::Control c) const { return widgets_[static_cast<std::size_t>(c)]; }
+    // A control made elsewhere (the browser's lists, the player): its visibility follows
+    // the model from here.
+    void place(model::Control c, QWidget* w) { widgets_[static_cast<std::size_t>(c)] = w; }
+
+    // Shows the model's state of `c` in its widget, writing only what changed.
+    void apply(model::Control c);
+    // Command1's caption waits until the button is on the screen.
+    bool captionOwed() const { return captionOwed_; }
+
+  private:
+    // One row per kind of control: how it is made and how its state is shown.
+    struct KindRow;
+    static const KindRow& rowOf(model::Kind k);
+
+    QWidget* makeLabel(model::Control c);
+    void applyLabel(model::Control c, QWidget* w);
+    QWidget* makeCheckBox(model::Control c);
+    void applyCheckBox(model::Control c, QWidget* w);
+    QWidget* makeTextBox(model::Control c);
+    void applyTextBox(model::Control c, QWidget* w);
+    QWidget* makeScrollBar(model::Control c);
+    void applyScrollBar(model::Control c, QWidget* w);
+    QWidget* makePictureButton(model::Control c);
+    void applyPictureButton(model::Control c, QWidget* w);
+    void applyColour(model::Control c, QWidget* w);
+
+    QWidget* canvas_;
+    model::ProgramState& app_;
+    Dispatch dispatch_;
+    OnScreen onScreen_;
+    std::array<QWidget*, model::kControlCount> widgets_{};
+    bool captionOwed_ = false;
+    // The caption each label was last given (none yet), so a recolour leaves its text alone.
+    std::array<std::optional<std::string>, model::kControlCount> appliedCaption_;
+    // The text colour each label and check box was last given.
+    std::array<std::optional<model::Rgb>, model::kControlCount> appliedColour_;
+};
+
+}  // namespace app::qt
