@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -720,6 +721,36 @@ TEST(GstPlayerLong, ASeekWhilePausedThenPlayNeverShowsAnEarlierPicture) {
     EXPECT_GT(first, 3.5) << "no picture from the new point";
     EXPECT_LT(arrived, 1000);
     EXPECT_EQ(player.state(), player::gst::PlayerState::Playing);
+}
+
+// The same with Seek and Play a few ms after the pause, the window's thread busy meanwhile:
+// the picture the pause prerolled is still queued to it when the seek is asked for.
+TEST(GstPlayerLong, ASeekJustAfterPauseThenPlayNeverShowsAnEarlierPicture) {
+    if (clockClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
+    VideoWidget surface;
+    GstMediaPlayer player(surface, "fakesink sync=true");
+    for (const int busyMs : {0, 2, 5, 20, 2, 5, 20}) {
+        SCOPED_TRACE("busy for " + std::to_string(busyMs) + " ms");
+        player.setFileName("Stop");
+        player.setFileName(clockClip());
+        ASSERT_TRUE(pumpUntil([&] { return clockTime(surface.frame()) > 1.0; }, 5000));
+        player.pause();
+        std::this_thread::sleep_for(std::chrono::milliseconds(busyMs));
+        player.setPosition(5.0);
+        player.play();
+        QImage shown = surface.frame();
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                if (surface.frame() != shown) {
+                    shown = surface.frame();
+                    const double t = clockTime(shown);
+                    EXPECT_GT(t, 3.5) << "a picture from " << t << " s after the seek to 5 s";
+                }
+                return clockTime(shown) > 4.5;
+            },
+            3000))
+            << "no picture from the new point";
+    }
 }
 
 TEST(GstPlayerLong, PicturesMoveRightAfterResumingOnTheSoundServer) {

@@ -115,7 +115,7 @@ void Hooks::takeFrame(GstSample* sample) {
     std::lock_guard hold(mutex);
     GstMediaPlayer* target = player;
     if (!target) return;
-    if (target->frames_.put({std::move(image), natural, generation.load()}))
+    if (target->frames_.put({std::move(image), natural, generation.load(), seek.load()}))
         QMetaObject::invokeMethod(
             target, [target] { target->handleFrame(); }, Qt::QueuedConnection);
 }

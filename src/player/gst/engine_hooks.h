@@ -24,6 +24,8 @@ struct Hooks {
     // The generation of what the pipeline runs now; set by its worker once the streaming
     // threads of what ran before have stopped.
     std::atomic<std::uint64_t> generation{0};
+    // The seek the pictures from now on belong to; set by the worker as it sends the seek.
+    std::atomic<std::uint64_t> seek{0};
     std::atomic<bool> programStream{false};
     std::atomic<bool> nextProgramStream{false};
     // When the source last handed on part of the file (steady milliseconds).

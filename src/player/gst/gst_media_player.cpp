@@ -62,6 +62,7 @@ std::shared_ptr<Pipeline> GstMediaPlayer::freshPipeline() {
     if (!pipeline->playbin()) return pipeline;
     std::lock_guard lock(pipeline->hooks().mutex);
     pipeline->hooks().player = this;
+    pipeline->hooks().seek = seeks_;
     return pipeline;
 }
 
@@ -74,8 +75,8 @@ void GstMediaPlayer::handleFrame() {
     // Opening with a held seek, the preroll frame is from the file's start, not from
     // where it is going: the picture before stays until the seek's own.
     const bool showing = machine_.current().showsFrames();
-    if (!frame || frame->image.isNull() || frame->generation != generation_ || !showing ||
-        !surface_)
+    if (!frame || frame->image.isNull() || frame->generation != generation_ ||
+        frame->seek != seeks_ || !showing || !surface_)
         return;
     surface_->setFrame(std::move(frame->image), QSize(frame->natural.width, frame->natural.height));
 }
@@ -167,8 +168,13 @@ void GstMediaPlayer::seekNow(double seconds) {
                                         static_cast<gint64>(from), GST_SEEK_TYPE_NONE, -1);
     hooks.clip.expect(from < ns ? gst_event_get_seqnum(seek) : GST_SEQNUM_INVALID, ns);
     auto pipeline = pipeline_;
-    // A flushing seek waits for the sinks, the sound server's among them.
-    pipeline_->post([pipeline, seek] { gst_element_send_event(pipeline->playbin(), seek); });
+    const std::uint64_t stamp = ++seeks_;
+    // A flushing seek waits for the sinks, the sound server's among them. Pictures already
+    // made are from before it; whatever comes after is shown, even if the seek fails.
+    pipeline_->post([pipeline, seek, stamp] {
+        pipeline->hooks().seek = stamp;
+        gst_element_send_event(pipeline->playbin(), seek);
+    });
 }
 
 void GstMediaPlayer::setDisplaySize(platform::DisplaySize size) {

@@ -111,6 +111,9 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     // Bumped whenever the file is replaced or halted, so events queued for what played
     // before are recognised and dropped.
     std::uint64_t generation_ = 0;
+    // Bumped with every seek sent: a picture from before it, still on its way to this
+    // thread, would show the old point again.
+    std::uint64_t seeks_ = 0;
     bool muted_ = false;
     bool panel_ = false;
     platform::PlayState toldState_ = platform::PlayState::Stopped;
@@ -123,6 +126,7 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
         QImage image;
         PictureSize natural;
         std::uint64_t generation = 0;
+        std::uint64_t seek = 0;
     };
     FrameMailbox<Frame> frames_;
 };
