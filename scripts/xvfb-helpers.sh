@@ -122,6 +122,11 @@ at() { xdotool mousemove "$(sx "$1")" "$(sy "$2")"; }
 # click X Y: a left click at that point of Form1.
 click() { at "$1" "$2"; xdotool click 1; }
 
+# The program's CPU time so far, in clock ticks (user + system).
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+# N empty .mp3 files in the current folder, named 0000.mp3 on.
+empty_mp3s() { local i; for i in $(seq -w 0 $(($1 - 1))); do : >"$i.mp3"; done; }
+
 # title_shown: true when the main window has painted its title.
 title_shown() {
   import -window root "$work/ready.png" 2>/dev/null &&

@@ -10,9 +10,8 @@ source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
 
 enter_work
 files=2000
-for i in $(seq -w 0 $((files - 1))); do : >"$i.mp3"; done
+empty_mp3s "$files"
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 hz=$(getconf CLK_TCK)
 open_program
 wid=$(wait_window '^Form1$')

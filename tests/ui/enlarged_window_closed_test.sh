@@ -30,7 +30,6 @@ clip_time() {
     -format '%[fx:mean*255]' info:)
   awk -v g="$grey" 'BEGIN { printf "%.2f", (g - 40) / 25 }'
 }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 
 open_program
 
