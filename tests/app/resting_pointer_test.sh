@@ -5,6 +5,7 @@
 # Folder" costs no more than with the pointer elsewhere.
 set -euo pipefail
 source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
+source "$PLAYER_SOURCE_DIR/tests/helpers/empty-queue.sh"
 
 [ "${1:-}" = inside ] || on_screen 1024x768 "$0"
 
@@ -40,24 +41,11 @@ spent=$(ticks_in 4)
 echo "pointer resting after the focus came back: $spent ticks in 4 s"
 [ "$spent" -le 3 ] || fail "after the focus came back a resting pointer cost $spent ticks in 4 s"
 
-indicator_shown() {
-  import -window root "$work/indicator.png" &&
-    region_lit "$work/indicator.png" "$(sx 24)" "$(sy 16)" 94 16
-}
 before=$(cpu_ticks)
 at 76 552
 xdotool click 1  # Play All Folder; the pointer stays on it
-wait_for 5 indicator_shown || fail "\"Now Playing...\" did not show"
-last=$(cpu_ticks)
-for _ in $(seq 120); do
-  sleep 1
-  now=$(cpu_ticks)
-  [ "$now" -le $((last + 1)) ] && ! indicator_shown && break
-  last=$now
-done
-indicator_shown && fail "the queue did not run out within two minutes"
-spent=$((last - before))
-echo "$files empty files, pointer on the button: $(awk -v t="$spent" -v hz="$hz" 'BEGIN { printf "%.2f", t / hz }') s of CPU"
+spent=$(queue_cost_ticks "$before")
+echo "$files empty files, pointer on the button: $(seconds_of "$spent") s of CPU"
 [ "$spent" -lt $((2 * hz)) ] || fail "the queue of empty files cost ${spent} ticks of CPU"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 echo "resting pointer test passed"
