@@ -79,7 +79,9 @@ cmake -S "$src" -B "$src/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLAYER_
   -DPLAYER_TSAN=ON >/dev/null
 cmake --build "$src/build-tsan" -j "$jobs"
 tsan_options="suppressions=$src/tests/tsan.supp ignore_noninstrumented_modules=1"
-tsan_options+=" halt_on_error=1 second_deadlock_stack=1"
+# The longest access history, so the earlier side of a report keeps its stack: without it
+# the suppressions that name that side cannot match, and a known, explained race fails.
+tsan_options+=" halt_on_error=1 second_deadlock_stack=1 history_size=7"
 for selection in "-R ^player\." "-L sound -E ^player\."; do
   # shellcheck disable=SC2086 # the selection is two ctest options
   TSAN_OPTIONS=$tsan_options "$src/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24" \
