@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QScreen>
 #include <QThread>
 #include <QToolTip>
 #include <QWindow>
@@ -121,6 +122,31 @@ TEST_F(MainWindowTest, AMoveRepaintsOnlyTheLabelsWhoseColourChanged) {
         EXPECT_TRUE(log->windowRegion.subtracted(allowed).isEmpty())
             << "the window painted outside the changed labels";
     }
+}
+
+// A recolour repaints the label's text, not the whole of a 720-pixel channel row nor the
+// neighbour it overlaps; yet what the screen shows, lit and unlit, is what a whole repaint
+// draws: no pixel of the text left in its old colour.
+TEST_F(MainWindowTest, ARecolourRepaintsOnlyItsTextAndLeavesNothingOld) {
+    const Control a = labelControl(1), b = labelControl(2);
+    const QRect rows = rectOf(a).united(rectOf(b));
+    const auto screenIsWhole = [&] {
+        const QImage onScreen =
+            window->screen()
+                ->grabWindow(window->winId(), rows.x(), rows.y(), rows.width(), rows.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        return onScreen == window->grab(rows).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    log->windowRegion = QRegion();
+    moveTo(centre(a));
+    const QRect painted = log->windowRegion.boundingRect();
+    EXPECT_TRUE(rectOf(a).contains(painted));
+    EXPECT_LT(painted.width(), 100) << "the window repainted " << painted.width() << " pixels wide";
+    EXPECT_FALSE(log->windowRegion.intersects(rectOf(b))) << "the neighbour repainted";
+    EXPECT_TRUE(screenIsWhole()) << "lit: the screen differs from a whole repaint";
+    moveTo({500, 400});
+    EXPECT_TRUE(screenIsWhole()) << "unlit: the screen differs from a whole repaint";
 }
 
 // A label recoloured by the pass, then renamed, shows the new name; a channel name too long

@@ -107,7 +107,7 @@ QWidget* ControlWidgets::makeLabel(Control c) {
 }
 
 void ControlWidgets::applyLabel(Control c, QWidget* w) {
-    auto* label = static_cast<QLabel*>(w);
+    auto* label = static_cast<ClickLabel*>(w);
     const WindowModel& m = app_.form1;
     const Layout& l = layoutOf(c);
     // A pass recolours labels far more often than anything renames them: the text, its
@@ -121,7 +121,7 @@ void ControlWidgets::applyLabel(Control c, QWidget* w) {
             shown = QFontMetrics(label->font()).elidedText(full, Qt::ElideMiddle, l.rect.width);
             label->setToolTip(shown != full ? full : toolTipOf(l));
         }
-        if (label->text() != shown) label->setText(shown);
+        label->setCaption(shown);
     }
     applyColour(c, label);
 }
@@ -209,7 +209,11 @@ void ControlWidgets::applyColour(Control c, QWidget* w) {
     const Rgb colour = app_.form1.foreColor(c);
     if (applied == colour) return;
     applied = colour;
-    setForeground(w, colour);
+    // A label paints its own text: no palette to copy and propagate.
+    if (layoutOf(c).kind == Kind::Label)
+        static_cast<ClickLabel*>(w)->setColour(QColor(colour.r, colour.g, colour.b));
+    else
+        setForeground(w, colour);
 }
 
 }  // namespace app::qt
