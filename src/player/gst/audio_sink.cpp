@@ -59,8 +59,8 @@ StreamState& stateOf(GstAudioRingBuffer* buffer) {
     return *state;
 }
 
-gboolean onAcquire(GstAudioRingBuffer* buffer, GstAudioRingBufferSpec* spec) {
-    const gboolean ok = originals.acquire(buffer, spec);
+gboolean onAcquire(GstAudioRingBuffer* buffer, GstAudioRingBufferSpec* format) {
+    const gboolean ok = originals.acquire(buffer, format);
     stateOf(buffer).fresh = ok != FALSE;
     return ok;
 }

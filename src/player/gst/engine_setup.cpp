@@ -84,8 +84,8 @@ void initEngine(int* argc, char*** argv) {
 void limitDecoderThreads(GstElement* element) {
     GstElementFactory* factory = gst_element_get_factory(element);
     if (!factory || !g_str_has_prefix(GST_OBJECT_NAME(factory), "avdec_")) return;
-    GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
-    if (!spec || spec->value_type != G_TYPE_INT) return;
+    GParamSpec* threads = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
+    if (!threads || threads->value_type != G_TYPE_INT) return;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     g_object_set(element, "max-threads", static_cast<gint>(std::min(cores, kDecoderThreads)),
                  nullptr);
