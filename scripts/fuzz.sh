@@ -7,7 +7,7 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build="$src/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DPLAYER_TESTS=OFF -DPLAYER_FUZZ=ON >/dev/null
+  -DPLAYER_TESTS=OFF -DPLAYER_FUZZ=ON -DPLAYER_WERROR=ON >/dev/null
 targets=$(cd "$src/tests/fuzz" && ls *_fuzz.cpp | sed 's/\.cpp$//')
 # shellcheck disable=SC2086
 cmake --build "$build" --target $targets

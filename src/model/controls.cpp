@@ -20,7 +20,8 @@ std::array<Layout, kControlCount> makeLayout() {
     std::array<Layout, kControlCount> t{};
     auto at = [&t](Control c) -> Layout& { return t[static_cast<std::size_t>(c)]; };
     for (int n = 1; n <= 20; ++n) {
-        Layout l = lbl({24, kChannelY[n - 1], 720, 17}, kChannelCaptions[n - 1]);
+        const auto row = static_cast<std::size_t>(n - 1);
+        Layout l = lbl({24, kChannelY[row], 720, 17}, kChannelCaptions[row]);
         if (n == 1) l.toolTip = "Ch.1";
         if (n == 2) l.toolTip = "Ch.2";
         at(labelControl(n)) = l;
@@ -109,24 +110,26 @@ std::string placeholder(int channel) {
 
 std::string_view controlName(Control c) {
     static const std::array<std::string, kControlCount> names = [] {
-        std::array<std::string, kControlCount> n;
-        for (int i = 1; i <= 53; ++i)
-            n[controlIndex(labelControl(i))] = "Label" + std::to_string(i);
-        for (int i = 1; i <= 8; ++i)
-            n[controlIndex(checkBoxControl(i))] = "Check" + std::to_string(i);
-        n[controlIndex(Control::Text1)] = "Text1";
-        n[controlIndex(Control::Text2)] = "Text2";
-        n[controlIndex(Control::File1)] = "File1";
-        n[controlIndex(Control::File2)] = "File2";
-        n[controlIndex(Control::Dir1)] = "Dir1";
-        n[controlIndex(Control::Drive1)] = "Drive1";
-        n[controlIndex(Control::HScroll1)] = "HScroll1";
-        n[controlIndex(Control::Command1)] = "Command1";
-        n[controlIndex(Control::MediaPlayer1)] = "MediaPlayer1";
-        n[controlIndex(Control::Timer1)] = "Timer1";
-        return n;
+        std::array<std::string, kControlCount> table;
+        auto name = [&table](Control control) -> std::string& {
+            return table[static_cast<std::size_t>(control)];
+        };
+        for (int i = 1; i <= 53; ++i) name(labelControl(i)) = "Label" + std::to_string(i);
+        for (int i = 1; i <= 8; ++i) name(checkBoxControl(i)) = "Check" + std::to_string(i);
+        name(Control::Text1) = "Text1";
+        name(Control::Text2) = "Text2";
+        name(Control::File1) = "File1";
+        name(Control::File2) = "File2";
+        name(Control::Dir1) = "Dir1";
+        name(Control::Drive1) = "Drive1";
+        name(Control::HScroll1) = "HScroll1";
+        name(Control::Command1) = "Command1";
+        name(Control::MediaPlayer1) = "MediaPlayer1";
+        name(Control::Timer1) = "Timer1";
+        return table;
     }();
-    return c < Control::Count ? std::string_view(names[controlIndex(c)]) : std::string_view("?");
+    return c < Control::Count ? std::string_view(names[static_cast<std::size_t>(c)])
+                              : std::string_view("?");
 }
 
 }  // namespace model
