@@ -137,7 +137,21 @@ title_shown() {
 # painted, so that clicks reach a window that is ready for them.
 open_program() {
   start_program "$@"
-  wait_window '^Form1$' 20 >/dev/null || fail "the window did not open"
+  if ! wait_window '^Form1$' 20 >/dev/null; then
+    # Qt's first connection to a fresh Xvfb has been refused once under load while the
+    # server itself answered; that says nothing of the program, so it is started again.
+    if ! kill -0 "$pid" 2>/dev/null && grep -q "could not open the display" "$work/out.log" &&
+      xdpyinfo >/dev/null 2>&1; then
+      echo "the program could not reach $DISPLAY, which answers now: started again" >&2
+      cat "$work/out.log" >&2
+      start_program
+      wait_window '^Form1$' 20 >/dev/null || fail "the window did not open"
+    else
+      kill -0 "$pid" 2>/dev/null || echo "the program ended before its window opened" >&2
+      xdpyinfo >/dev/null 2>&1 || echo "the X server $DISPLAY does not answer" >&2
+      fail "the window did not open"
+    fi
+  fi
   wait_for 10 title_shown || fail "the window did not paint its title"
 }
 
