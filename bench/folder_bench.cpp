@@ -69,7 +69,7 @@ BENCHMARK(BM_OpenFolderLogic)->Unit(benchmark::kMillisecond);
 void BM_OpenFolderShown(benchmark::State& state) {
     Started s;
     QWidget form;
-    browser::qt::BrowserViews views(&form, s.t.app, [] {});
+    browser::qt::BrowserViews views(&form, s.t.app, s.t.playback, [] {});
     views.sync();
     double listed = 0;
     for (auto _ : state) {
@@ -133,7 +133,7 @@ void BM_PlayAllFolderBuild(benchmark::State& state) {
     Started s;
     s.t.app.setDirFolder(s.big());
     for (auto _ : state) {
-        app::onClick(s.t.app, model::labelControl(46));
+        app::onClick(s.t.app, s.t.playback, model::labelControl(46));
         benchmark::DoNotOptimize(s.t.app.store.List1.count());
         state.PauseTiming();
         s.t.player.calls.clear();
@@ -151,7 +151,7 @@ void BM_PlayShuffleFolderBuild(benchmark::State& state) {
     s.t.random.values = {0.37f, 0.81f, 0.05f, 0.66f, 0.23f, 0.94f, 0.49f, 0.12f};
     for (auto _ : state) {
         s.t.random.next_ = 0;
-        app::onClick(s.t.app, model::labelControl(47));
+        app::onClick(s.t.app, s.t.playback, model::labelControl(47));
         s.t.scheduler.runAll();
         benchmark::DoNotOptimize(s.t.app.store.List1.count());
         state.PauseTiming();

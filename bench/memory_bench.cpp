@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         channels::setChannelText(a, ch, to.string());
     }
 
-    app::qt::MainWindow window(a, video.get());
+    app::qt::MainWindow window(a, t.playback, video.get());
     Forward forward(a, window);
     engine.setListener(&forward);
     window.showCentred();
@@ -123,14 +123,14 @@ int main(int argc, char** argv) {
     // What stays once the file playing is let go of: the same state both times, whatever
     // file each count of switches happens to end on.
     const auto stopped = [&] {
-        app::onClick(a, model::labelControl(35));  // "Stop"
+        app::onClick(a, t.playback, model::labelControl(35));  // "Stop"
         window.sync();
         pump(500);
         return rssKb();
     };
     long after50 = 0;
     for (int i = 1; i <= switches; ++i) {
-        app::onClick(a, model::labelControl((i - 1) % channels::kChannelCount + 1));
+        app::onClick(a, t.playback, model::labelControl((i - 1) % channels::kChannelCount + 1));
         window.sync();
         pump(40);  // long enough to open and start most files
         if (i == 50) after50 = stopped();

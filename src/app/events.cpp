@@ -7,6 +7,7 @@
 #include "model/program_state.h"
 #include "playback/pending_build.h"
 #include "playback/play_queue.h"
+#include "playback/playback_state.h"
 #include "playback/shuffle.h"
 #include "playback/skip_back.h"
 #include "ui/audio_level.h"
@@ -23,6 +24,7 @@ using model::kKeyEsc;
 using model::labelControl;
 using model::labelNumber;
 using model::ProgramState;
+using playback::PlaybackState;
 
 namespace {
 
@@ -33,7 +35,7 @@ bool needsFileList(Control c) { return c == labelControl(46) || c == labelContro
 
 }  // namespace
 
-void onClick(ProgramState& a, Control c) {
+void onClick(ProgramState& a, PlaybackState& p, Control c) {
     if (needsFileList(c) && listsReading(a)) {
         // Runs once the listing is there, as if clicked then; a later one replaces it.
         a.waitingClick = c;
@@ -41,7 +43,7 @@ void onClick(ProgramState& a, Control c) {
     }
     if (a.waitingClick && playback::startsOrEndsPlayback(a, c, playback::ClickKind::Click))
         a.waitingClick.reset();
-    if (!playback::admitClick(a, c, playback::ClickKind::Click)) return;
+    if (!playback::admitClick(a, p, c, playback::ClickKind::Click)) return;
     if (const int ch = channelNumber(c)) return channels::channelClick(a, ch);
     switch (c) {
         case Control::File1:
@@ -84,7 +86,7 @@ void onClick(ProgramState& a, Control c) {
         case 46:
             return playback::playAllFolder(a);
         case 47:
-            return playback::playShuffleFolder(a);
+            return playback::playShuffleFolder(a, p);
         case 48:
             return playback::skipClick(a);
         case 49:
@@ -98,10 +100,10 @@ void onClick(ProgramState& a, Control c) {
     }
 }
 
-void onDblClick(ProgramState& a, Control c) {
+void onDblClick(ProgramState& a, PlaybackState& p, Control c) {
     if (a.waitingClick && playback::startsOrEndsPlayback(a, c, playback::ClickKind::DblClick))
         a.waitingClick.reset();
-    if (!playback::admitClick(a, c, playback::ClickKind::DblClick)) return;
+    if (!playback::admitClick(a, p, c, playback::ClickKind::DblClick)) return;
     if (const int ch = channelNumber(c)) return channels::channelDblClick(a, ch);
     switch (labelNumber(c)) {
         case 44:
@@ -129,11 +131,11 @@ void onDriveChange(ProgramState& a, int drive) { browser::driveChange(a, drive);
 
 void onDirOpen(ProgramState& a, const std::string& folder) { a.setDirFolder(folder); }
 
-void onListingArrived(ProgramState& a) {
+void onListingArrived(ProgramState& a, PlaybackState& p) {
     if (!a.waitingClick || listsReading(a)) return;
     const Control c = *a.waitingClick;
     a.waitingClick.reset();
-    onClick(a, c);
+    onClick(a, p, c);
 }
 
 void onMountsChanged(ProgramState& a) { browser::drivesChanged(a); }

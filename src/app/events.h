@@ -8,13 +8,17 @@
 namespace model {
 class ProgramState;
 }
+namespace playback {
+struct PlaybackState;
+}
 
 namespace app {
 
-void onClick(model::ProgramState& a,
-             model::Control c);  // labels, check boxes (after the toolkit toggled them), File1,
-                                 // File2, Command1
-void onDblClick(model::ProgramState& a, model::Control c);  // labels
+// Labels, check boxes (after the toolkit toggled them), File1, File2, Command1. A click
+// may start or cancel playback's pending build, hence `p`.
+void onClick(model::ProgramState& a, playback::PlaybackState& p, model::Control c);
+void onDblClick(model::ProgramState& a, playback::PlaybackState& p,
+                model::Control c);  // labels
 void onFormClick(model::ProgramState& a);
 void onFormDblClick(model::ProgramState& a);
 void onKeyDown(model::ProgramState& a, int keyCode);  // Form1's key preview
@@ -24,7 +28,7 @@ void onDriveChange(model::ProgramState& a, int drive);
 void onDirOpen(model::ProgramState& a, const std::string& folder);
 // A listing of the folder list or the media file list arrived: a folder queue button
 // clicked while it was read runs now.
-void onListingArrived(model::ProgramState& a);
+void onListingArrived(model::ProgramState& a, playback::PlaybackState& p);
 // The system's mount table changed.
 void onMountsChanged(model::ProgramState& a);
 // The user moved the slider.

@@ -102,8 +102,6 @@ class ProgramState {
     bool dataFolderWritable = true;
     void reportDataFolderProblem(const std::string& what);
 
-    // Pending "Play Shuffle Folder" build, 0 when none.
-    platform::Scheduler::Id pendingShuffle = 0;
     // A click that waits for the media file list's listing.
     std::optional<Control> waitingClick;
 

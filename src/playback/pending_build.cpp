@@ -32,10 +32,10 @@ Effect effectOf(const model::ProgramState& a, model::Control c, ClickKind kind) 
     }
 }
 
-void cancel(model::ProgramState& a) {
-    if (a.pendingShuffle == 0) return;
-    a.svc.scheduler.cancel(a.pendingShuffle);
-    a.pendingShuffle = 0;
+void cancel(model::ProgramState& a, PlaybackState& p) {
+    if (p.pendingFolderShuffle == 0) return;
+    a.svc.scheduler.cancel(p.pendingFolderShuffle);
+    p.pendingFolderShuffle = 0;
 }
 
 }  // namespace
@@ -44,11 +44,11 @@ bool startsOrEndsPlayback(const model::ProgramState& a, model::Control c, ClickK
     return effectOf(a, c, kind) == Effect::Cancel;
 }
 
-bool admitClick(model::ProgramState& a, model::Control c, ClickKind kind) {
-    if (!buildPending(a)) return true;
+bool admitClick(model::ProgramState& a, PlaybackState& p, model::Control c, ClickKind kind) {
+    if (!buildPending(p)) return true;
     switch (effectOf(a, c, kind)) {
         case Effect::Cancel:
-            cancel(a);
+            cancel(a, p);
             return true;
         case Effect::Ignore:
             return false;
@@ -58,14 +58,14 @@ bool admitClick(model::ProgramState& a, model::Control c, ClickKind kind) {
     return true;
 }
 
-void scheduleBuild(model::ProgramState& a, int ms, std::function<void()> build) {
-    cancel(a);
-    a.pendingShuffle = a.svc.scheduler.singleShot(ms, [&a, build = std::move(build)] {
-        a.pendingShuffle = 0;
+void scheduleBuild(model::ProgramState& a, PlaybackState& p, int ms, std::function<void()> build) {
+    cancel(a, p);
+    p.pendingFolderShuffle = a.svc.scheduler.singleShot(ms, [&p, build = std::move(build)] {
+        p.pendingFolderShuffle = 0;
         build();
     });
 }
 
-bool buildPending(const model::ProgramState& a) { return a.pendingShuffle != 0; }
+bool buildPending(const PlaybackState& p) { return p.pendingFolderShuffle != 0; }
 
 }  // namespace playback

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "model/program_state.h"
+#include "playback/playback_state.h"
 
 namespace playback {
 
@@ -18,13 +19,13 @@ enum class ClickKind { Click, DblClick };
 //   plays its first entry as it would have;
 // - every other click runs and leaves the build alone.
 // Returns whether the handler should run.
-bool admitClick(model::ProgramState& a, model::Control c, ClickKind kind);
+bool admitClick(model::ProgramState& a, PlaybackState& p, model::Control c, ClickKind kind);
 
 // Whether the click starts or ends playback (the clicks that cancel a waiting build).
 bool startsOrEndsPlayback(const model::ProgramState& a, model::Control c, ClickKind kind);
 
 // Runs `build` after `ms` milliseconds; a build already waiting is dropped for it.
-void scheduleBuild(model::ProgramState& a, int ms, std::function<void()> build);
-bool buildPending(const model::ProgramState& a);
+void scheduleBuild(model::ProgramState& a, PlaybackState& p, int ms, std::function<void()> build);
+bool buildPending(const PlaybackState& p);
 
 }  // namespace playback

@@ -135,7 +135,7 @@ void playShuffleChannels(model::ProgramState& a) {
     startIfQueued(a);
 }
 
-void playShuffleFolder(model::ProgramState& a) {
+void playShuffleFolder(model::ProgramState& a, PlaybackState& p) {
     const std::size_t listed = a.File2.entries().size();
     a.PlayIndex = 0;
     a.svc.player.stop();
@@ -150,7 +150,7 @@ void playShuffleFolder(model::ProgramState& a) {
 
     // The pause runs on the scheduler, not in a loop that pumps events, so the window
     // stays live and no handler runs inside this one.
-    scheduleBuild(a, kFolderPauseMs, [&a] { buildFolderShuffle(a); });
+    scheduleBuild(a, p, kFolderPauseMs, [&a] { buildFolderShuffle(a); });
 }
 
 }  // namespace playback

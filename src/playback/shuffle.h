@@ -10,10 +10,13 @@ class Random;
 
 namespace playback {
 
+struct PlaybackState;
+
 // A whole number from 0 to k: k * r rounded half to even.
 int Draw(platform::Random& random, int k);
 
 void playShuffleChannels(model::ProgramState& a);  // Label40
-void playShuffleFolder(model::ProgramState& a);    // Label47: starts a one-second pending build
+// Label47: starts a one-second pending build.
+void playShuffleFolder(model::ProgramState& a, PlaybackState& p);
 
 }  // namespace playback

@@ -60,7 +60,7 @@ class BrowserViewsTest : public ::testing::Test {
         t.dir.write("mpdata/y.mlt", playlist("/m/y.mpg"));
         ASSERT_TRUE(t.start());
         form.resize(model::kForm1Width, model::kForm1Height);
-        views = std::make_unique<browser::qt::BrowserViews>(&form, t.app, [this] {
+        views = std::make_unique<browser::qt::BrowserViews>(&form, t.app, t.playback, [this] {
             ++events;
             views->sync();
         });
@@ -118,7 +118,7 @@ TEST_F(BrowserViewsTest, APointerClickOnTheCurrentFilePlaysItAgain) {
     const std::string one = t.dir.path().string() + "/1.mpg";
     clickRow(files, 0);
     EXPECT_EQ(t.player.assigned(), Names{one});
-    app::onClick(t.app, model::labelControl(35));  // Stop
+    app::onClick(t.app, t.playback, model::labelControl(35));  // Stop
     clickRow(files, 0);
     EXPECT_EQ(t.player.assigned(), (Names{one, "Stop", one}));
     EXPECT_EQ(t.app.mode(), model::Mode::FileList);
@@ -141,8 +141,8 @@ TEST_F(BrowserViewsTest, APointerClickOnTheCurrentPlayListLoadsItAgain) {
     ASSERT_EQ(lists->count(), 2);
     clickRow(lists, 0);
     EXPECT_EQ(t.app.form1.caption(model::labelControl(1)), "/m/x.mpg");
-    app::onClick(t.app, model::labelControl(44));
-    app::onDblClick(t.app, model::labelControl(44));  // Reset
+    app::onClick(t.app, t.playback, model::labelControl(44));
+    app::onDblClick(t.app, t.playback, model::labelControl(44));  // Reset
     ASSERT_EQ(t.app.form1.caption(model::labelControl(1)), "ch.1");
     clickRow(lists, 0);
     EXPECT_EQ(t.app.form1.caption(model::labelControl(1)), "/m/x.mpg");
@@ -184,7 +184,7 @@ TEST_F(BrowserViewsTest, FocusAloneNeitherPlaysNorLoads) {
     QListWidget* lists = list(Control::File1);
     clickRow(lists, 1);
     channels::setChannelText(t.app, 4, "/m/unsaved.mpg");
-    app::onClick(t.app, model::labelControl(33));  // Del
+    app::onClick(t.app, t.playback, model::labelControl(33));  // Del
     views->sync();
     ASSERT_EQ(lists->count(), 1);
     focusIn(lists, Qt::ActiveWindowFocusReason);

@@ -57,7 +57,7 @@ class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(t.start());
-        window = std::make_unique<app::qt::MainWindow>(t.app, nullptr);
+        window = std::make_unique<app::qt::MainWindow>(t.app, t.playback, nullptr);
         window->move(0, 0);
         window->show();
         settle();

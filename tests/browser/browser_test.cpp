@@ -160,7 +160,7 @@ TEST(Browser, AFileClickPlaysTheSelectedFileAndLeavesTheQueue) {
     t.app.setMode(model::Mode::All);
 
     t.app.File2.setSelectionIndex(2);
-    app::onClick(t.app, Control::File2);
+    app::onClick(t.app, t.playback, Control::File2);
     const std::string path = (t.dir.path() / "10.mpg").string();
     EXPECT_EQ(t.player.calls, (Names{"stop", "setFileName " + path}));
     EXPECT_EQ(t.app.form1.caption(labelControl(26)), path);
@@ -176,7 +176,7 @@ TEST(Browser, AFileClickWithNothingSelectedDoesNothing) {
     fakes::TestApp t;
     ASSERT_TRUE(t.start());
     ASSERT_EQ(t.app.File2.count(), 0);
-    app::onClick(t.app, Control::File2);
+    app::onClick(t.app, t.playback, Control::File2);
     EXPECT_TRUE(t.player.calls.empty());
     EXPECT_EQ(t.app.mode(), model::Mode::None);
     EXPECT_FALSE(t.app.form1.visible(labelControl(42)));

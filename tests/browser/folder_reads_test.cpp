@@ -133,7 +133,7 @@ TEST(FolderReads, AFolderQueueButtonWaitsForTheListing) {
         const std::string two = h.path("two");
         h.t.random.values = {0.9f, 0.1f, 0.5f};
         app::onDirOpen(h.t.app, two);
-        app::onClick(h.t.app, labelControl(button));
+        app::onClick(h.t.app, h.t.playback, labelControl(button));
         EXPECT_TRUE(h.t.player.calls.empty());
         EXPECT_EQ(h.t.app.mode(), model::Mode::None);
         ASSERT_TRUE(h.t.folders.finish(two));
@@ -158,15 +158,16 @@ TEST(FolderReads, AWaitingButtonAndTheClicksAfterIt) {
         std::string folder;
     };
     const Row rows[] = {
-        {"Stop cancels it", [](Held& h) { app::onClick(h.t.app, labelControl(35)); }, false, "two"},
+        {"Stop cancels it", [](Held& h) { app::onClick(h.t.app, h.t.playback, labelControl(35)); },
+         false, "two"},
         {"a file played from the list cancels it",
          [](Held& h) {
              h.t.app.File2.setSelectionIndex(0);
-             app::onClick(h.t.app, model::Control::File2);
+             app::onClick(h.t.app, h.t.playback, model::Control::File2);
          },
          false, "two"},
-        {"a display size leaves it", [](Held& h) { app::onClick(h.t.app, labelControl(22)); }, true,
-         "two"},
+        {"a display size leaves it",
+         [](Held& h) { app::onClick(h.t.app, h.t.playback, labelControl(22)); }, true, "two"},
         {"another folder: it acts on that one's listing",
          [](Held& h) { app::onDirOpen(h.t.app, h.path("one")); }, true, "one"},
     };
@@ -174,7 +175,7 @@ TEST(FolderReads, AWaitingButtonAndTheClicksAfterIt) {
         SCOPED_TRACE(row.what);
         Held h;
         app::onDirOpen(h.t.app, h.path("two"));
-        app::onClick(h.t.app, labelControl(46));
+        app::onClick(h.t.app, h.t.playback, labelControl(46));
         row.meanwhile(h);
         while (!h.t.folders.held.empty()) h.t.folders.finishAll();
         EXPECT_EQ(h.t.app.File2.folder(), h.path(row.folder));

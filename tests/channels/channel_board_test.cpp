@@ -45,7 +45,7 @@ TEST(ChannelClick, OnlyTheChannelsOwnPlaceholderIsUnassigned) {
         t.app.PlayIndex = 3;
         channels::setChannelText(t.app, c.channel, c.text);
 
-        app::onClick(t.app, labelControl(c.channel));
+        app::onClick(t.app, t.playback, labelControl(c.channel));
 
         if (c.plays) {
             EXPECT_EQ(t.player.calls, std::vector<std::string>{"setFileName " + c.text});
@@ -82,8 +82,8 @@ TEST(ChannelClick, ReplacesWhatPlaysWithoutStoppingIt) {
     fakes::TestApp t;
     channels::setChannelText(t.app, 1, "/m/a.mpg");
     channels::setChannelText(t.app, 2, "/m/b.mpg");
-    app::onClick(t.app, labelControl(1));
-    app::onClick(t.app, labelControl(2));
+    app::onClick(t.app, t.playback, labelControl(1));
+    app::onClick(t.app, t.playback, labelControl(2));
     EXPECT_EQ(t.player.calls,
               (std::vector<std::string>{"setFileName /m/a.mpg", "setFileName /m/b.mpg"}));
     EXPECT_EQ(t.app.channelMarker(), 2);
@@ -93,8 +93,8 @@ TEST(ChannelDoubleClick, FillsAnUnassignedChannelWithoutPlaying) {
     fakes::TestApp t;
     selectMediaFile(t, "a tone.mp3");
     t.app.setIndicator(false);  // as start-up leaves it
-    app::onClick(t.app, labelControl(3));
-    app::onDblClick(t.app, labelControl(3));
+    app::onClick(t.app, t.playback, labelControl(3));
+    app::onDblClick(t.app, t.playback, labelControl(3));
     EXPECT_EQ(channels::channelText(t.app, 3), (t.dir.path() / "media/a tone.mp3").string());
     EXPECT_TRUE(t.player.calls.empty());
     EXPECT_EQ(t.app.form1.caption(labelControl(43)), "");
@@ -105,8 +105,8 @@ TEST(ChannelDoubleClick, OnAnAssignedChannelPlaysTheOldFileThenReplacesIt) {
     fakes::TestApp t;
     selectMediaFile(t, "new.mpg");
     channels::setChannelText(t.app, 4, "/m/old.mpg");
-    app::onClick(t.app, labelControl(4));
-    app::onDblClick(t.app, labelControl(4));
+    app::onClick(t.app, t.playback, labelControl(4));
+    app::onDblClick(t.app, t.playback, labelControl(4));
     EXPECT_EQ(t.player.assigned(), std::vector<std::string>{"/m/old.mpg"});
     EXPECT_EQ(t.app.form1.caption(labelControl(26)), "/m/old.mpg");
     EXPECT_EQ(channels::channelText(t.app, 4), (t.dir.path() / "media/new.mpg").string());
@@ -115,8 +115,8 @@ TEST(ChannelDoubleClick, OnAnAssignedChannelPlaysTheOldFileThenReplacesIt) {
 TEST(ChannelDoubleClick, WithNothingSelectedOnlyTheClickActs) {
     fakes::TestApp t;
     channels::setChannelText(t.app, 6, "/m/old.mpg");
-    app::onClick(t.app, labelControl(6));
-    app::onDblClick(t.app, labelControl(6));
+    app::onClick(t.app, t.playback, labelControl(6));
+    app::onDblClick(t.app, t.playback, labelControl(6));
     EXPECT_EQ(channels::channelText(t.app, 6), "/m/old.mpg");
     EXPECT_EQ(t.player.assigned(), std::vector<std::string>{"/m/old.mpg"});
 }
@@ -124,7 +124,7 @@ TEST(ChannelDoubleClick, WithNothingSelectedOnlyTheClickActs) {
 TEST(Reset, SingleClickOnlyAnnouncesTheDoubleClick) {
     fakes::TestApp t;
     channels::setChannelText(t.app, 1, "/m/a.mpg");
-    app::onClick(t.app, labelControl(44));
+    app::onClick(t.app, t.playback, labelControl(44));
     EXPECT_EQ(t.app.form1.caption(labelControl(44)), "Reset >Double Click!");
     EXPECT_EQ(channels::channelText(t.app, 1), "/m/a.mpg");
     EXPECT_TRUE(t.player.calls.empty());
@@ -135,13 +135,13 @@ TEST(Reset, DoubleClickStopsByNameAndClearsTheBoardButNotTheMarkerOrQueue) {
     for (int n = 1; n <= channels::kChannelCount; ++n) {
         channels::setChannelText(t.app, n, "/m/" + std::to_string(n) + ".mpg");
     }
-    app::onClick(t.app, labelControl(5));
+    app::onClick(t.app, t.playback, labelControl(5));
     t.app.store.List1.append("/q/0.mpg");
     t.app.PlayIndex = 2;
     t.player.calls.clear();
 
-    app::onClick(t.app, labelControl(44));
-    app::onDblClick(t.app, labelControl(44));
+    app::onClick(t.app, t.playback, labelControl(44));
+    app::onDblClick(t.app, t.playback, labelControl(44));
 
     EXPECT_EQ(t.player.calls, std::vector<std::string>{"setFileName Stop"});
     EXPECT_EQ(t.player.fileName(), "Stop");

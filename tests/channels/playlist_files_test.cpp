@@ -44,7 +44,7 @@ struct Board {
     void setName(const std::string& name) { t.app.form1.setCaption(Control::Text1, name); }
     void save(const std::string& name) {
         setName(name);
-        app::onClick(t.app, labelControl(30));
+        app::onClick(t.app, t.playback, labelControl(30));
     }
     // Selects the file in File1 as a click would, without loading it.
     bool select(const std::string& file) {
@@ -60,7 +60,7 @@ struct Board {
     // Selects and loads, as a click on the list entry does.
     bool load(const std::string& file) {
         if (!select(file)) return false;
-        app::onClick(t.app, Control::File1);
+        app::onClick(t.app, t.playback, Control::File1);
         return true;
     }
     channels::ChannelTexts texts() const {
@@ -107,7 +107,7 @@ TEST(PlaylistSave, RoundTripKeepsEveryByteOfTheNames) {
     EXPECT_EQ(bytes, channels::formatPlaylist(texts));
     EXPECT_EQ(bytes.substr(bytes.size() - 7), "ch.20\r\n");
 
-    app::onDblClick(b.t.app, labelControl(44));  // Reset
+    app::onDblClick(b.t.app, b.t.playback, labelControl(44));  // Reset
     b.t.player.calls.clear();
     ASSERT_TRUE(b.load("日本語 list.mlt"));
     EXPECT_EQ(b.texts(), texts);
@@ -296,7 +296,7 @@ TEST(PlaylistLoad, LoadButtonLoadsTheSelection) {
     Board b;
     b.t.dir.write("mpdata/x.mlt", channels::formatPlaylist(b.numbered("/m/")));
     ASSERT_TRUE(b.select("x.mlt"));
-    app::onClick(b.t.app, labelControl(31));
+    app::onClick(b.t.app, b.t.playback, labelControl(31));
     EXPECT_EQ(b.texts(), b.numbered("/m/"));
 }
 
@@ -335,7 +335,7 @@ TEST(PlaylistLoad, AFileThatCannotBeReadChangesNoChannel) {
         ASSERT_TRUE(b.select("x.mlt"));
         c.replace(b.data / "x.mlt");  // after the list was read
         b.fill(b.numbered("/kept/"));
-        app::onClick(b.t.app, Control::File1);
+        app::onClick(b.t.app, b.t.playback, Control::File1);
         EXPECT_EQ(b.texts(), b.numbered("/kept/"));
         ASSERT_EQ(b.t.messages.shown.size(), 1u);
         EXPECT_EQ(b.t.messages.shown[0].title, "Play list");
@@ -349,7 +349,7 @@ TEST(PlaylistLoad, AVanishedFileChangesNothingAndIsNoLongerListed) {
     ASSERT_TRUE(b.select("gone.mlt"));
     fs::remove(b.data / "gone.mlt");
     b.fill(b.numbered("/kept/"));
-    app::onClick(b.t.app, Control::File1);
+    app::onClick(b.t.app, b.t.playback, Control::File1);
     EXPECT_EQ(b.texts(), b.numbered("/kept/"));
     EXPECT_TRUE(b.t.messages.shown.empty());
     EXPECT_EQ(b.t.app.File1.count(), 0);
@@ -362,9 +362,9 @@ TEST(PlaylistLoadAndDel, WithNothingSelectedDoNothing) {
     b.t.app.File1.refresh();
     b.t.app.File1.setSelectionIndex(-1);
     b.fill(b.numbered("/kept/"));
-    app::onClick(b.t.app, labelControl(31));
-    app::onClick(b.t.app, Control::File1);
-    app::onClick(b.t.app, labelControl(33));
+    app::onClick(b.t.app, b.t.playback, labelControl(31));
+    app::onClick(b.t.app, b.t.playback, Control::File1);
+    app::onClick(b.t.app, b.t.playback, labelControl(33));
     EXPECT_EQ(b.texts(), b.numbered("/kept/"));
     EXPECT_TRUE(fs::exists(b.data / "x.mlt"));
     EXPECT_TRUE(b.t.messages.shown.empty());
@@ -375,7 +375,7 @@ TEST(PlaylistDel, DeletesTheSelectedFileAndReReadsTheList) {
     b.t.dir.write("mpdata/a.mlt", "a\r\n");
     b.t.dir.write("mpdata/b.mlt", "b\r\n");
     ASSERT_TRUE(b.select("a.mlt"));
-    app::onClick(b.t.app, labelControl(33));
+    app::onClick(b.t.app, b.t.playback, labelControl(33));
     EXPECT_EQ(namesIn(b.data), std::set<std::string>{"b.mlt"});
     EXPECT_EQ(b.t.app.File1.entries(), std::vector<std::string>{"b.mlt"});
     EXPECT_TRUE(b.t.messages.shown.empty());
@@ -386,7 +386,7 @@ TEST(PlaylistDel, AVanishedFileIsOnlyDroppedFromTheList) {
     b.t.dir.write("mpdata/a.mlt", "a\r\n");
     ASSERT_TRUE(b.select("a.mlt"));
     fs::remove(b.data / "a.mlt");
-    app::onClick(b.t.app, labelControl(33));
+    app::onClick(b.t.app, b.t.playback, labelControl(33));
     EXPECT_EQ(b.t.app.File1.count(), 0);
     EXPECT_TRUE(b.t.messages.shown.empty());
 }
@@ -397,7 +397,7 @@ TEST(PlaylistDel, NeverDeletesAFolderThatTookTheFilesPlace) {
     ASSERT_TRUE(b.select("a.mlt"));
     fs::remove(b.data / "a.mlt");
     fs::create_directory(b.data / "a.mlt");
-    app::onClick(b.t.app, labelControl(33));
+    app::onClick(b.t.app, b.t.playback, labelControl(33));
     EXPECT_TRUE(fs::is_directory(b.data / "a.mlt"));
     ASSERT_EQ(b.t.messages.shown.size(), 1u);
     EXPECT_NE(b.t.messages.shown[0].text.find("could not be deleted"), std::string::npos);

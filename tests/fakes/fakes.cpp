@@ -48,7 +48,7 @@ model::Services TestApp::services(Swap swap) {
                            messages,
                            scheduler,
                            swap.form3 ? *swap.form3 : form3,
-                           app::toolkit(),
+                           toolkit,
                            folders};
 }
 

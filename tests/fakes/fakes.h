@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/toolkit.h"
 #include "model/program_state.h"
 #include "platform/folder_scan.h"
 #include "platform/media_player.h"
 #include "platform/services.h"
 #include "platform/sound_devices.h"
+#include "playback/playback_state.h"
 
 namespace fakes {
 
@@ -285,6 +287,8 @@ struct TestApp {
     FakeScheduler scheduler;
     FakeEnlargedWindow form3;
     FakeFolderReader folders;
+    playback::PlaybackState playback;
+    app::ToolkitEmulation toolkit{playback};
     model::ProgramState app;
 };
 

@@ -21,7 +21,7 @@ using NextHintTest = PlaybackTest;
 TEST_F(NextHintTest, AQueueHintsEachNextEntryAndNothingAfterTheLast) {
     const std::string dir = mediaFolder({"a.mpg", "b.mpg", "c.mpg"});
     ASSERT_EQ(a.File2.entries(), (Texts{"a.mpg", "b.mpg", "c.mpg"}));
-    app::onClick(a, labelControl(46));  // Play All Folder
+    app::onClick(a, t.playback, labelControl(46));  // Play All Folder
     EXPECT_EQ(player.assigned(), (Texts{dir + "/a.mpg"}));
     EXPECT_EQ(player.nextName, dir + "/b.mpg");
 
@@ -42,11 +42,11 @@ TEST_F(NextHintTest, SkipAndBackMoveTheHintWithThem) {
     setQueue({"/m/a.mpg", "/m/b.mpg", "/m/c.mpg"});
     a.setMode(model::Mode::FolderAll);
     a.PlayIndex = 0;
-    app::onClick(a, labelControl(48));  // Skip to b
+    app::onClick(a, t.playback, labelControl(48));  // Skip to b
     EXPECT_EQ(player.nextName, "/m/c.mpg");
-    app::onClick(a, labelControl(48));  // Skip to c
+    app::onClick(a, t.playback, labelControl(48));  // Skip to c
     EXPECT_EQ(player.nextName, "");
-    app::onClick(a, labelControl(49));  // Back to b
+    app::onClick(a, t.playback, labelControl(49));  // Back to b
     EXPECT_EQ(player.nextName, "/m/c.mpg");
 }
 
@@ -70,7 +70,7 @@ TEST_F(NextHintTest, TheHintIsWhatTheAdvanceStartsWhateverCameBefore) {
         const std::string hint = player.nextName;
         const std::size_t before = player.assigned().size();
         if (choice < 6) {
-            app::onClick(a, labelControl(buttons[choice]));
+            app::onClick(a, t.playback, labelControl(buttons[choice]));
         } else if (choice == 6) {
             t.scheduler.runAll();  // a pending folder shuffle builds
         } else {

@@ -47,7 +47,7 @@ TEST_F(PlayQueueTest, PlayAllChannelsQueuesByTypeThenChannelOrder) {
     channels::setChannelText(a, 12, "/m/twelve.mpg");
     a.PlayIndex = 4;
 
-    app::onClick(a, labelControl(38));
+    app::onClick(a, t.playback, labelControl(38));
 
     EXPECT_EQ(queue(), (Texts{"/m/nine.mpg", "/m/twelve.mpg", "/m/four.MP3", "/m/two.avi"}));
     EXPECT_EQ(player.calls, (Texts{"stop", "setFileName /m/nine.mpg"}));
@@ -67,7 +67,7 @@ TEST_F(PlayQueueTest, PlayAllChannelsWithNoMatchOnlyStopsAndEmptiesTheQueue) {
     a.setNowPlaying("/old/a.mpg");
     a.PlayIndex = 1;
 
-    app::onClick(a, labelControl(38));
+    app::onClick(a, t.playback, labelControl(38));
 
     EXPECT_EQ(player.calls, (Texts{"stop"}));
     EXPECT_TRUE(queue().empty());
@@ -158,7 +158,7 @@ TEST_F(PlayQueueTest, PlayErrorAdvancesOnlyInTheQueueModes) {
 
 TEST_F(PlayQueueTest, AQueueOfBadFilesRunsToItsEndAndStops) {
     mediaFolder({"a.mpg", "b.mpg", "c.mpg"});
-    app::onClick(a, labelControl(46));
+    app::onClick(a, t.playback, labelControl(46));
 
     // The player answers each file it is given with one error.
     std::size_t answered = 0;
@@ -181,7 +181,7 @@ TEST_F(PlayQueueTest, PlayAllFolderQueuesEveryListedFileInListOrder) {
     for (const auto& name : a.File2.entries()) expected.push_back(dir + "/" + name);
     a.PlayIndex = 9;
 
-    app::onClick(a, labelControl(46));
+    app::onClick(a, t.playback, labelControl(46));
 
     EXPECT_EQ(queue(), expected);
     EXPECT_EQ(player.calls, (Texts{"stop", "setFileName " + expected[0]}));
@@ -197,7 +197,7 @@ TEST_F(PlayQueueTest, PlayAllFolderJoinsARootLikeFolderWithoutASecondSlash) {
     a.File2.setFolder(dir + "/");
     ASSERT_EQ(a.File2.count(), 1);
 
-    app::onClick(a, labelControl(46));
+    app::onClick(a, t.playback, labelControl(46));
 
     EXPECT_EQ(queue(), (Texts{dir + "/a.mpg"}));
 }
@@ -206,7 +206,7 @@ TEST_F(PlayQueueTest, PlayAllFolderOnAnEmptyFolderHandsThePlayerTheEmptyText) {
     mediaFolder({});
     a.PlayIndex = 3;
 
-    app::onClick(a, labelControl(46));
+    app::onClick(a, t.playback, labelControl(46));
 
     EXPECT_TRUE(queue().empty());
     EXPECT_EQ(player.calls, (Texts{"stop", "setFileName "}));

@@ -34,7 +34,7 @@ TEST_F(QueueEngineTest, PlayAllFolderPlaysEveryFileAndStops) {
                                       {"3.avi", fixtureBytes("tone.avi")}});
     ASSERT_EQ(a->File2.count(), 3);
 
-    app::onClick(*a, model::labelControl(46));
+    app::onClick(*a, t.playback, model::labelControl(46));
     ASSERT_TRUE(eventsReach(3, 20000)) << "events seen: " << forward->events.size();
     settle();  // nothing more follows the last end of stream
 
@@ -52,7 +52,7 @@ TEST_F(QueueEngineTest, PlayAllFolderPlaysEveryFileAndStops) {
 TEST_F(QueueEngineTest, TheRestartAfterTheQueuesEndIsAnEndOfStreamAtOnce) {
     const std::string dir =
         folderOf({{"1.mp3", fixtureBytes("tone.mp3")}, {"2.mpg", fixtureBytes("tone.mpg")}});
-    app::onClick(*a, model::labelControl(46));
+    app::onClick(*a, t.playback, model::labelControl(46));
     ASSERT_TRUE(eventsReach(2, 20000)) << "events seen: " << forward->events.size();
     settle();
     ASSERT_EQ(a->PlayIndex, 0);
@@ -60,8 +60,8 @@ TEST_F(QueueEngineTest, TheRestartAfterTheQueuesEndIsAnEndOfStreamAtOnce) {
 
     QElapsedTimer restart;
     restart.start();
-    app::onClick(*a, model::labelControl(45));
-    app::onDblClick(*a, model::labelControl(45));
+    app::onClick(*a, t.playback, model::labelControl(45));
+    app::onDblClick(*a, t.playback, model::labelControl(45));
     ASSERT_TRUE(eventsReach(1, 10000));
     // Well under the watchdog's bound, which ended the silence before.
     EXPECT_LT(restart.elapsed(), 1000);
@@ -90,7 +90,7 @@ TEST_F(QueueEngineTest, AQueueOfEmptyFilesCostsLittle) {
     ASSERT_EQ(a->File2.count(), kFiles);
 
     const double before = cpuSeconds();
-    app::onClick(*a, model::labelControl(46));
+    app::onClick(*a, t.playback, model::labelControl(46));
     ASSERT_TRUE(eventsReach(kFiles, 120000)) << "events seen: " << forward->events.size();
     const double spent = cpuSeconds() - before;
     settle();
@@ -109,7 +109,7 @@ TEST_F(QueueEngineTest, AQueueOfEmptyFilesCostsLittle) {
     forward->events.clear();
     const std::string tone = folderOf({{"tone.mp3", fixtureBytes("tone.mp3")}}, "after");
     a->File2.setSelectionIndex(0);
-    app::onClick(*a, model::Control::File2);
+    app::onClick(*a, t.playback, model::Control::File2);
     ASSERT_TRUE(eventsReach(1, 10000));
     EXPECT_EQ(forward->events[0], "end");
 }

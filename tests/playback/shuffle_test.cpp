@@ -76,7 +76,7 @@ TEST_F(ShuffleTest, ShuffleChannelsFollowsTheDrawnIndexOrder) {
     t.random.values = {0.9f, 0.4f, 0.35f, 0.0f, 0.6f};
     a.PlayIndex = 5;
 
-    app::onClick(a, labelControl(40));
+    app::onClick(a, t.playback, labelControl(40));
 
     EXPECT_EQ(a.store.List2.entries(), (Texts{"/m/nine.mpg", "/m/four.MP3", "/m/two.avi"}));
     EXPECT_EQ(a.store.List4.entries(), numbers(4));
@@ -103,7 +103,7 @@ TEST_F(ShuffleTest, ShuffleChannelsQueuesEachMatchingChannelOnce) {
     }
     for (unsigned seed = 1; seed <= 20; ++seed) {
         seedRandom(seed);
-        app::onClick(a, labelControl(40));
+        app::onClick(a, t.playback, labelControl(40));
         ASSERT_EQ(sorted(queue()), sorted(files)) << "seed " << seed;
         EXPECT_EQ(sorted(a.store.List3.entries()), sorted(numbers(13)));
     }
@@ -115,7 +115,7 @@ TEST_F(ShuffleTest, ShuffleChannelsEndsEvenWithAStuckRandomSource) {
     channels::setChannelText(a, 3, "/m/c.mpg");
     t.random.values = {0.0f};  // Draw always 0
 
-    app::onClick(a, labelControl(40));
+    app::onClick(a, t.playback, labelControl(40));
 
     EXPECT_EQ(sorted(queue()), (Texts{"/m/a.mpg", "/m/b.mpg", "/m/c.mpg"}));
     EXPECT_EQ(sorted(a.store.List3.entries()), numbers(4));
@@ -125,7 +125,7 @@ TEST_F(ShuffleTest, ShuffleChannelsWithOneCandidatePlaysIt) {
     channels::setChannelText(a, 7, "/m/only.avi");
     t.random.values = {0.9f, 0.1f, 0.2f};
 
-    app::onClick(a, labelControl(40));
+    app::onClick(a, t.playback, labelControl(40));
 
     EXPECT_EQ(a.store.List3.entries(), (Texts{"1", "0"}));
     EXPECT_EQ(queue(), (Texts{"/m/only.avi"}));
@@ -139,7 +139,7 @@ TEST_F(ShuffleTest, ShuffleChannelsWithNoCandidateSetsOnlyTheModeLine) {
     a.setIndicator(false);
     a.PlayIndex = 5;
 
-    app::onClick(a, labelControl(40));
+    app::onClick(a, t.playback, labelControl(40));
 
     EXPECT_EQ(player.calls, (Texts{"stop"}));
     EXPECT_EQ(a.mode(), Mode::Shuffle);
@@ -157,7 +157,7 @@ TEST_F(ShuffleTest, ShuffleFolderPausesASecondWithoutBlockingThenBuilds) {
     // Fisher-Yates from the top: swap(2, 0), then swap(1, 1) at the top of the range.
     t.random.values = {0.0f, std::nextafter(1.0f, 0.0f)};
 
-    app::onClick(a, labelControl(47));
+    app::onClick(a, t.playback, labelControl(47));
 
     EXPECT_EQ(player.calls, (Texts{"stop"}));
     EXPECT_EQ(caption(43), "Folder(Shuffle) Playing Mode");
@@ -166,11 +166,11 @@ TEST_F(ShuffleTest, ShuffleFolderPausesASecondWithoutBlockingThenBuilds) {
     EXPECT_TRUE(queue().empty());
     ASSERT_EQ(t.scheduler.pending.size(), 1u);
     EXPECT_EQ(t.scheduler.pending[0].ms, 1000);
-    EXPECT_NE(a.pendingShuffle, 0u);
+    EXPECT_NE(t.playback.pendingFolderShuffle, 0u);
 
     t.scheduler.runAll();
 
-    EXPECT_EQ(a.pendingShuffle, 0u);
+    EXPECT_EQ(t.playback.pendingFolderShuffle, 0u);
     EXPECT_EQ(a.store.List4.entries(), numbers(3));
     EXPECT_EQ(a.store.List3.entries(), (Texts{"2", "1", "0"}));
     EXPECT_EQ(queue(), (Texts{dir + "/c.mpg", dir + "/b.mpg", dir + "/a.mpg"}));
@@ -189,7 +189,7 @@ TEST_F(ShuffleTest, ShuffleFolderTakesEachOfTheFirstTwentyFilesOnce) {
 
     for (unsigned seed = 1; seed <= 10; ++seed) {
         seedRandom(seed);
-        app::onClick(a, labelControl(47));
+        app::onClick(a, t.playback, labelControl(47));
         t.scheduler.runAll();
         ASSERT_EQ(sorted(queue()), sorted(first20)) << "seed " << seed;
         EXPECT_EQ(sorted(a.store.List3.entries()), sorted(numbers(20)));
@@ -198,7 +198,7 @@ TEST_F(ShuffleTest, ShuffleFolderTakesEachOfTheFirstTwentyFilesOnce) {
 
 TEST_F(ShuffleTest, ShuffleFolderOfOneFilePlaysIt) {
     const std::string dir = mediaFolder({"one.mp3"});
-    app::onClick(a, labelControl(47));
+    app::onClick(a, t.playback, labelControl(47));
     t.scheduler.runAll();
     EXPECT_EQ(a.store.List3.entries(), (Texts{"0"}));
     EXPECT_EQ(player.assigned(), (Texts{dir + "/one.mp3"}));
@@ -209,7 +209,7 @@ TEST_F(ShuffleTest, ShuffleFolderOnAnEmptyFolderPlaysNothing) {
     a.PlayIndex = 4;
     a.setIndicator(true);
 
-    app::onClick(a, labelControl(47));
+    app::onClick(a, t.playback, labelControl(47));
     t.scheduler.runAll();
 
     EXPECT_EQ(player.calls, (Texts{"stop"}));
@@ -222,11 +222,11 @@ TEST_F(ShuffleTest, ShuffleFolderOnAnEmptyFolderPlaysNothing) {
 
 TEST_F(ShuffleTest, StopDuringThePauseCancelsTheBuild) {
     mediaFolder({"a.mpg", "b.mpg"});
-    app::onClick(a, labelControl(47));
-    app::onClick(a, labelControl(35));  // Stop
+    app::onClick(a, t.playback, labelControl(47));
+    app::onClick(a, t.playback, labelControl(35));  // Stop
 
     EXPECT_TRUE(t.scheduler.pending.empty());
-    EXPECT_EQ(a.pendingShuffle, 0u);
+    EXPECT_EQ(t.playback.pendingFolderShuffle, 0u);
     t.scheduler.runAll();
     EXPECT_TRUE(queue().empty());
     EXPECT_EQ(player.assigned(), (Texts{"Stop"}));
@@ -236,8 +236,8 @@ TEST_F(ShuffleTest, StopDuringThePauseCancelsTheBuild) {
 TEST_F(ShuffleTest, ALaterQueueButtonWinsOverThePendingBuild) {
     mediaFolder({"a.mpg", "b.mpg"});
     channels::setChannelText(a, 3, "/m/c.mpg");
-    app::onClick(a, labelControl(47));
-    app::onClick(a, labelControl(38));  // Play All ch.
+    app::onClick(a, t.playback, labelControl(47));
+    app::onClick(a, t.playback, labelControl(38));  // Play All ch.
     t.scheduler.runAll();
 
     EXPECT_EQ(queue(), (Texts{"/m/c.mpg"}));
@@ -247,8 +247,8 @@ TEST_F(ShuffleTest, ALaterQueueButtonWinsOverThePendingBuild) {
 
 TEST_F(ShuffleTest, ASecondShuffleFolderClickBuildsOnce) {
     mediaFolder({"a.mpg", "b.mpg"});
-    app::onClick(a, labelControl(47));
-    app::onClick(a, labelControl(47));
+    app::onClick(a, t.playback, labelControl(47));
+    app::onClick(a, t.playback, labelControl(47));
     EXPECT_EQ(t.scheduler.pending.size(), 1u);
 
     t.scheduler.runAll();
@@ -265,10 +265,10 @@ TEST_F(ShuffleTest, SkipBackAndAnEmptyChannelDuringThePauseLeaveTheBuild) {
     for (const int n : {48, 49, 48, 3}) {  // Skip, Back, Skip, channel 3 (unassigned)
         SCOPED_TRACE(n);
         seedRandom(7);
-        app::onClick(a, labelControl(47));
+        app::onClick(a, t.playback, labelControl(47));
         quiet();
-        app::onClick(a, labelControl(n));
-        app::onDblClick(a, labelControl(n));
+        app::onClick(a, t.playback, labelControl(n));
+        app::onDblClick(a, t.playback, labelControl(n));
 
         EXPECT_TRUE(player.calls.empty());
         EXPECT_EQ(a.mode(), Mode::FolderShuffle);
@@ -281,7 +281,7 @@ TEST_F(ShuffleTest, SkipBackAndAnEmptyChannelDuringThePauseLeaveTheBuild) {
         EXPECT_EQ(a.mode(), Mode::FolderShuffle);
 
         // Once built, Skip moves in the new queue.
-        app::onClick(a, labelControl(48));
+        app::onClick(a, t.playback, labelControl(48));
         EXPECT_EQ(player.assigned().back(), queue()[1]);
         EXPECT_EQ(a.PlayIndex, 1);
     }
@@ -296,26 +296,26 @@ TEST_F(ShuffleTest, EveryOtherStartOfPlaybackCancelsThePendingBuild) {
         std::function<void()> act;
     };
     const std::vector<Case> cases{
-        {"channel", [&] { app::onClick(a, labelControl(5)); }},
+        {"channel", [&] { app::onClick(a, t.playback, labelControl(5)); }},
         {"file",
          [&] {
              a.File2.setSelectionIndex(1);
-             app::onClick(a, model::Control::File2);
+             app::onClick(a, t.playback, model::Control::File2);
          }},
-        {"Play All ch.", [&] { app::onClick(a, labelControl(38)); }},
-        {"Play Shuffle ch.", [&] { app::onClick(a, labelControl(40)); }},
-        {"Play All Folder", [&] { app::onClick(a, labelControl(46)); }},
-        {"Stop", [&] { app::onClick(a, labelControl(35)); }},
+        {"Play All ch.", [&] { app::onClick(a, t.playback, labelControl(38)); }},
+        {"Play Shuffle ch.", [&] { app::onClick(a, t.playback, labelControl(40)); }},
+        {"Play All Folder", [&] { app::onClick(a, t.playback, labelControl(46)); }},
+        {"Stop", [&] { app::onClick(a, t.playback, labelControl(35)); }},
         {"Reset",
          [&] {
-             app::onClick(a, labelControl(44));
-             app::onDblClick(a, labelControl(44));
+             app::onClick(a, t.playback, labelControl(44));
+             app::onDblClick(a, t.playback, labelControl(44));
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         channels::setChannelText(a, 5, "/m/five.mpg");
-        app::onClick(a, labelControl(47));
+        app::onClick(a, t.playback, labelControl(47));
         c.act();
         EXPECT_TRUE(t.scheduler.pending.empty());
         quiet();
@@ -329,9 +329,9 @@ TEST_F(ShuffleTest, EveryOtherStartOfPlaybackCancelsThePendingBuild) {
 // A Reset click alone only changes its caption, so the build goes on.
 TEST_F(ShuffleTest, ClicksThatStartNothingLeaveThePendingBuild) {
     mediaFolder({"a.mpg", "b.mpg"});
-    app::onClick(a, labelControl(47));
+    app::onClick(a, t.playback, labelControl(47));
     for (const int n : {44, 45, 21, 41})
-        app::onClick(a, labelControl(n));  // Reset, Pause, sizes, mute
+        app::onClick(a, t.playback, labelControl(n));  // Reset, Pause, sizes, mute
     EXPECT_EQ(t.scheduler.pending.size(), 1u);
     t.scheduler.runAll();
     EXPECT_EQ(queue().size(), 2u);
@@ -353,7 +353,7 @@ TEST_F(ShuffleTest, ShuffleFolderOrderIsFair) {
 
     std::array<std::array<int, kFiles>, kFiles> seen{};  // [candidate][position]
     for (int run = 0; run < kRuns; ++run) {
-        app::onClick(b, labelControl(47));
+        app::onClick(b, t.playback, labelControl(47));
         t.scheduler.runAll();
         ASSERT_EQ(b.store.List3.count(), kFiles);
         for (int pos = 0; pos < kFiles; ++pos)

@@ -60,7 +60,7 @@ TEST_P(QueueModes, MoveThroughTheQueueAndWrapAtBothEnds) {
     };
     for (const auto& c : cases) {
         inQueue(GetParam(), kQueue, c.from);
-        app::onClick(a, labelControl(c.button));
+        app::onClick(a, t.playback, labelControl(c.button));
         SCOPED_TRACE(std::to_string(c.from) + (c.button == kSkip ? " skip" : " back"));
         EXPECT_EQ(a.PlayIndex, c.to);
         EXPECT_EQ(player.calls, (Texts{"setFileName " + kQueue[static_cast<std::size_t>(c.to)]}));
@@ -73,7 +73,7 @@ TEST_P(QueueModes, MoveThroughTheQueueAndWrapAtBothEnds) {
 TEST_P(QueueModes, AOneEntryQueueRestartsItsEntry) {
     for (int button : {kSkip, kBack}) {
         inQueue(GetParam(), {"/m/only.mpg"}, 0);
-        app::onClick(a, labelControl(button));
+        app::onClick(a, t.playback, labelControl(button));
         EXPECT_EQ(player.calls, (Texts{"setFileName /m/only.mpg"}));
         EXPECT_EQ(a.PlayIndex, 0);
     }
@@ -82,7 +82,7 @@ TEST_P(QueueModes, AOneEntryQueueRestartsItsEntry) {
 TEST_P(QueueModes, AnEmptyQueueDoesNothing) {
     for (int button : {kSkip, kBack}) {
         inQueue(GetParam(), {}, 3);
-        app::onClick(a, labelControl(button));
+        app::onClick(a, t.playback, labelControl(button));
         EXPECT_TRUE(player.calls.empty());
         EXPECT_EQ(a.PlayIndex, 3);
     }
@@ -97,7 +97,7 @@ TEST_F(SkipBackTest, OtherModesDoNothing) {
         for (int button : {kSkip, kBack}) {
             inQueue(mode, kQueue, 1);
             a.setChannelMarker(4);
-            app::onClick(a, labelControl(button));
+            app::onClick(a, t.playback, labelControl(button));
             EXPECT_TRUE(player.calls.empty());
             EXPECT_EQ(a.PlayIndex, 1);
             EXPECT_EQ(a.mode(), mode);
@@ -119,7 +119,7 @@ TEST_F(SkipBackTest, ChannelModeStepsThroughTheChannelsAndWraps) {
     };
     for (const auto& c : cases) {
         playingChannel(c.from);
-        app::onClick(a, labelControl(c.button));
+        app::onClick(a, t.playback, labelControl(c.button));
         SCOPED_TRACE(std::to_string(c.from) + (c.button == kSkip ? " skip" : " back"));
         EXPECT_EQ(player.assigned(), (Texts{"/m/" + std::to_string(c.to)}));
         EXPECT_EQ(a.channelMarker(), c.to);
@@ -132,7 +132,7 @@ TEST_F(SkipBackTest, ChannelModeStepsThroughTheChannelsAndWraps) {
 TEST_F(SkipBackTest, AnUnassignedNextChannelStopsSkipWhereItIs) {
     channels::setChannelText(a, 3, "/m/3.mpg");  // channel 4 keeps "ch.4"
     playingChannel(3);
-    for (int i = 0; i < 2; ++i) app::onClick(a, labelControl(kSkip));
+    for (int i = 0; i < 2; ++i) app::onClick(a, t.playback, labelControl(kSkip));
     EXPECT_TRUE(player.calls.empty());
     EXPECT_EQ(a.channelMarker(), 3);
 }
@@ -141,8 +141,8 @@ TEST_F(SkipBackTest, NoChannelMarkerDoesNothing) {
     for (int ch = 1; ch <= 20; ++ch) channels::setChannelText(a, ch, "/m/" + std::to_string(ch));
     a.setMode(Mode::Channel);
     quiet();
-    app::onClick(a, labelControl(kSkip));
-    app::onClick(a, labelControl(kBack));
+    app::onClick(a, t.playback, labelControl(kSkip));
+    app::onClick(a, t.playback, labelControl(kBack));
     EXPECT_TRUE(player.calls.empty());
     EXPECT_EQ(a.channelMarker(), 0);
 }

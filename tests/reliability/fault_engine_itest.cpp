@@ -105,7 +105,7 @@ TEST_F(FaultEngineTest, ABadMediaFileGivesThePlayersError) {
         ASSERT_EQ(a->File2.count(), 1);
         forward->events.clear();
         a->File2.setSelectionIndex(0);
-        app::onClick(*a, Control::File2);
+        app::onClick(*a, t.playback, Control::File2);
         ASSERT_TRUE(eventsReach(1, 10000)) << "no event";
         settle();
         ASSERT_EQ(forward->events.size(), 1u) << forward->events.back();
@@ -126,7 +126,7 @@ TEST_F(FaultEngineTest, PlayAllFolderMovesOnOverBadFilesAndStops) {
     const std::string dir = folderOf(files);
     ASSERT_EQ(a->File2.count(), static_cast<int>(files.size()));
 
-    app::onClick(*a, labelControl(46));
+    app::onClick(*a, t.playback, labelControl(46));
     ASSERT_TRUE(eventsReach(files.size())) << "events seen: " << forward->events.size();
     settle();
 
@@ -152,7 +152,7 @@ TEST_F(FaultEngineTest, AVanishedFolderFailsFileByFileAndStops) {
     ASSERT_EQ(a->File2.count(), 3);
     fs::remove_all(dir);
 
-    app::onClick(*a, labelControl(46));
+    app::onClick(*a, t.playback, labelControl(46));
     ASSERT_TRUE(eventsReach(3)) << "events seen: " << forward->events.size();
     settle();
     ASSERT_EQ(forward->events.size(), 3u);
@@ -180,7 +180,7 @@ TEST_F(FaultEngineTest, HardNamesPlayThroughTheQueue) {
     const std::string dir = folderOf(files);
     ASSERT_EQ(a->File2.count(), static_cast<int>(names.size()));
 
-    app::onClick(*a, labelControl(46));
+    app::onClick(*a, t.playback, labelControl(46));
     ASSERT_TRUE(eventsReach(names.size())) << "events seen: " << forward->events.size();
     settle();
     EXPECT_EQ(forward->events, Texts(names.size(), "end"));
@@ -192,7 +192,7 @@ TEST_F(FaultEngineTest, APathWithASchemeLikeFolderIsALocalFile) {
     t.dir.write("http:/tone.mp3", fixtureBytes("tone.mp3"));
     const std::string text = t.dir.path().string() + "/http://tone.mp3";
     channels::setChannelText(*a, 1, text);
-    app::onClick(*a, labelControl(1));
+    app::onClick(*a, t.playback, labelControl(1));
     ASSERT_TRUE(eventsReach(1, 10000));
     settle();
     EXPECT_EQ(forward->events, Texts{"end"});
@@ -220,7 +220,7 @@ TEST_F(FaultEngineTest, AddressesAreNeverFetched) {
         const int ch = static_cast<int>(i) + 1;
         forward->events.clear();
         channels::setChannelText(*a, ch, texts[i]);
-        app::onClick(*a, labelControl(ch));
+        app::onClick(*a, t.playback, labelControl(ch));
         ASSERT_TRUE(eventsReach(1, 10000));
         settle();
         ASSERT_EQ(forward->events.size(), 1u);
@@ -229,7 +229,7 @@ TEST_F(FaultEngineTest, AddressesAreNeverFetched) {
     }
     // As queue entries: those ending in a queued type, each failing in turn, then a stop.
     forward->events.clear();
-    app::onClick(*a, labelControl(38));
+    app::onClick(*a, t.playback, labelControl(38));
     ASSERT_EQ(a->store.List1.entries(), (Texts{texts[1], texts[0], texts[4]}));
     ASSERT_TRUE(eventsReach(3));
     settle();

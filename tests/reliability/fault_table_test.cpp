@@ -85,7 +85,7 @@ struct Running {
     }
     void save(const std::string& name) {
         t.app.form1.setCaption(Control::Text1, name);
-        app::onClick(t.app, labelControl(30));
+        app::onClick(t.app, t.playback, labelControl(30));
     }
     bool switchListed(const std::string& pattern) const {
         const auto& e = t.app.store.List5.entries();
@@ -231,12 +231,12 @@ TEST(FaultDataFolder, SwitchesKeepWorkingAndSaveSaysWhy) {
             r.save("other");
             seen.saveMessages = r.t.messages.shown;
             r.t.messages.shown.clear();
-            app::onClick(a, labelControl(31));
+            app::onClick(a, r.t.playback, labelControl(31));
             seen.loadMessages = r.t.messages.shown;
             r.t.messages.shown.clear();
             seen.channel1 = r.channel(1);
             r.selectPlaylist("keep.mlt");
-            app::onClick(a, labelControl(33));
+            app::onClick(a, r.t.playback, labelControl(33));
             seen.delMessages = r.t.messages.shown;
             full.reset();
         }
@@ -320,7 +320,7 @@ TEST(FaultDataFolder, StartsWhenTheDataFolderIsNoFolder) {
         }
 
         a.form1.setCaption(Control::Text1, "x");
-        app::onClick(a, labelControl(30));
+        app::onClick(a, t.playback, labelControl(30));
         ASSERT_EQ(t.messages.shown.size(), 1u);
         EXPECT_TRUE(startsWith(t.messages.shown[0].text, "The play list could not be saved."));
         EXPECT_EQ(fs::symlink_status(data).type(), row.left);
@@ -452,14 +452,14 @@ TEST(FaultPlaylistFile, LoadSaveAndDelOnWhatTookTheFilesPlace) {
             before.push_back(r.channel(n));
         }
 
-        app::onClick(a, labelControl(31));
+        app::onClick(a, r.t.playback, labelControl(31));
         Texts after;
         for (int n = 1; n <= 20; ++n) after.push_back(r.channel(n));
         if (row.loaded) {
             EXPECT_EQ(after, *row.loaded);
             EXPECT_TRUE(r.t.messages.shown.empty());
             // A channel hands its bytes to the player unchanged.
-            app::onClick(a, labelControl(1));
+            app::onClick(a, r.t.playback, labelControl(1));
             EXPECT_EQ(r.t.player.fileName(), (*row.loaded)[0]);
         } else {
             EXPECT_EQ(after, before);
@@ -485,10 +485,10 @@ TEST(FaultPlaylistFile, LoadSaveAndDelOnWhatTookTheFilesPlace) {
         ASSERT_TRUE(r.selectPlaylist("x.mlt") || row.kind == Kind::Folder);
         if (row.kind == Kind::Folder) {
             // The list no longer shows the folder; Del has nothing to act on.
-            app::onClick(a, labelControl(33));
+            app::onClick(a, r.t.playback, labelControl(33));
             EXPECT_TRUE(fs::is_directory(file / "inside"));
         } else {
-            app::onClick(a, labelControl(33));
+            app::onClick(a, r.t.playback, labelControl(33));
             EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
             EXPECT_TRUE(r.t.messages.shown.empty());
         }
@@ -507,7 +507,7 @@ struct VanishedRow {
 TEST(FaultShownFolder, DeletedWhileShown) {
     const VanishedRow rows[] = {
         {"Play All Folder: the shown names, each failing in turn, then a stop",
-         [](Running& r) { app::onClick(r.a(), labelControl(46)); },
+         [](Running& r) { app::onClick(r.a(), r.t.playback, labelControl(46)); },
          [](Running& r, const std::string& dir) {
              model::ProgramState& a = r.a();
              EXPECT_EQ(a.store.List1.entries(), (Texts{dir + "/a.mpg", dir + "/b.mp3"}));
@@ -521,7 +521,7 @@ TEST(FaultShownFolder, DeletedWhileShown) {
          }},
         {"Play Shuffle Folder: the shown names in some order",
          [](Running& r) {
-             app::onClick(r.a(), labelControl(47));
+             app::onClick(r.a(), r.t.playback, labelControl(47));
              r.t.scheduler.runAll();
          },
          [](Running& r, const std::string& dir) {
@@ -531,19 +531,19 @@ TEST(FaultShownFolder, DeletedWhileShown) {
              EXPECT_EQ(r.a().mode(), model::Mode::FolderShuffle);
          }},
         {"a click on the stale selection hands its name to the player",
-         [](Running& r) { app::onClick(r.a(), Control::File2); },
+         [](Running& r) { app::onClick(r.a(), r.t.playback, Control::File2); },
          [](Running& r, const std::string& dir) {
              EXPECT_EQ(r.t.player.fileName(), dir + "/b.mp3");
              EXPECT_EQ(r.a().mode(), model::Mode::FileList);
          }},
         {"a channel double-click takes the stale selection",
-         [](Running& r) { app::onDblClick(r.a(), labelControl(3)); },
+         [](Running& r) { app::onDblClick(r.a(), r.t.playback, labelControl(3)); },
          [](Running& r, const std::string& dir) { EXPECT_EQ(r.channel(3), dir + "/b.mp3"); }},
         {"re-reading shows nothing, and a click then does nothing",
          [](Running& r) {
              r.a().Dir1.refresh();
              r.a().File2.refresh();
-             app::onClick(r.a(), Control::File2);
+             app::onClick(r.a(), r.t.playback, Control::File2);
          },
          [](Running& r, const std::string&) {
              EXPECT_EQ(r.a().File2.count(), 0);
@@ -623,7 +623,7 @@ TEST(FaultUnreadableFolder, ShowsNothingAndTheBrowserStaysUsable) {
 
         // Nothing to queue: the empty name goes to the player, which reports it.
         r.t.player.calls.clear();
-        app::onClick(a, labelControl(46));
+        app::onClick(a, r.t.playback, labelControl(46));
         EXPECT_TRUE(a.store.List1.entries().empty());
         EXPECT_EQ(r.t.player.assigned(), Texts{""});
 
@@ -691,22 +691,22 @@ TEST(FaultNames, CarriedByteForByte) {
         ASSERT_EQ(a.File2.entries(), Texts{row.name});
 
         a.File2.setSelectionIndex(0);
-        app::onClick(a, Control::File2);
+        app::onClick(a, r.t.playback, Control::File2);
         EXPECT_EQ(r.t.player.fileName(), full);
-        app::onClick(a, labelControl(46));
+        app::onClick(a, r.t.playback, labelControl(46));
         EXPECT_EQ(a.store.List1.entries(), Texts{full});
         EXPECT_EQ(r.t.player.fileName(), full);
 
-        app::onDblClick(a, labelControl(4));
+        app::onDblClick(a, r.t.playback, labelControl(4));
         EXPECT_EQ(r.channel(4), full);
         r.save("names");
         ASSERT_TRUE(r.t.messages.shown.empty()) << r.t.messages.shown[0].text;
         EXPECT_NE(fakes::readFile(r.data() / "names.mlt").find(full + "\r\n"), std::string::npos);
         channels::setChannelText(a, 4, "ch.4");
         ASSERT_TRUE(r.selectPlaylist("names.mlt"));
-        app::onClick(a, Control::File1);
+        app::onClick(a, r.t.playback, Control::File1);
         EXPECT_EQ(r.channel(4), full);
-        app::onClick(a, labelControl(4));
+        app::onClick(a, r.t.playback, labelControl(4));
         EXPECT_EQ(r.t.player.fileName(), full);
     }
 }
@@ -719,7 +719,7 @@ TEST(FaultNames, ALineBreakInANameIsRefusedAtSave) {
         app::onDirOpen(r.a(), (r.t.dir.path() / "media").string());
         ASSERT_EQ(r.a().File2.entries(), Texts{name});
         r.a().File2.setSelectionIndex(0);
-        app::onDblClick(r.a(), labelControl(2));
+        app::onDblClick(r.a(), r.t.playback, labelControl(2));
         r.save("broken");
         ASSERT_EQ(r.t.messages.shown.size(), 1u);
         EXPECT_NE(r.t.messages.shown[0].text.find("Channel 2 holds a line break"),

@@ -82,11 +82,11 @@ class Walk {
         model::ProgramState& a = t.app;
         switch (x.kind) {
             case 0:
-                app::onClick(a, model::labelControl(1 + x.a % 53));
+                app::onClick(a, t.playback, model::labelControl(1 + x.a % 53));
                 break;
             case 1:
-                app::onClick(a, model::labelControl(1 + x.a % 53));
-                app::onDblClick(a, model::labelControl(1 + x.a % 53));
+                app::onClick(a, t.playback, model::labelControl(1 + x.a % 53));
+                app::onDblClick(a, t.playback, model::labelControl(1 + x.a % 53));
                 break;
             case 2: {
                 const int n = 1 + x.a % 8;
@@ -96,14 +96,14 @@ class Walk {
             case 3:
                 if (a.File2.count() > 0) {
                     a.File2.setSelectionIndex(x.a % a.File2.count());
-                    app::onClick(a, Control::File2);
+                    app::onClick(a, t.playback, Control::File2);
                 }
                 break;
             case 4:
                 a.File1.refresh();
                 if (a.File1.count() > 0) {
                     a.File1.setSelectionIndex(x.a % a.File1.count());
-                    app::onClick(a, Control::File1);
+                    app::onClick(a, t.playback, Control::File1);
                 }
                 break;
             case 5:

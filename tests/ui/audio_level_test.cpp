@@ -14,11 +14,11 @@ using model::labelControl;
 
 TEST(Mute, ClickTogglesTheFlagAndColoursTheLabel) {
     fakes::TestApp t;  // nothing loaded: mute acts all the same
-    app::onClick(t.app, labelControl(41));
+    app::onClick(t.app, t.playback, labelControl(41));
     EXPECT_TRUE(t.player.mute());
     EXPECT_EQ(t.app.form1.foreColor(labelControl(41)), model::kRed);
 
-    app::onClick(t.app, labelControl(41));
+    app::onClick(t.app, t.playback, labelControl(41));
     EXPECT_FALSE(t.player.mute());
     EXPECT_EQ(t.app.form1.foreColor(labelControl(41)), model::kWhite);
 }
@@ -27,19 +27,19 @@ TEST(Mute, UnmutingAPlayerMutedElsewhereTurnsWhite) {
     fakes::TestApp t;
     t.player.mute_ = true;
     t.app.form1.setForeColor(labelControl(41), model::kYellow);
-    app::onClick(t.app, labelControl(41));
+    app::onClick(t.app, t.playback, labelControl(41));
     EXPECT_FALSE(t.player.mute());
     EXPECT_EQ(t.app.form1.foreColor(labelControl(41)), model::kWhite);
 }
 
 TEST(Level, ClickOpensAndDoubleClickCloses) {
     fakes::TestApp t;
-    app::onClick(t.app, labelControl(51));
+    app::onClick(t.app, t.playback, labelControl(51));
     EXPECT_TRUE(t.app.form1.visible(Control::HScroll1));
     EXPECT_EQ(t.app.form1.caption(labelControl(52)), "on");
 
-    app::onClick(t.app, labelControl(51));
-    app::onDblClick(t.app, labelControl(51));
+    app::onClick(t.app, t.playback, labelControl(51));
+    app::onDblClick(t.app, t.playback, labelControl(51));
     EXPECT_FALSE(t.app.form1.visible(Control::HScroll1));
     EXPECT_EQ(t.app.form1.caption(labelControl(52)), "off");
 }

@@ -104,7 +104,7 @@ TEST_F(HoverTest, CaptionShowsScreenCoordinates) {
         EXPECT_EQ(w.caption(Control::Command1), c.caption);
     }
     t.pointer.pos = {7, 8};
-    app::onClick(a, Control::Command1);  // the button runs the same pass
+    app::onClick(a, t.playback, Control::Command1);  // the button runs the same pass
     EXPECT_EQ(w.caption(Control::Command1), "7:8");
 }
 

@@ -82,7 +82,7 @@ TEST_F(PanelTest, NeverTouchesThePlayerButtonLevelBoxOrTimer) {
 }
 
 TEST_F(PanelTest, SliderComesBackOnlyIfLeftOpen) {
-    app::onClick(a, labelControl(51));  // open: flag "on"
+    app::onClick(a, t.playback, labelControl(51));  // open: flag "on"
     ui::hidePanel(a);
     EXPECT_FALSE(w.visible(Control::HScroll1));
     EXPECT_EQ(w.caption(labelControl(52)), "on");
@@ -90,7 +90,7 @@ TEST_F(PanelTest, SliderComesBackOnlyIfLeftOpen) {
     EXPECT_TRUE(w.visible(Control::HScroll1));
     EXPECT_FALSE(w.visible(labelControl(52)));
 
-    app::onDblClick(a, labelControl(51));  // closed: flag "off"
+    app::onDblClick(a, t.playback, labelControl(51));  // closed: flag "off"
     ui::hidePanel(a);
     ui::showPanel(a);
     EXPECT_FALSE(w.visible(Control::HScroll1));

@@ -29,17 +29,17 @@ class TransportTest : public ::testing::Test {
 };
 
 TEST_F(TransportTest, NothingLoadedGuardedButtonsDoNothing) {
-    app::onClick(a, labelControl(45));
-    app::onDblClick(a, labelControl(45));
-    for (int n = 21; n <= 24; ++n) app::onClick(a, labelControl(n));
-    app::onClick(a, labelControl(53));
+    app::onClick(a, t.playback, labelControl(45));
+    app::onDblClick(a, t.playback, labelControl(45));
+    for (int n = 21; n <= 24; ++n) app::onClick(a, t.playback, labelControl(n));
+    app::onClick(a, t.playback, labelControl(53));
     EXPECT_TRUE(player.calls.empty());
     EXPECT_EQ(pauseCaption(), "Pause");
     EXPECT_EQ(t.form3.created, 0);
 
-    app::onClick(a, labelControl(25));  // the control panel needs nothing loaded
+    app::onClick(a, t.playback, labelControl(25));  // the control panel needs nothing loaded
     EXPECT_EQ(player.calls, (Calls{"setControlPanel true"}));
-    app::onClick(a, labelControl(25));
+    app::onClick(a, t.playback, labelControl(25));
     EXPECT_FALSE(player.controlPanel());
 }
 
@@ -50,7 +50,7 @@ TEST_F(TransportTest, StopAssignsItsCaptionAndClearsStateTexts) {
     a.setIndicator(true);
     a.setChannelMarker(3);
 
-    app::onClick(a, labelControl(35));
+    app::onClick(a, t.playback, labelControl(35));
 
     EXPECT_EQ(player.calls, (Calls{"setFileName Stop"}));
     EXPECT_EQ(a.mode(), model::Mode::None);
@@ -61,33 +61,33 @@ TEST_F(TransportTest, StopAssignsItsCaptionAndClearsStateTexts) {
 }
 
 TEST_F(TransportTest, AfterStopTheIdlePlayerStillCountsAsLoaded) {
-    app::onClick(a, labelControl(35));
+    app::onClick(a, t.playback, labelControl(35));
     player.calls.clear();
 
-    app::onClick(a, labelControl(45));
+    app::onClick(a, t.playback, labelControl(45));
     EXPECT_EQ(pauseCaption(), kRestart);
-    for (int n = 21; n <= 24; ++n) app::onClick(a, labelControl(n));
+    for (int n = 21; n <= 24; ++n) app::onClick(a, t.playback, labelControl(n));
     EXPECT_EQ(player.calls, (Calls{"pause", "setDisplaySize 1", "setDisplaySize 0",
                                    "setDisplaySize 2", "setDisplaySize 3"}));
 }
 
 TEST_F(TransportTest, PauseClickThenDoubleClick) {
     load("/m/a.mpg");
-    app::onClick(a, labelControl(45));
+    app::onClick(a, t.playback, labelControl(45));
     EXPECT_EQ(pauseCaption(), kRestart);
     EXPECT_FALSE(player.playing);
 
     // A double-click arrives as a click and then a double-click.
-    app::onClick(a, labelControl(45));
-    app::onDblClick(a, labelControl(45));
+    app::onClick(a, t.playback, labelControl(45));
+    app::onDblClick(a, t.playback, labelControl(45));
     EXPECT_EQ(pauseCaption(), "Pause");
     EXPECT_EQ(player.calls, (Calls{"pause", "pause", "play"}));
 }
 
 TEST_F(TransportTest, StopWhilePausedKeepsTheCaption) {
     load("/m/a.mpg");
-    app::onClick(a, labelControl(45));
-    app::onClick(a, labelControl(35));
+    app::onClick(a, t.playback, labelControl(45));
+    app::onClick(a, t.playback, labelControl(35));
     EXPECT_EQ(pauseCaption(), kRestart);
 }
 
@@ -108,7 +108,7 @@ TEST(TransportRefusal, EnlargedWindowAcceptsOnlyTypesItCanPlay) {
         t.player.name_ = c.name;
         t.player.position_ = 12.5;
 
-        app::onClick(t.app, labelControl(53));
+        app::onClick(t.app, t.playback, labelControl(53));
 
         if (!c.opens) {
             EXPECT_EQ(t.form3.created, 0);
@@ -146,7 +146,7 @@ class EnlargedWindowTest : public ::testing::Test {
     void open(const std::string& name, double position) {
         t.player.name_ = name;
         t.player.position_ = position;
-        app::onClick(a, labelControl(53));
+        app::onClick(a, t.playback, labelControl(53));
         ASSERT_TRUE(form3.isOpen());
         t.player.calls.clear();
     }
@@ -181,7 +181,7 @@ TEST_F(EnlargedWindowTest, EscWithoutTheWindowDoesNothing) {
 
 TEST_F(EnlargedWindowTest, PausedBeforeOpeningPlaysAfterEscAndKeepsTheCaption) {
     t.player.name_ = "/m/clip.mpg";
-    app::onClick(a, labelControl(45));
+    app::onClick(a, t.playback, labelControl(45));
     open("/m/clip.mpg", 10.0);
     ui::form3KeyDown(a, model::kKeyEsc);
     EXPECT_TRUE(t.player.playing);
@@ -190,7 +190,7 @@ TEST_F(EnlargedWindowTest, PausedBeforeOpeningPlaysAfterEscAndKeepsTheCaption) {
 
 TEST_F(EnlargedWindowTest, OpeningAgainReusesTheOpenWindow) {
     open("/m/clip.mpg", 1.0);
-    app::onClick(a, labelControl(53));
+    app::onClick(a, t.playback, labelControl(53));
     EXPECT_EQ(form3.created, 1);
     EXPECT_EQ(form3.player->assigned(), (Calls{"/m/clip.mpg", "/m/clip.mpg"}));
 }

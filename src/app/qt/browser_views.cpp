@@ -96,8 +96,10 @@ QListWidget* makeList(QWidget* form, model::Control c) {
 
 }  // namespace
 
-BrowserViews::BrowserViews(QWidget* form, model::ProgramState& a, std::function<void()> afterEvent)
+BrowserViews::BrowserViews(QWidget* form, model::ProgramState& a, playback::PlaybackState& playback,
+                           std::function<void()> afterEvent)
     : a_(a),
+      playback_(playback),
       afterEvent_(std::move(afterEvent)),
       drive1_(new QComboBox(form)),
       dir1_(makeList(form, model::Control::Dir1)),
@@ -132,7 +134,7 @@ void BrowserViews::connectFileList(QListWidget* w, model::Control c) {
     static_cast<PickList*>(w)->onPick = [this, c](int row) {
         model::FileList& list = c == model::Control::File2 ? a_.File2 : a_.File1;
         list.setSelectionIndex(row);
-        app::onClick(a_, c);
+        app::onClick(a_, playback_, c);
         done();
     };
 }

@@ -19,6 +19,9 @@ namespace model {
 class FileList;
 class ProgramState;
 }  // namespace model
+namespace playback {
+struct PlaybackState;
+}
 namespace app::qt {
 class MountWatch;
 }
@@ -30,7 +33,8 @@ class BrowserViews : public QObject {
     // Creates the four widgets as children of `form` (which owns them); `afterEvent` runs
     // after every forwarded user action (the window's sync of everything).
     // The drive list follows the mount table while the views live.
-    BrowserViews(QWidget* form, model::ProgramState& a, std::function<void()> afterEvent);
+    BrowserViews(QWidget* form, model::ProgramState& a, playback::PlaybackState& playback,
+                 std::function<void()> afterEvent);
     ~BrowserViews() override;
 
     // Pushes what changed in the models to the widgets, and their visibility.
@@ -52,6 +56,7 @@ class BrowserViews : public QObject {
     void done();
 
     model::ProgramState& a_;
+    playback::PlaybackState& playback_;
     std::function<void()> afterEvent_;
     QComboBox* drive1_;
     QListWidget* dir1_;

@@ -69,9 +69,13 @@ const ControlWidgets::KindRow& ControlWidgets::rowOf(Kind k) {
     return rows[static_cast<std::size_t>(k)];
 }
 
-ControlWidgets::ControlWidgets(QWidget* canvas, ProgramState& a, Dispatch dispatch,
-                               OnScreen onScreen)
-    : canvas_(canvas), app_(a), dispatch_(std::move(dispatch)), onScreen_(std::move(onScreen)) {
+ControlWidgets::ControlWidgets(QWidget* canvas, ProgramState& a, playback::PlaybackState& playback,
+                               Dispatch dispatch, OnScreen onScreen)
+    : canvas_(canvas),
+      app_(a),
+      playback_(playback),
+      dispatch_(std::move(dispatch)),
+      onScreen_(std::move(onScreen)) {
     for (int i = 0; i < kControlCount; ++i) {
         const Control c = static_cast<Control>(i);
         const Layout& l = layoutOf(c);
@@ -101,8 +105,12 @@ QWidget* ControlWidgets::makeLabel(Control c) {
     label->setAutoFillBackground(false);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->onClick = [this, c] { dispatch_([c](ProgramState& a) { onClick(a, c); }); };
-    label->onDblClick = [this, c] { dispatch_([c](ProgramState& a) { onDblClick(a, c); }); };
+    label->onClick = [this, c] {
+        dispatch_([this, c](ProgramState& a) { onClick(a, playback_, c); });
+    };
+    label->onDblClick = [this, c] {
+        dispatch_([this, c](ProgramState& a) { onDblClick(a, playback_, c); });
+    };
     return label;
 }
 
@@ -188,8 +196,9 @@ QWidget* ControlWidgets::makePictureButton(Control c) {
     auto* button = new QPushButton(canvas_);
     button->setFlat(true);
     button->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(button, &QPushButton::clicked, canvas_,
-                     [this, c] { dispatch_([c](ProgramState& a) { onClick(a, c); }); });
+    QObject::connect(button, &QPushButton::clicked, canvas_, [this, c] {
+        dispatch_([this, c](ProgramState& a) { onClick(a, playback_, c); });
+    });
     return button;
 }
 

@@ -14,6 +14,9 @@
 namespace model {
 class ProgramState;
 }
+namespace playback {
+struct PlaybackState;
+}
 
 namespace app::qt {
 
@@ -25,8 +28,10 @@ class ControlWidgets {
     // Whether a widget lies on the screen now.
     using OnScreen = std::function<bool(const QWidget*)>;
 
-    // Makes the kinds above on `canvas`, each at its layout place.
-    ControlWidgets(QWidget* canvas, model::ProgramState& a, Dispatch dispatch, OnScreen onScreen);
+    // Makes the kinds above on `canvas`, each at its layout place. The clicks they raise
+    // work on `playback` too.
+    ControlWidgets(QWidget* canvas, model::ProgramState& a, playback::PlaybackState& playback,
+                   Dispatch dispatch, OnScreen onScreen);
 
     QWidget* widget(model::Control c) const { return widgets_[static_cast<std::size_t>(c)]; }
     // A control made elsewhere (the browser's lists, the player): its visibility follows
@@ -57,6 +62,7 @@ class ControlWidgets {
 
     QWidget* canvas_;
     model::ProgramState& app_;
+    playback::PlaybackState& playback_;
     Dispatch dispatch_;
     OnScreen onScreen_;
     std::array<QWidget*, model::kControlCount> widgets_{};

@@ -43,8 +43,9 @@ QWidget* MainWindow::makeCanvas() {
     return canvas;
 }
 
-MainWindow::MainWindow(ProgramState& a, QWidget* video)
+MainWindow::MainWindow(ProgramState& a, playback::PlaybackState& playback, QWidget* video)
     : app_(a),
+      playback_(playback),
       canvas_(makeCanvas()),
       hover_(a,
              [this] {
@@ -53,10 +54,11 @@ MainWindow::MainWindow(ProgramState& a, QWidget* video)
                  syncControls();
              }),
       controls_(
-          canvas_, a, [this](const ControlWidgets::Handler& h) { dispatch(h); },
+          canvas_, a, playback, [this](const ControlWidgets::Handler& h) { dispatch(h); },
           [this](const QWidget* w) { return onScreen(w); }),
       player_(canvas_, video),
-      browserViews_(std::make_unique<browser::qt::BrowserViews>(canvas_, a, [this] { sync(); })) {
+      browserViews_(
+          std::make_unique<browser::qt::BrowserViews>(canvas_, a, playback, [this] { sync(); })) {
     controls_.place(Control::MediaPlayer1, player_.surface());
     for (Control c : {Control::File1, Control::File2, Control::Dir1, Control::Drive1})
         controls_.place(c, browserViews_->widget(c));
@@ -163,7 +165,8 @@ void MainWindow::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void MainWindow::closeEvent(QCloseEvent* e) {
     // A close request from the window system ends the program as "End" does.
-    if (!app_.quitRequested) dispatch([](ProgramState& a) { onClick(a, labelControl(27)); });
+    if (!app_.quitRequested)
+        dispatch([this](ProgramState& a) { onClick(a, playback_, labelControl(27)); });
     e->accept();
 }
 

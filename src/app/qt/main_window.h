@@ -18,6 +18,9 @@ class QScreen;
 namespace model {
 class ProgramState;
 }
+namespace playback {
+struct PlaybackState;
+}
 namespace browser::qt {
 class BrowserViews;
 }
@@ -34,8 +37,8 @@ class Form1Frame : public QWidget {
 class MainWindow : public Form1Frame {
   public:
     // `video` is the main player's surface, shown in the player's area while the window
-    // lives; it stays the caller's.
-    MainWindow(model::ProgramState& a, QWidget* video);
+    // lives; it and `playback` stay the caller's.
+    MainWindow(model::ProgramState& a, playback::PlaybackState& playback, QWidget* video);
     ~MainWindow() override;
 
     // Runs an event handler, then shows what it changed.
@@ -82,6 +85,7 @@ class MainWindow : public Form1Frame {
     void noteOrigin();
 
     model::ProgramState& app_;
+    playback::PlaybackState& playback_;
     // The window's screen, looked up again only once it may have changed (first: event()
     // may reset it while the parts below are made).
     mutable std::optional<QRect> screenRect_;

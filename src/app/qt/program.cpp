@@ -26,6 +26,7 @@
 #include "platform/qt/thread_folder_reader.h"
 #include "playback/clock_random.h"
 #include "playback/play_queue.h"
+#include "playback/playback_state.h"
 #include "player/gst/engine_setup.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"
@@ -100,8 +101,10 @@ class Program : private platform::PlayerListener {
     Form3Window form3_{
         {}, [this](int key) { dispatch([key](ProgramState& a) { ui::form3KeyDown(a, key); }); }};
     ThreadFolderReader folders_;
+    playback::PlaybackState playback_;
+    ToolkitEmulation toolkit_{playback_};
     ProgramState app_{Services{mainPlayer_, *sound_, screen_, pointer_, clock_, random_, messages_,
-                               scheduler_, form3_, toolkit(), folders_},
+                               scheduler_, form3_, toolkit_, folders_},
                       std::filesystem::current_path()};
     std::optional<MainWindow> window_;
     // The media controls and the screensaver follow every handled event and the players.
@@ -140,7 +143,7 @@ int Program::run() {
                      size.width(), size.height());
         return 0;
     }
-    MainWindow& window = window_.emplace(app_, &video_);
+    MainWindow& window = window_.emplace(app_, playback_, &video_);
     pointer_.onNews = [this](bool moved) { window_->pointerNews(moved, pointer_.seesMotion()); };
     messages_.setParent(&window);
     DesktopIntegration& desktop = desktop_.emplace(
