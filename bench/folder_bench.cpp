@@ -69,7 +69,7 @@ BENCHMARK(BM_OpenFolderLogic)->Unit(benchmark::kMillisecond);
 void BM_OpenFolderShown(benchmark::State& state) {
     Started s;
     QWidget form;
-    browser::qt::BrowserViews views(&form, s.t.app, s.t.playback, [] {});
+    app::qt::BrowserViews views(&form, s.t.app, s.t.playback, [] {});
     views.sync();
     double listed = 0;
     for (auto _ : state) {
@@ -106,7 +106,7 @@ class TimedReader : public platform::FolderReader {
 
 void BM_OpenFolderOffThread(benchmark::State& state) {
     const Started s;
-    app::qt::ThreadFolderReader threads;
+    platform::qt::ThreadFolderReader threads;
     TimedReader reader(threads);
     model::FileList list(s.t.app.File2.pattern(), reader);
     const auto show = [&list](const std::string& folder) {

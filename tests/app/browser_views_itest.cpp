@@ -60,7 +60,7 @@ class BrowserViewsTest : public ::testing::Test {
         t.dir.write("mpdata/y.mlt", playlist("/m/y.mpg"));
         ASSERT_TRUE(t.start());
         form.resize(model::kForm1Width, model::kForm1Height);
-        views = std::make_unique<browser::qt::BrowserViews>(&form, t.app, t.playback, [this] {
+        views = std::make_unique<app::qt::BrowserViews>(&form, t.app, t.playback, [this] {
             ++events;
             views->sync();
         });
@@ -71,7 +71,7 @@ class BrowserViewsTest : public ::testing::Test {
 
     fakes::TestApp t;
     QWidget form;
-    std::unique_ptr<browser::qt::BrowserViews> views;
+    std::unique_ptr<app::qt::BrowserViews> views;
     int events = 0;
 };
 

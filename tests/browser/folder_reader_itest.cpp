@@ -28,7 +28,7 @@ bool spinUntil(const std::function<bool()>& done, int ms = 2000) {
 }
 
 TEST(ThreadFolderReader, AStuckReadHoldsUpNeitherTheCallerNorLaterReads) {
-    app::qt::ThreadFolderReader reader;
+    platform::qt::ThreadFolderReader reader;
     int shown = 0;
     reader.afterDone = [&shown] { ++shown; };
     auto release = std::make_shared<std::promise<void>>();
@@ -72,7 +72,7 @@ TEST(ThreadFolderReader, AReadThatEndsAfterTheReaderIsGoneIsDropped) {
     auto finished = std::make_shared<std::atomic<bool>>(false);
     bool delivered = false;
     {
-        app::qt::ThreadFolderReader reader;
+        platform::qt::ThreadFolderReader reader;
         reader.read(
             "stuck",
             [released, finished] {

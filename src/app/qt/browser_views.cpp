@@ -14,7 +14,7 @@
 #include "model/program_state.h"
 #include "platform/qt/mount_watch.h"
 
-namespace browser::qt {
+namespace app::qt {
 namespace {
 
 QString shown(const std::string& bytes) {
@@ -122,7 +122,7 @@ BrowserViews::BrowserViews(QWidget* form, model::ProgramState& a, playback::Play
     });
     connectFileList(file2_, model::Control::File2);
     connectFileList(file1_, model::Control::File1);
-    mounts_ = std::make_unique<app::qt::MountWatch>([this] {
+    mounts_ = std::make_unique<platform::qt::MountWatch>([this] {
         app::onMountsChanged(a_);
         done();
     });
@@ -217,4 +217,4 @@ void BrowserViews::syncFiles(QListWidget* w, const model::FileList& list, Shown&
     if (row < 0) w->clearSelection();
 }
 
-}  // namespace browser::qt
+}  // namespace app::qt

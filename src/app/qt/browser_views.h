@@ -22,11 +22,11 @@ class ProgramState;
 namespace playback {
 struct PlaybackState;
 }
-namespace app::qt {
+namespace platform::qt {
 class MountWatch;
 }
 
-namespace browser::qt {
+namespace app::qt {
 
 class BrowserViews : public QObject {
   public:
@@ -66,7 +66,7 @@ class BrowserViews : public QObject {
     int shownDrive_ = -2;
     std::uint64_t shownFolders_ = kNever;
     Shown shownFile2_, shownFile1_;
-    std::unique_ptr<app::qt::MountWatch> mounts_;
+    std::unique_ptr<platform::qt::MountWatch> mounts_;
 };
 
-}  // namespace browser::qt
+}  // namespace app::qt

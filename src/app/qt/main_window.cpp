@@ -57,8 +57,7 @@ MainWindow::MainWindow(ProgramState& a, playback::PlaybackState& playback, QWidg
           canvas_, a, playback, [this](const ControlWidgets::Handler& h) { dispatch(h); },
           [this](const QWidget* w) { return onScreen(w); }),
       player_(canvas_, video),
-      browserViews_(
-          std::make_unique<browser::qt::BrowserViews>(canvas_, a, playback, [this] { sync(); })) {
+      browserViews_(std::make_unique<BrowserViews>(canvas_, a, playback, [this] { sync(); })) {
     controls_.place(Control::MediaPlayer1, player_.surface());
     for (Control c : {Control::File1, Control::File2, Control::Dir1, Control::Drive1})
         controls_.place(c, browserViews_->widget(c));
@@ -118,7 +117,7 @@ void MainWindow::showCentred() {
         const QRect screen = s ? s->geometry() : QRect(0, 0, 1024, 768);
         move(screen.x() + (screen.width() - width()) / 2,
              screen.y() + (screen.height() - height()) / 2);
-        platform::keepOffTaskbar(*this);
+        platform::qt::keepOffTaskbar(*this);
         show();
     }
     noteOrigin();

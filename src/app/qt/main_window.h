@@ -21,11 +21,9 @@ class ProgramState;
 namespace playback {
 struct PlaybackState;
 }
-namespace browser::qt {
-class BrowserViews;
-}
-
 namespace app::qt {
+
+class BrowserViews;
 
 // Form1's frame: borderless, black, the layout's size, in the window's font. Made
 // before the window's own parts, so that none of them sees a half-made frame.
@@ -95,7 +93,7 @@ class MainWindow : public Form1Frame {
     HoverDriver hover_;
     ControlWidgets controls_;
     PlayerArea player_;
-    std::unique_ptr<browser::qt::BrowserViews> browserViews_;
+    std::unique_ptr<BrowserViews> browserViews_;
     bool closing_ = false;
     bool inDoubleClick_ = false;
 };

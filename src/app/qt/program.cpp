@@ -92,15 +92,15 @@ class Program : private platform::PlayerListener {
     player::gst::VideoWidget video_;
     player::gst::GstMediaPlayer mainPlayer_{video_};
     std::unique_ptr<platform::SoundDevices> sound_ = platform::openSoundDevices();
-    QtScreen screen_;
-    QtPointer pointer_;
-    SteadyClock clock_;
+    platform::qt::QtScreen screen_;
+    platform::qt::QtPointer pointer_;
+    platform::qt::SteadyClock clock_;
     playback::ClockRandom random_{clock_};
-    QtMessageBox messages_;
-    QtScheduler scheduler_;
+    platform::qt::QtMessageBox messages_;
+    platform::qt::QtScheduler scheduler_;
     Form3Window form3_{
         {}, [this](int key) { dispatch([key](ProgramState& a) { ui::form3KeyDown(a, key); }); }};
-    ThreadFolderReader folders_;
+    platform::qt::ThreadFolderReader folders_;
     playback::PlaybackState playback_;
     ToolkitEmulation toolkit_{playback_};
     ProgramState app_{Services{mainPlayer_, *sound_, screen_, pointer_, clock_, random_, messages_,

@@ -5,7 +5,7 @@
 
 #include <QSocketNotifier>
 
-namespace app::qt {
+namespace platform::qt {
 
 MountWatch::MountWatch(std::function<void()> changed) : changed_(std::move(changed)) {
     fd_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
@@ -26,4 +26,4 @@ MountWatch::~MountWatch() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-}  // namespace app::qt
+}  // namespace platform::qt

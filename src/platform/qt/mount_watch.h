@@ -8,7 +8,7 @@
 
 class QSocketNotifier;
 
-namespace app::qt {
+namespace platform::qt {
 
 class MountWatch : public QObject {
   public:
@@ -24,4 +24,4 @@ class MountWatch : public QObject {
     std::function<void()> changed_;
 };
 
-}  // namespace app::qt
+}  // namespace platform::qt

@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 
-namespace app::qt {
+namespace platform::qt {
 
 int QtScreen::width() const {
     const QScreen* s = QGuiApplication::primaryScreen();
@@ -126,4 +126,4 @@ platform::Scheduler::Id QtScheduler::singleShot(int ms, std::function<void()> ta
 
 void QtScheduler::cancel(Id id) { timers_.erase(id); }
 
-}  // namespace app::qt
+}  // namespace platform::qt

@@ -12,7 +12,7 @@
 
 class QWidget;
 
-namespace app::qt {
+namespace platform::qt {
 
 class QtScreen : public platform::Screen {
   public:
@@ -79,4 +79,4 @@ class QtScheduler : public QObject, public platform::Scheduler {
     Id next_ = 1;
 };
 
-}  // namespace app::qt
+}  // namespace platform::qt

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform {
+namespace platform::qt {
 
 namespace {
 
@@ -56,4 +56,4 @@ void keepOffTaskbar(QWidget& window) {
     xcb_flush(c);
 }
 
-}  // namespace platform
+}  // namespace platform::qt

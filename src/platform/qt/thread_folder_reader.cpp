@@ -5,7 +5,7 @@
 #include <system_error>
 #include <thread>
 
-namespace app::qt {
+namespace platform::qt {
 
 ThreadFolderReader::ThreadFolderReader()
     : inbox_(std::make_unique<QObject>()), mailbox_(std::make_shared<Mailbox>()) {
@@ -44,4 +44,4 @@ void ThreadFolderReader::read(const std::string&, Read read, Done done) {
     }
 }
 
-}  // namespace app::qt
+}  // namespace platform::qt

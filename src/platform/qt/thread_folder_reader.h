@@ -8,7 +8,7 @@
 
 #include "platform/folder_scan.h"
 
-namespace app::qt {
+namespace platform::qt {
 
 // Each read gets a thread of its own, so a read stuck on a dead mount holds up no other.
 // A stuck thread is left behind, detached: it owns its read and shares nothing with the
@@ -34,4 +34,4 @@ class ThreadFolderReader : public platform::FolderReader {
     std::shared_ptr<Mailbox> mailbox_;
 };
 
-}  // namespace app::qt
+}  // namespace platform::qt
