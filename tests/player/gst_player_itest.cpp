@@ -729,9 +729,8 @@ TEST(GstPlayerLong, ASeekJustAfterPauseThenPlayNeverShowsAnEarlierPicture) {
     if (clockClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
     VideoWidget surface;
     GstMediaPlayer player(surface, "fakesink sync=true");
-    // Not 0 ms: a seek asked for before the pause's picture is even made can still show that
-    // picture once, until the seek's flush reaches the sinks (a gap left open).
-    for (const int busyMs : {2, 5, 20, 2, 5, 20}) {
+    // 0 ms: the seek is asked for before the pause's picture is even made.
+    for (const int busyMs : {0, 2, 5, 20, 0, 2, 5, 20}) {
         SCOPED_TRACE("busy for " + std::to_string(busyMs) + " ms");
         player.setFileName("Stop");
         player.setFileName(clockClip());
