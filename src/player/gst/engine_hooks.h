@@ -27,7 +27,8 @@ struct Hooks {
     // The seek the pictures from now on belong to. A picture made after the seek is sent
     // but before its flush has passed the video output is from before it: the flush, as
     // the video output's pad sees it in order with the pictures, sets this to
-    // `seekSending`.
+    // `seekSending`; the worker sets it too once the seek returns, for one that flushed
+    // nothing.
     std::atomic<std::uint64_t> seek{0};
     std::atomic<std::uint64_t> seekSending{0};
     std::atomic<bool> programStream{false};
