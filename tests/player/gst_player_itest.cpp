@@ -729,9 +729,8 @@ TEST(GstPlayerLong, ASeekJustAfterPauseThenPlayNeverShowsAnEarlierPicture) {
     if (clockClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
     VideoWidget surface;
     GstMediaPlayer player(surface, "fakesink sync=true");
-    // Not 0 ms: a seek asked for before the pause's picture is even made can still show that
-    // picture once, until the seek's flush reaches the sinks (a gap left open).
-    for (const int busyMs : {2, 5, 20, 2, 5, 20}) {
+    // 0 ms: the seek is asked for before the pause's picture is even made.
+    for (const int busyMs : {0, 2, 5, 20, 0, 2, 5, 20}) {
         SCOPED_TRACE("busy for " + std::to_string(busyMs) + " ms");
         player.setFileName("Stop");
         player.setFileName(clockClip());
@@ -752,6 +751,35 @@ TEST(GstPlayerLong, ASeekJustAfterPauseThenPlayNeverShowsAnEarlierPicture) {
             },
             3000))
             << "no picture from the new point";
+    }
+}
+
+// Paused, a seek shows the picture at its point at once and stays paused: the one picture
+// made after its flush is the seek's own, never taken for one from before it.
+TEST(GstPlayerLong, ASeekWhilePausedShowsThePictureAtTheNewPoint) {
+    if (clockClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
+    VideoWidget surface;
+    GstMediaPlayer player(surface, "fakesink sync=true");
+    player.setFileName(clockClip());
+    ASSERT_TRUE(pumpUntil([&] { return clockTime(surface.frame()) > 1.0; }, 5000));
+    player.pause();
+    runFor(300);
+    // The clip's pictures show a little less than the position (its first picture is
+    // stamped after 0); forward, then back past the paused picture.
+    struct Round {
+        double target, low, high;
+    };
+    for (const Round round : {Round{5.0, 3.5, 5.5}, Round{2.0, 0.8, 2.5}}) {
+        SCOPED_TRACE("seek to " + std::to_string(round.target));
+        player.setPosition(round.target);
+        EXPECT_TRUE(pumpUntil(
+            [&] {
+                const double t = clockTime(surface.frame());
+                return t > round.low && t < round.high;
+            },
+            2000))
+            << "still showing " << clockTime(surface.frame()) << " s";
+        EXPECT_EQ(player.state(), player::gst::PlayerState::Paused);
     }
 }
 

@@ -71,6 +71,15 @@ GstPadProbeReturn Hooks::onSinkEvent(GstPad*, GstPadProbeInfo* info, gpointer da
     return GST_PAD_PROBE_OK;
 }
 
+// Under the pad's stream lock, as every picture through it: those after this are the seek's.
+GstPadProbeReturn Hooks::onPictureFlush(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP) {
+        auto* self = static_cast<Hooks*>(data);
+        self->seek = self->seekSending.load();
+    }
+    return GST_PAD_PROBE_OK;
+}
+
 void Hooks::onElementSetup(GstElement*, GstElement* element, gpointer data) {
     GstElementFactory* factory = gst_element_get_factory(element);
     auto* self = static_cast<Hooks*>(data);

@@ -24,8 +24,13 @@ struct Hooks {
     // The generation of what the pipeline runs now; set by its worker once the streaming
     // threads of what ran before have stopped.
     std::atomic<std::uint64_t> generation{0};
-    // The seek the pictures from now on belong to; set by the worker as it sends the seek.
+    // The seek the pictures from now on belong to. A picture made after the seek is sent
+    // but before its flush has passed the video output is from before it: the flush, as
+    // the video output's pad sees it in order with the pictures, sets this to
+    // `seekSending`; the worker sets it too once the seek returns, for one that flushed
+    // nothing.
     std::atomic<std::uint64_t> seek{0};
+    std::atomic<std::uint64_t> seekSending{0};
     std::atomic<bool> programStream{false};
     std::atomic<bool> nextProgramStream{false};
     // When the source last handed on part of the file (steady milliseconds).
@@ -41,6 +46,7 @@ struct Hooks {
     static void onSourceSetup(GstElement* playbin, GstElement* source, gpointer self);
     static GstPadProbeReturn onSourceData(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     static GstPadProbeReturn onSinkEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn onPictureFlush(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     void takeFrame(GstSample* sample);
 };
 

@@ -63,6 +63,7 @@ std::shared_ptr<Pipeline> GstMediaPlayer::freshPipeline() {
     std::lock_guard lock(pipeline->hooks().mutex);
     pipeline->hooks().player = this;
     pipeline->hooks().seek = seeks_;
+    pipeline->hooks().seekSending = seeks_;
     return pipeline;
 }
 
@@ -169,11 +170,14 @@ void GstMediaPlayer::seekNow(double seconds) {
     hooks.clip.expect(from < ns ? gst_event_get_seqnum(seek) : GST_SEQNUM_INVALID, ns);
     auto pipeline = pipeline_;
     const std::uint64_t stamp = ++seeks_;
-    // A flushing seek waits for the sinks, the sound server's among them. Pictures already
-    // made are from before it; whatever comes after is shown, even if the seek fails.
+    // A flushing seek waits for the sinks, the sound server's among them. Pictures made
+    // before its flush reached the video output are from before it (Hooks::seek); whatever
+    // comes once it is through is shown, even if the seek failed and flushed nothing.
     pipeline_->post([pipeline, seek, stamp] {
-        pipeline->hooks().seek = stamp;
+        Hooks& engine = pipeline->hooks();
+        engine.seekSending = stamp;
         gst_element_send_event(pipeline->playbin(), seek);
+        engine.seek = stamp;
     });
 }
 

@@ -65,6 +65,13 @@ void Pipeline::makeSinks(const std::string& audioSink, std::shared_ptr<ViewTarge
     if (GstElement* video = video_->element()) {
         g_object_set(playbin_.get(), "video-sink", video, nullptr);
         watch(video);
+        // The application sink's own pad: nothing between it and the pictures' hand-over
+        // could reorder them with the flush.
+        if (GstPad* pad = gst_element_get_static_pad(video_->appSink(), "sink")) {
+            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_FLUSH, &Hooks::onPictureFlush,
+                              hooks_.get(), nullptr);
+            gst_object_unref(pad);
+        }
     }
     bool silent = false;
     if (ElementPtr audio = makeAudioSink(audioSink, silent)) {

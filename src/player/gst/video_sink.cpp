@@ -63,6 +63,7 @@ VideoSink::VideoSink(std::shared_ptr<ViewTarget> target, const GstAppSinkCallbac
     g_object_set(sink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "enable-last-sample", FALSE,
                  nullptr);
     gst_caps_unref(caps);
+    appSink_ = sink;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), const_cast<GstAppSinkCallbacks*>(&callbacks),
                                data, nullptr);
     // Scaled down before converting, the converter has fewer pixels to work on.

@@ -26,6 +26,8 @@ class VideoSink {
 
     // The bin for playbin's video-sink; null when the engine lacks the elements.
     GstElement* element() const { return bin_.get(); }
+    // The application sink inside, which hands the pictures over; owned by the bin.
+    GstElement* appSink() const { return appSink_; }
     // What the file's pictures measure in square pixels, before any scaling.
     PictureSize natural() const;
 
@@ -35,7 +37,8 @@ class VideoSink {
 
     std::shared_ptr<ViewTarget> target_;
     ElementPtr bin_;
-    GstElement* filter_ = nullptr;  // owned by the bin
+    GstElement* filter_ = nullptr;   // owned by the bin
+    GstElement* appSink_ = nullptr;  // owned by the bin
     int watchId_ = 0;
     mutable std::mutex mutex_;
     PictureSize natural_;
