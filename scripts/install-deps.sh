@@ -27,8 +27,9 @@ test_packages=(
   clang libclang-rt-14-dev
 )
 
-# linux-perf: profiling the window's work per pointer move and per frame.
-bench_packages=(vlc-bin vlc-plugin-base vlc-plugin-video-output linux-perf)
+# linux-perf: profiling the window's work per pointer move and per frame; heaptrack: where
+# the heap goes while a file plays and over file switches.
+bench_packages=(vlc-bin vlc-plugin-base vlc-plugin-video-output linux-perf heaptrack)
 
 case "$what" in
   run | test | bench) ;;

@@ -30,6 +30,10 @@ ff -f lavfi -i "color=c=black:size=1920x1080:rate=30:duration=8" -vf \
   -c:v libx264 -preset ultrafast -crf 10 b-counter.mov
 
 open_program
+# On two cores, as the decoder's single thread and the scaler must keep up there; the
+# machine's last two, away from the benchmarks' pinned players.
+two=$(python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinity(0))[-2:])))')
+taskset -a -pc "$two" "$pid" >/dev/null
 
 # colour_at SHOT X Y: the screen pixel's colour as "R G B", 0..255.
 colour_at() {

@@ -16,7 +16,9 @@ namespace player::gst {
 namespace {
 
 constexpr int kMallocArenas = 2;
-constexpr unsigned kDecoderThreads = 2;
+// Blocks from here up (a 720p picture and larger) get mappings of their own.
+constexpr int kOwnMappingBytes = 1 << 20;
+constexpr unsigned kDecoderThreads = 1;
 
 // GLib and GStreamer log lines, the same one at most once a second: some inputs make the
 // engine print a CRITICAL line without end, megabytes a second.
@@ -73,6 +75,10 @@ void initEngine(int* argc, char*** argv) {
         // Every file starts fresh streaming threads, and glibc gave each its own heap
         // that kept what it had freed: resident memory grew by file switch without a leak.
         mallopt(M_ARENA_MAX, kMallocArenas);
+        // glibc raises its threshold for a mapping of its own to the largest block freed,
+        // so after the first HD picture every picture came from the heaps, whose freed
+        // room stays resident; a fixed threshold gives each back when it is freed.
+        mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
         if (!gst_is_initialized()) gst_init(argc, argv);
         preferSmallDecoders();
         g_log_set_default_handler(&onGLibLog, nullptr);

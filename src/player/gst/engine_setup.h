@@ -12,7 +12,8 @@ void initEngine(int* argc, char*** argv);
 
 // Called for each element the engine sets up: a general codec library's video decoder
 // runs a thread per core, each holding pictures of its own (1080p H.264 on 16 threads:
-// some 250 MB); two keep up with 1080p at 30 frames a second on two cores.
+// some 250 MB, on two some 20 MB more than on one); one thread decodes and scales 1080p at
+// 30 frames a second with room to spare.
 void limitDecoderThreads(GstElement* element);
 
 }  // namespace player::gst

@@ -57,17 +57,19 @@ void Pipeline::makeSinks(const std::string& audioSink, std::shared_ptr<ViewTarge
         gst_object_unref(pad);
     };
     // Our own surface always: the automatic choice has crashed without a display.
-    // Each picture is scaled to the size shown before it leaves the engine.
+    // Each picture is scaled to the size shown before it leaves the engine, and before
+    // the queue ahead of the sink (video_sink.h).
     GstAppSinkCallbacks callbacks{};
     callbacks.new_preroll = &Hooks::onNewPreroll;
     callbacks.new_sample = &Hooks::onNewSample;
     video_ = std::make_unique<VideoSink>(std::move(view), callbacks, hooks_.get());
-    if (GstElement* video = video_->element()) {
-        g_object_set(playbin_.get(), "video-sink", video, nullptr);
+    if (GstElement* video = video_->sink()) {
+        g_object_set(playbin_.get(), "video-filter", video_->scaler(), "video-sink", video,
+                     nullptr);
         watch(video);
         // The application sink's own pad: nothing between it and the pictures' hand-over
         // could reorder them with the flush.
-        if (GstPad* pad = gst_element_get_static_pad(video_->appSink(), "sink")) {
+        if (GstPad* pad = gst_element_get_static_pad(video, "sink")) {
             gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_FLUSH, &Hooks::onPictureFlush,
                               hooks_.get(), nullptr);
             gst_object_unref(pad);

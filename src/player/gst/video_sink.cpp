@@ -37,7 +37,7 @@ void releaseFrame(void* data) {
 VideoSink::VideoSink(std::shared_ptr<ViewTarget> target, const GstAppSinkCallbacks& callbacks,
                      gpointer data)
     : target_(std::move(target)) {
-    GstElement* bin = gst_bin_new("video-out");
+    GstElement* bin = gst_bin_new("video-scale");
     if (!bin) return;
     bin_.reset(GST_ELEMENT(gst_object_ref_sink(bin)));
     // One pass converts and scales where the engine has it; two elements elsewhere.
@@ -50,12 +50,14 @@ VideoSink::VideoSink(std::shared_ptr<ViewTarget> target, const GstAppSinkCallbac
     }
     filter_ = made("capsfilter");
     GstElement* sink = made("appsink");
+    if (sink) sink_.reset(GST_ELEMENT(gst_object_ref_sink(sink)));
     GstElement* first = split ? scale : convert;
     if (!convert || (split && !scale) || !filter_ || !sink) {
-        for (GstElement* e : {convert, scale, filter_, sink})
+        for (GstElement* e : {convert, scale, filter_})
             if (e) gst_object_unref(gst_object_ref_sink(e));
         filter_ = nullptr;
         bin_.reset();
+        sink_.reset();
         return;
     }
     GstCaps* caps = pictureCaps({});
@@ -63,16 +65,15 @@ VideoSink::VideoSink(std::shared_ptr<ViewTarget> target, const GstAppSinkCallbac
     g_object_set(sink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "enable-last-sample", FALSE,
                  nullptr);
     gst_caps_unref(caps);
-    appSink_ = sink;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), const_cast<GstAppSinkCallbacks*>(&callbacks),
                                data, nullptr);
     // Scaled down before converting, the converter has fewer pixels to work on.
-    gst_bin_add_many(GST_BIN(bin), first, filter_, sink, nullptr);
+    gst_bin_add_many(GST_BIN(bin), first, filter_, nullptr);
     if (scale) {
         gst_bin_add(GST_BIN(bin), convert);
-        gst_element_link_many(scale, convert, filter_, sink, nullptr);
+        gst_element_link_many(scale, convert, filter_, nullptr);
     } else {
-        gst_element_link_many(convert, filter_, sink, nullptr);
+        gst_element_link(convert, filter_);
     }
     GstPad* inner = gst_element_get_static_pad(first, "sink");
     GstPad* ghost = gst_ghost_pad_new("sink", inner);
@@ -80,6 +81,9 @@ VideoSink::VideoSink(std::shared_ptr<ViewTarget> target, const GstAppSinkCallbac
     gst_pad_add_probe(ghost, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &VideoSink::onEvent, this,
                       nullptr);
     gst_element_add_pad(bin, ghost);
+    GstPad* out = gst_element_get_static_pad(filter_, "src");
+    gst_element_add_pad(bin, gst_ghost_pad_new("src", out));
+    gst_object_unref(out);
     watchId_ = target_->watch([this](const ViewTarget::View& view) {
         std::lock_guard lock(mutex_);
         applyLocked(view);

@@ -1,5 +1,8 @@
 // The engine's end of the video path: a bin that converts and scales each picture to the
-// size its surface shows it at, and hands the pictures over without copying them.
+// size its surface shows it at, and the sink that hands the pictures over without copying
+// them. The scaler is the engine's video filter, ahead of the queue before the sink: the
+// queue then holds pictures at the size shown, and each decoded picture goes back to the
+// decoder as soon as it is scaled (1080p: some 3 MB a picture).
 #pragma once
 
 #include <gst/app/gstappsink.h>
@@ -24,10 +27,10 @@ class VideoSink {
     VideoSink(const VideoSink&) = delete;
     VideoSink& operator=(const VideoSink&) = delete;
 
-    // The bin for playbin's video-sink; null when the engine lacks the elements.
-    GstElement* element() const { return bin_.get(); }
-    // The application sink inside, which hands the pictures over; owned by the bin.
-    GstElement* appSink() const { return appSink_; }
+    // The bin for playbin's video-filter and the element for its video-sink; both null
+    // when the engine lacks the elements.
+    GstElement* scaler() const { return bin_.get(); }
+    GstElement* sink() const { return sink_.get(); }
     // What the file's pictures measure in square pixels, before any scaling.
     PictureSize natural() const;
 
@@ -37,8 +40,8 @@ class VideoSink {
 
     std::shared_ptr<ViewTarget> target_;
     ElementPtr bin_;
-    GstElement* filter_ = nullptr;   // owned by the bin
-    GstElement* appSink_ = nullptr;  // owned by the bin
+    ElementPtr sink_;
+    GstElement* filter_ = nullptr;  // owned by the bin
     int watchId_ = 0;
     mutable std::mutex mutex_;
     PictureSize natural_;
