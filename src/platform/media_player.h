@@ -59,8 +59,9 @@ class MediaPlayer {
     // let go of what it holds for playing. It still reads as paused at the same position,
     // and a seek and Play go on as from a pause.
     virtual void standBy() {}
-    // Calls `then` once the picture of the position last asked for is up (or nothing is to
-    // come), later, from the event loop; a later call replaces a `then` still waiting.
+    // Calls `then` once the picture of the position last asked for is up (or nothing more
+    // is to come, or the engine took too long), later, from the event loop; a later call
+    // replaces a `then` still waiting.
     virtual void whenShown(std::function<void()> then) = 0;
 
     virtual PlayState playState() const = 0;
