@@ -31,7 +31,7 @@ namespace player {
 // StreamStarted | noted     | noted     | noted     | noted     | noted       | (8)
 // PreparedTaken | (8)       | (8)       | (8)       | (8)       | (8)         | (8)
 // HandOverDone  | (8)       | (8)       | (8)       | (8)       | (8)         | (8)
-// StandBy       | -         | -         | -         | -         | (9)         | -
+// StandBy       | -         | -         | -         | (9)       | (9)         | -
 //
 // clang-format on
 // (1) asks whether the name may go to the engine, which answers Refused or Accepted; the
@@ -57,8 +57,9 @@ namespace player {
 // (9) paused out of sight (another player shows the file): the engine halts and lets go of
 //     its decoders; the picture stays and the state reads as paused at the same point.
 //     A seek then opens the file again paused at its point, so that its picture is ready
-//     before the player is seen; Play opens it again from the point held. Ignored at the
-//     end, with Play waiting for a seek, and when already standing by.
+//     before the player is seen; Play opens it again from the point held. A file still
+//     opening with the wish to pause stops opening and stands by at its held point. Ignored
+//     at the end, with Play waiting or wished for, and when already standing by.
 // Bad names, non-regular files and engine errors all arrive as events, never from inside
 // the call that caused them.
 
@@ -279,7 +280,10 @@ class Builder {
     }
     void on(const event::StandBy& e) {
         const auto* paused = as<state::Paused>();
-        if (!paused || paused->standingBy || paused->atEnd || paused->playAfterSeek) return;
+        const auto* opening = as<state::Opening>();
+        if (opening ? opening->wantPlaying
+                    : !paused || paused->standingBy || paused->atEnd || paused->playAfterSeek)
+            return;
         halt(false);
         next.phase = state::Paused{.hasPlayed = true, .reopenAt = e.at, .standingBy = true};
     }

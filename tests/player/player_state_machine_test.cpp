@@ -320,6 +320,9 @@ const Row kRows[] = {
      StandBy{7}, at(kStandingBy, true), {haltUri(false)}},
     {"stand by, paused with the next file prepared", handingOver(at(Paused{.hasPlayed = true})),
      StandBy{7}, at(kStandingBy), {haltUri(false, true)}},
+    // Its picture comes with the seek that hands it back.
+    {"stand by, opening paused", at(Opening{.wantPlaying = false, .heldSeek = 7.0}), StandBy{7},
+     at(kStandingBy), {haltUri(false), kOff}},
     {"seek, standing by: opens paused at the point", at(kStandingBy, true), Seek{9},
      at(Opening{.wantPlaying = false, .heldSeek = 9.0}, true), {Preroll{}, kOpening}},
     {"play, standing by: from the point held", at(kStandingBy, true), Play{},
