@@ -43,6 +43,7 @@ import -window root "$work/main.png"
 before=$(clip_time "$work/main.png" "${main_area[@]}")
 echo "main window at ${before}s of the file"
 
+threads_main=$(ls /proc/"$pid"/task | wc -l)
 click 830 264  # Triple Size Display
 form3=$(wait_window '^Form3$' 10) || fail "Form3 did not open"
 opened=$(since "$started")
@@ -54,6 +55,12 @@ sleep 1
 import -window root "$out/enlarged-form3.png"
 in_form3=$(clip_time "$out/enlarged-form3.png" "${form3_area[@]}")
 echo "Form3 opened ${opened}s after the start, shows ${in_form3}s of the file"
+threads_form3=$(ls /proc/"$pid"/task | wc -l)
+echo "threads: ${threads_main} while the main window played, ${threads_form3} while Form3 plays"
+# Form3's player brings its own worker and streaming threads; the main player, standing by
+# behind it, keeps no streaming or decoding thread (with them: nine threads more, not three).
+[ "$threads_form3" -le $((threads_main + 5)) ] ||
+  fail "${threads_form3} threads while Form3 plays, ${threads_main} while the main window played: the main player still streams behind Form3"
 # Form3 takes over where the main window was, not from the start.
 awk -v t="$in_form3" -v b="$before" 'BEGIN { exit !(t >= b + 0.5) }' ||
   fail "Form3 shows ${in_form3}s of the file; the main window had shown ${before}s"
