@@ -2,6 +2,7 @@
 // Builds on nothing of the project.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -54,6 +55,14 @@ class MediaPlayer {
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual void stop() = 0;
+    // Paused and out of sight for a while (another player shows the file): the player may
+    // let go of what it holds for playing. It still reads as paused at the same position,
+    // and a seek and Play go on as from a pause.
+    virtual void standBy() {}
+    // Calls `then` once the picture of the position last asked for is up (or nothing more
+    // is to come, or the engine took too long), later, from the event loop; a later call
+    // replaces a `then` still waiting.
+    virtual void whenShown(std::function<void()> then) = 0;
 
     virtual PlayState playState() const = 0;
     // Whether the current file shows a picture, known once it has opened; while a new

@@ -31,6 +31,7 @@ namespace player {
 // StreamStarted | noted     | noted     | noted     | noted     | noted       | (8)
 // PreparedTaken | (8)       | (8)       | (8)       | (8)       | (8)         | (8)
 // HandOverDone  | (8)       | (8)       | (8)       | (8)       | (8)         | (8)
+// StandBy       | -         | -         | -         | (9)       | (9)         | -
 //
 // clang-format on
 // (1) asks whether the name may go to the engine, which answers Refused or Accepted; the
@@ -53,6 +54,12 @@ namespace player {
 //     The adapter takes it (PreparedTaken), the listener is told the end, and the
 //     listener either takes the prepared file over (SetFile with its name), starts another
 //     or nothing (HandOverDone: Stopped, and the engine gets the file before back).
+// (9) paused out of sight (another player shows the file): the engine halts and lets go of
+//     its decoders; the picture stays and the state reads as paused at the same point.
+//     A seek then opens the file again paused at its point, so that its picture is ready
+//     before the player is seen; Play opens it again from the point held. A file still
+//     opening with the wish to pause stops opening and stands by at its held point. Ignored
+//     at the end, with Play waiting or wished for, and when already standing by.
 // Bad names, non-regular files and engine errors all arrive as events, never from inside
 // the call that caused them.
 
@@ -154,7 +161,10 @@ class Builder {
         next.picture = false;
     }
     void on(const event::Play&) {
-        if (auto* stopped = as<state::Stopped>()) {
+        if (auto* by = as<state::Paused>(); by && by->standingBy) {
+            next.phase = state::Opening{.heldSeek = by->reopenAt};
+            add(effect::Preroll{});
+        } else if (auto* stopped = as<state::Stopped>()) {
             next.phase = state::Opening{.heldSeek = stopped->heldSeek};
             add(effect::Preroll{});
         } else if (auto* opening = as<state::Opening>()) {
@@ -192,7 +202,10 @@ class Builder {
             halt(true);
     }
     void on(const event::Seek& e) {
-        if (auto* stopped = as<state::Stopped>()) {
+        if (auto* by = as<state::Paused>(); by && by->standingBy) {
+            next.phase = state::Opening{.wantPlaying = false, .heldSeek = e.seconds};
+            add(effect::Preroll{});
+        } else if (auto* stopped = as<state::Stopped>()) {
             stopped->heldSeek = e.seconds;
         } else if (auto* opening = as<state::Opening>()) {
             opening->heldSeek = e.seconds;
@@ -265,6 +278,15 @@ class Builder {
         halt(true);
         next.phase = state::Stopped{};
     }
+    void on(const event::StandBy& e) {
+        const auto* paused = as<state::Paused>();
+        const auto* opening = as<state::Opening>();
+        if (opening ? opening->wantPlaying
+                    : !paused || paused->standingBy || paused->atEnd || paused->playAfterSeek)
+            return;
+        halt(false);
+        next.phase = state::Paused{.hasPlayed = true, .reopenAt = e.at, .standingBy = true};
+    }
 };
 
 Watch watchOf(PlayerState k) {
@@ -289,7 +311,8 @@ platform::PlayState MachineState::playState() const {
 std::optional<double> MachineState::wantedPosition() const {
     if (auto* stopped = std::get_if<state::Stopped>(&phase)) return stopped->heldSeek;
     if (auto* opening = std::get_if<state::Opening>(&phase)) return opening->heldSeek;
-    if (auto* paused = std::get_if<state::Paused>(&phase)) return paused->seekTarget;
+    if (auto* paused = std::get_if<state::Paused>(&phase))
+        return paused->standingBy ? paused->reopenAt : paused->seekTarget;
     if (auto* playing = std::get_if<state::Playing>(&phase)) return playing->seekTarget;
     return std::nullopt;
 }
@@ -297,6 +320,12 @@ std::optional<double> MachineState::wantedPosition() const {
 bool MachineState::showsFrames() const {
     if (auto* opening = std::get_if<state::Opening>(&phase)) return !opening->heldSeek;
     return kind() == PlayerState::Paused || kind() == PlayerState::Playing;
+}
+
+bool MachineState::onItsWay() const {
+    if (auto* paused = std::get_if<state::Paused>(&phase)) return paused->seekTarget.has_value();
+    if (auto* playing = std::get_if<state::Playing>(&phase)) return playing->seekTarget.has_value();
+    return kind() == PlayerState::Opening;
 }
 
 PlayerStateMachine::Step PlayerStateMachine::transition(const MachineState& state,

@@ -46,6 +46,8 @@ struct Paused {
     std::optional<double> reopenAt{};
     bool playAfterSeek = false;  // Play came while that seek was in flight
     std::optional<double> seekTarget{};
+    // The engine let go of the file at `reopenAt`: a seek or Play takes it up again.
+    bool standingBy = false;
     bool operator==(const Paused&) const = default;
 };
 struct Playing {
@@ -82,6 +84,9 @@ struct MachineState {
     // Whether a frame of the current file may be shown now: while opening with a held seek
     // the preroll frame is from the file's start, and the picture before stays.
     bool showsFrames() const;
+    // Whether the engine is still on its way to the picture of the point asked for (or,
+    // without pictures, to that point): opening, or a seek in flight.
+    bool onItsWay() const;
     bool operator==(const MachineState&) const = default;
 };
 
@@ -124,13 +129,16 @@ struct PreparedTaken {  // the engine's prepared file, taken from it at another 
     std::string name, uri;
 };
 struct HandOverDone {};  // the listener has had its say on the end before a hand-over
+struct StandBy {         // out of sight while paused, at the engine's position `at`
+    double at = 0;
+};
 }  // namespace event
 
-using Event =
-    std::variant<event::SetFile, event::Refused, event::Accepted, event::Clear, event::Play,
-                 event::Pause, event::Stop, event::Seek, event::Prerolled, event::Error,
-                 event::OpenFailed, event::Stalled, event::EndOfStream, event::EndAgain,
-                 event::ReopenDue, event::StreamStarted, event::PreparedTaken, event::HandOverDone>;
+using Event = std::variant<event::SetFile, event::Refused, event::Accepted, event::Clear,
+                           event::Play, event::Pause, event::Stop, event::Seek, event::Prerolled,
+                           event::Error, event::OpenFailed, event::Stalled, event::EndOfStream,
+                           event::EndAgain, event::ReopenDue, event::StreamStarted,
+                           event::PreparedTaken, event::HandOverDone, event::StandBy>;
 
 namespace effect {
 struct CheckName {  // ask whether the name may go to the engine; answer Refused or Accepted

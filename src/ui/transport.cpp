@@ -82,6 +82,8 @@ void tripleSizeClick(model::ProgramState& a) {
     platform::MediaPlayer& enlarged = a.svc.form3.ensurePlayer();
     enlarged.setPosition(main.position());
     enlarged.play();
+    // Hidden behind the enlarged window, the main player need not keep its decoders.
+    main.standBy();
 }
 
 void form3KeyDown(model::ProgramState& a, int keyCode) {
@@ -91,8 +93,15 @@ void form3KeyDown(model::ProgramState& a, int keyCode) {
     platform::MediaPlayer& enlarged = a.svc.form3.ensurePlayer();
     enlarged.pause();
     a.svc.player.setPosition(enlarged.position());
-    a.svc.form3.close();
-    a.svc.player.play();
+    // The enlarged window stays up until the main player shows the same point; a second
+    // Esc meanwhile asks again, and the window closes once.
+    a.svc.player.whenShown([&a] {
+        a.svc.scheduler.singleShot(0, [&a] {
+            if (!a.svc.form3.isOpen()) return;
+            a.svc.form3.close();
+            a.svc.player.play();
+        });
+    });
 }
 
 }  // namespace ui

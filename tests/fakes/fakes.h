@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/toolkit.h"
@@ -69,6 +71,15 @@ class FakePlayer : public platform::MediaPlayer {
         state = platform::PlayState::Stopped;
         calls.push_back("stop");
     }
+    void standBy() override { calls.push_back("standBy"); }
+    // Kept until the test calls showNow(), as the picture asked for comes later.
+    void whenShown(std::function<void()> then) override {
+        shownThen = std::move(then);
+        calls.push_back("whenShown");
+    }
+    void showNow() {
+        if (auto then = std::exchange(shownThen, nullptr)) then();
+    }
     void setListener(platform::PlayerListener* l) override { listener = l; }
     // Playing after play() or a new file, paused after pause(); `state` and `picture`
     // may be set directly to stand for what the engine found.
@@ -92,6 +103,7 @@ class FakePlayer : public platform::MediaPlayer {
     int displaySize = 0;
     bool playing = false;
     platform::PlayerListener* listener = nullptr;
+    std::function<void()> shownThen;
     std::string name_;
     double position_ = 0;
     bool mute_ = false;

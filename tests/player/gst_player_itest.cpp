@@ -723,6 +723,50 @@ TEST(GstPlayerLong, ASeekWhilePausedThenPlayNeverShowsAnEarlierPicture) {
     EXPECT_EQ(player.state(), player::gst::PlayerState::Playing);
 }
 
+// Behind the enlarged window the main player lets go of its engine while the other one
+// plays; handed back, its picture of the new point is up before it is seen again, and it
+// plays on from there.
+TEST(GstPlayerLong, StandingByBehindAnotherPlayerLetsGoAndComesBackAtItsPoint) {
+    if (clockClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
+    VideoWidget mainSurface, bigSurface;
+    GstMediaPlayer main(mainSurface, "fakesink sync=true");
+    GstMediaPlayer big(bigSurface, "fakesink sync=true");
+    main.setFileName(clockClip());
+    ASSERT_TRUE(pumpUntil([&] { return main.position() > 1.0; }, 5000));
+    // As the program hands over to the enlarged window.
+    big.setFileName(main.fileName());
+    main.pause();
+    const double at = main.position();
+    big.setPosition(at);
+    big.play();
+    main.standBy();
+    const QImage behind = mainSurface.frame();
+    ASSERT_FALSE(behind.isNull());
+
+    EXPECT_TRUE(pumpUntil([&] { return !main.engineHoldsFile(); }, 2000))
+        << "the main player's engine holds the file beside the other one";
+    ASSERT_TRUE(pumpUntil([&] { return big.position() > at + 2.0; }, 5000));
+    EXPECT_FALSE(main.engineHoldsFile());
+    EXPECT_EQ(main.playState(), platform::PlayState::Paused);
+    EXPECT_NEAR(main.position(), at, 0.01);
+    EXPECT_EQ(mainSurface.frame(), behind);
+
+    // And back.
+    big.pause();
+    main.setPosition(big.position());
+    bool shown = false;
+    main.whenShown([&] { shown = true; });
+    ASSERT_TRUE(pumpUntil([&] { return shown; }, 3000));
+    const double there = clockTime(mainSurface.frame());
+    EXPECT_NEAR(there, clockTime(bigSurface.frame()), 0.15)
+        << "the main player shows another point than the enlarged one had reached";
+    EXPECT_EQ(main.playState(), platform::PlayState::Paused);
+    main.play();
+    EXPECT_TRUE(pumpUntil([&] { return clockTime(mainSurface.frame()) > there + 0.5; }, 3000))
+        << "the main player does not play on";
+    EXPECT_EQ(main.state(), player::gst::PlayerState::Playing);
+}
+
 // The same with Seek and Play a few ms after the pause, the window's thread busy meanwhile:
 // the picture the pause prerolled is still queued to it when the seek is asked for.
 TEST(GstPlayerLong, ASeekJustAfterPauseThenPlayNeverShowsAnEarlierPicture) {
@@ -1106,9 +1150,13 @@ bool handOverAndBack(const std::string& file, int aheadMs, int enlargedMs, int b
         main.pause();
         big.setPosition(main.position());
         big.play();
+        main.standBy();
         runFor(enlargedMs);
         big.pause();
         main.setPosition(big.position());
+        bool shown = false;
+        main.whenShown([&] { shown = true; });
+        pumpUntil([&] { return shown; }, 3000);
     }
     main.play();
     runFor(300);

@@ -63,7 +63,8 @@ void PrintTo(const MachineState& s, std::ostream* out) {
         *out << "{want " << v->wantPlaying << ", held " << v->heldSeek << "}";
     if (auto* v = std::get_if<state::Paused>(&s.phase))
         *out << "{played " << v->hasPlayed << ", end " << v->atEnd << ", reopen " << v->reopenAt
-             << ", playAfterSeek " << v->playAfterSeek << ", target " << v->seekTarget << "}";
+             << ", playAfterSeek " << v->playAfterSeek << ", target " << v->seekTarget
+             << ", standingBy " << v->standingBy << "}";
     if (auto* v = std::get_if<state::Playing>(&s.phase))
         *out << "{end " << v->atEnd << ", target " << v->seekTarget << "}";
     *out << " uri=" << s.uri << " picture=" << s.picture << " stream=" << s.streamStarted << "/"
@@ -119,6 +120,8 @@ const Paused kSeekInFlight{.hasPlayed = true, .reopenAt = 5.0, .seekTarget = 5.0
 const Paused kPlayWaits{
     .hasPlayed = true, .reopenAt = 5.0, .playAfterSeek = true, .seekTarget = 5.0};
 const Paused kAtEnd{.hasPlayed = true, .atEnd = true};
+// Out of sight at 7 s, the engine halted.
+const Paused kStandingBy{.hasPlayed = true, .reopenAt = 7.0, .standingBy = true};
 
 struct Row {
     const char* what;
@@ -309,6 +312,25 @@ const Row kRows[] = {
      HandOverDone{}, at(Stopped{}), {haltUri(true, true), kOff}},
     {"hand-over done, paused meanwhile", handingOver(at(Paused{.hasPlayed = true})), HandOverDone{},
      at(Stopped{}), {haltUri(true, true), kOff}},
+
+    // Standing by (9): halted at the point, the picture up; a seek or Play takes it up.
+    {"stand by, paused", at(Paused{.hasPlayed = true}, true), StandBy{7},
+     at(kStandingBy, true), {haltUri(false)}},
+    {"stand by, paused before playing, a seek in flight", at(Paused{.seekTarget = 7.0}, true),
+     StandBy{7}, at(kStandingBy, true), {haltUri(false)}},
+    {"stand by, paused with the next file prepared", handingOver(at(Paused{.hasPlayed = true})),
+     StandBy{7}, at(kStandingBy), {haltUri(false, true)}},
+    // Its picture comes with the seek that hands it back.
+    {"stand by, opening paused", at(Opening{.wantPlaying = false, .heldSeek = 7.0}), StandBy{7},
+     at(kStandingBy), {haltUri(false), kOff}},
+    {"seek, standing by: opens paused at the point", at(kStandingBy, true), Seek{9},
+     at(Opening{.wantPlaying = false, .heldSeek = 9.0}, true), {Preroll{}, kOpening}},
+    {"play, standing by: from the point held", at(kStandingBy, true), Play{},
+     at(Opening{.heldSeek = 7.0}, true), {Preroll{}, kOpening}},
+    {"stop, standing by", at(kStandingBy, true), Stop{}, at(Stopped{}, true),
+     {haltUri(true), kOff}},
+    {"clear, standing by", at(kStandingBy, true), Clear{}, at(Empty{}),
+     {ClearMessage{}, haltUri(true), kOff}},
 };
 
 TEST(PlayerStateMachine, EveryCellOfTheTable) {
@@ -340,6 +362,9 @@ TEST(PlayerStateMachine, IgnoredCellsChangeNothing) {
         {EndAgain{}, {empty, failed, stopped, opening, paused, at(Playing{})}},
         {ReopenDue{}, {empty, failed, stopped, opening, at(kSeekDone), playing}},
         {HandOverDone{}, {empty, failed, stopped, opening, paused, playing}},
+        {Pause{}, {at(kStandingBy)}},
+        {StandBy{3},
+         {empty, failed, stopped, opening, paused, at(kPlayWaits), playing, at(kStandingBy)}},
     };
     for (const auto& cell : ignored) {
         for (const MachineState& s : cell.states) {
@@ -356,23 +381,28 @@ TEST(PlayerStateMachine, WhatEachStateReadsAs) {
         PlayState plays;
         std::optional<double> position;
         bool frames;
+        bool onItsWay;  // to the picture of the point asked for
     } rows[] = {
-        {at(Empty{}), PlayState::Stopped, {}, false},
-        {at(Failed{}), PlayState::Stopped, {}, false},
-        {at(Stopped{.heldSeek = 4.0}), PlayState::Stopped, 4.0, false},
-        {at(Opening{}), PlayState::Playing, {}, true},
+        {at(Empty{}), PlayState::Stopped, {}, false, false},
+        {at(Failed{}), PlayState::Stopped, {}, false, false},
+        {at(Stopped{.heldSeek = 4.0}), PlayState::Stopped, 4.0, false, false},
+        {at(Opening{}), PlayState::Playing, {}, true, true},
         // The preroll frame is from the start, not from where the file is going.
-        {at(Opening{.wantPlaying = false, .heldSeek = 4.0}), PlayState::Paused, 4.0, false},
-        {at(Paused{}), PlayState::Paused, {}, true},
-        {at(kAtEnd), PlayState::Stopped, {}, true},
-        {at(kPlayWaits), PlayState::Playing, 5.0, true},
-        {at(Playing{.seekTarget = 6.0}), PlayState::Playing, 6.0, true},
+        {at(Opening{.wantPlaying = false, .heldSeek = 4.0}), PlayState::Paused, 4.0, false, true},
+        {at(Paused{}), PlayState::Paused, {}, true, false},
+        {at(kSeekInFlight), PlayState::Paused, 5.0, true, true},
+        {at(kAtEnd), PlayState::Stopped, {}, true, false},
+        {at(kPlayWaits), PlayState::Playing, 5.0, true, true},
+        {at(Playing{.seekTarget = 6.0}), PlayState::Playing, 6.0, true, true},
+        // Reads as the pause it stands for; nothing more is to come.
+        {at(kStandingBy), PlayState::Paused, 7.0, true, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.state));
         EXPECT_EQ(row.state.playState(), row.plays);
         EXPECT_EQ(row.state.wantedPosition(), row.position);
         EXPECT_EQ(row.state.showsFrames(), row.frames);
+        EXPECT_EQ(row.state.onItsWay(), row.onItsWay);
     }
 }
 
@@ -440,6 +470,24 @@ TEST(PlayerStateMachine, ASeekWhilePausedAfterPlayingRestartsTheFileFromThere) {
     EXPECT_EQ(d.send(ReopenDue{}), Effects{});
     EXPECT_EQ(d.send(Prerolled{true}), Effects{});
     EXPECT_EQ(d.kind(), PlayerState::Paused);
+}
+
+// Behind the enlarged window and back: the point handed back opens paused, and Play after
+// its picture goes straight on, without the restart a seek after playing needs.
+TEST(PlayerStateMachine, StandingByTheHandBackOpensPausedAtThePointThenPlays) {
+    Driven d;
+    d.send(Accepted{kUri, ""});
+    d.send(Prerolled{true});
+    d.send(Pause{});
+    EXPECT_EQ(d.send(StandBy{3}), Effects{haltUri(false)});
+    EXPECT_EQ(d.send(Prerolled{true}), Effects{});  // stale: the halt made it so
+    EXPECT_EQ(d.send(Seek{9}), (Effects{Preroll{}, kOpening}));
+    EXPECT_EQ(d.machine.current().playState(), PlayState::Paused);
+    EXPECT_EQ(d.send(Prerolled{true}), (Effects{SeekTo{9}, kOff}));
+    EXPECT_TRUE(d.machine.current().onItsWay());
+    EXPECT_EQ(d.send(Prerolled{true}), Effects{});
+    EXPECT_FALSE(d.machine.current().onItsWay());
+    EXPECT_EQ(d.send(Play{}), (Effects{SetPlaying{}, kPlaying}));
 }
 
 TEST(PlayerStateMachine, PlayAtTheEndEndsAgainUnlessASeekCameBetween) {

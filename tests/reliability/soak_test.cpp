@@ -139,6 +139,8 @@ class Walk {
             }
             case 14:
                 ui::form3KeyDown(a, x.a % 2 ? model::kKeyEsc : model::kKeyEnter);
+                // The main player's picture of the point handed back, now or later.
+                if (x.b % 2) t.player.showNow();
                 break;
             case 15: {
                 static const char* folders[] = {"media", "media/sub", "", "gone"};

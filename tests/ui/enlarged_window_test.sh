@@ -43,6 +43,7 @@ import -window root "$work/main.png"
 before=$(clip_time "$work/main.png" "${main_area[@]}")
 echo "main window at ${before}s of the file"
 
+threads_main=$(ls /proc/"$pid"/task | wc -l)
 click 830 264  # Triple Size Display
 form3=$(wait_window '^Form3$' 10) || fail "Form3 did not open"
 opened=$(since "$started")
@@ -54,11 +55,20 @@ sleep 1
 import -window root "$out/enlarged-form3.png"
 in_form3=$(clip_time "$out/enlarged-form3.png" "${form3_area[@]}")
 echo "Form3 opened ${opened}s after the start, shows ${in_form3}s of the file"
+threads_form3=$(ls /proc/"$pid"/task | wc -l)
+echo "threads: ${threads_main} while the main window played, ${threads_form3} while Form3 plays"
+# Form3's player brings its own worker and streaming threads; the main player, standing by
+# behind it, keeps no streaming or decoding thread (with them: nine threads more, not three).
+[ "$threads_form3" -le $((threads_main + 5)) ] ||
+  fail "${threads_form3} threads while Form3 plays, ${threads_main} while the main window played: the main player still streams behind Form3"
 # Form3 takes over where the main window was, not from the start.
 awk -v t="$in_form3" -v b="$before" 'BEGIN { exit !(t >= b + 0.5) }' ||
   fail "Form3 shows ${in_form3}s of the file; the main window had shown ${before}s"
 
 xdotool windowfocus --sync "$form3" 2>/dev/null || true
+# Where Form3 is right before Esc: the main window, seen again, must show no earlier point.
+import -window root "$out/enlarged-esc.png"
+at_esc=$(clip_time "$out/enlarged-esc.png" "${form3_area[@]}")
 xdotool key Escape
 pressed=$(since "$started")
 wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Form3\$' >/dev/null 2>&1" ||
@@ -66,7 +76,9 @@ wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Form3\$' >/dev/null 
 closed=$(now)
 import -window root "$out/enlarged-back.png"
 back=$(clip_time "$out/enlarged-back.png" "${main_area[@]}")
-echo "Esc ${pressed}s after the start; the main window shows ${back}s of the file"
+echo "Esc ${pressed}s after the start, Form3 at ${at_esc}s; the main window shows ${back}s of the file"
+awk -v t="$back" -v e="$at_esc" 'BEGIN { exit !(t >= e - 0.15) }' ||
+  fail "seen again, the main window shows ${back}s of the file, before the ${at_esc}s Form3 showed at Esc"
 # At least as far as Form3 had got: neither from the start nor from where the main window
 # had stopped. Loose above: the hand-over may land up to a second or so further on.
 awk -v t="$back" -v f="$in_form3" -v p="$pressed" 'BEGIN { exit !(t >= f - 0.3 && t <= p + 1.5) }' ||

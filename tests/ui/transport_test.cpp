@@ -118,7 +118,8 @@ TEST(TransportRefusal, EnlargedWindowAcceptsOnlyTypesItCanPlay) {
         }
         EXPECT_EQ(t.form3.created, 1);
         EXPECT_TRUE(t.form3.shown);
-        EXPECT_EQ(t.player.calls, (Calls{"pause"}));
+        // Once its position is read, the main player stands by behind the window.
+        EXPECT_EQ(t.player.calls, (Calls{"pause", "standBy"}));
         ASSERT_NE(t.form3.player, nullptr);
         EXPECT_EQ(t.form3.player->calls,
                   (Calls{std::string("setFileName ") + c.name, "setPosition 12.500000", "play"}));
@@ -150,18 +151,45 @@ class EnlargedWindowTest : public ::testing::Test {
         ASSERT_TRUE(form3.isOpen());
         t.player.calls.clear();
     }
+
+    // Esc, and the main player's picture of the point handed back comes up.
+    void escAndShow() {
+        ui::form3KeyDown(a, model::kKeyEsc);
+        t.player.showNow();
+        t.scheduler.runAll();
+    }
 };
 
 TEST_F(EnlargedWindowTest, EscHandsThePositionBack) {
     open("/m/clip.avi", 3.0);
     form3.player->position_ = 47.25;  // the enlarged window played on
 
-    ui::form3KeyDown(a, model::kKeyEsc);
+    escAndShow();
 
     EXPECT_FALSE(form3.isOpen());
     EXPECT_EQ(form3.closes, 1);
     EXPECT_EQ(form3.callsAtClose.back(), "pause");
-    EXPECT_EQ(t.player.calls, (Calls{"setPosition 47.250000", "play"}));
+    EXPECT_EQ(t.player.calls, (Calls{"setPosition 47.250000", "whenShown", "play"}));
+}
+
+// The main player is seen again only with its picture of the point handed back; until
+// then the enlarged window, paused, shows that point. Esc again meanwhile closes it once.
+TEST_F(EnlargedWindowTest, TheWindowStaysUntilTheMainPlayerShowsThePoint) {
+    open("/m/clip.avi", 3.0);
+    form3.player->position_ = 47.25;
+    ui::form3KeyDown(a, model::kKeyEsc);
+    t.scheduler.runAll();
+    EXPECT_TRUE(form3.isOpen());
+    EXPECT_EQ(form3.player->calls.back(), "pause");
+    EXPECT_FALSE(t.player.playing);
+
+    ui::form3KeyDown(a, model::kKeyEsc);
+    t.player.showNow();
+    t.scheduler.runAll();
+    EXPECT_FALSE(form3.isOpen());
+    EXPECT_EQ(form3.closes, 1);
+    EXPECT_EQ(t.player.calls, (Calls{"setPosition 47.250000", "whenShown", "setPosition 47.250000",
+                                     "whenShown", "play"}));
 }
 
 TEST_F(EnlargedWindowTest, OtherKeysAreIgnored) {
@@ -183,7 +211,7 @@ TEST_F(EnlargedWindowTest, PausedBeforeOpeningPlaysAfterEscAndKeepsTheCaption) {
     t.player.name_ = "/m/clip.mpg";
     app::onClick(a, t.playback, labelControl(45));
     open("/m/clip.mpg", 10.0);
-    ui::form3KeyDown(a, model::kKeyEsc);
+    escAndShow();
     EXPECT_TRUE(t.player.playing);
     EXPECT_EQ(a.form1.caption(labelControl(45)), kRestart);
 }

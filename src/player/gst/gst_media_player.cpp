@@ -40,11 +40,16 @@ GstMediaPlayer::GstMediaPlayer(VideoWidget& surface, const std::string& audioSin
     QObject::connect(&barTimer_, &QTimer::timeout, this, [this] { refreshBar(); });
     watchdog_.setInterval(kWatchdogTickMs);
     QObject::connect(&watchdog_, &QTimer::timeout, this, [this] { checkProgress(); });
+    // A stuck engine does not keep the one waiting: the picture before stays up.
+    shownBound_.setSingleShot(true);
+    shownBound_.setInterval(kShownBoundMs);
+    QObject::connect(&shownBound_, &QTimer::timeout, this, [this] { tellShown(true); });
 }
 
 GstMediaPlayer::~GstMediaPlayer() {
     barTimer_.stop();
     watchdog_.stop();
+    shownBound_.stop();
     listener_ = nullptr;
     if (surface_) {
         surface_->onPlay = nullptr;
@@ -210,6 +215,29 @@ void GstMediaPlayer::refreshBar() {
     if (!surface_) return;
     surface_->setTimes(position(), duration());
     surface_->setPlaying(playState() == platform::PlayState::Playing);
+}
+
+bool GstMediaPlayer::engineHoldsFile() const {
+    if (!pipeline_->playbin()) return false;
+    GstState now = GST_STATE_NULL;
+    gst_element_get_state(pipeline_->playbin(), &now, nullptr, 0);
+    return now >= GST_STATE_PAUSED;
+}
+
+// Out of sight, the decoders need not stay: the point is held, the picture stays up.
+void GstMediaPlayer::standBy() { dispatch(event::StandBy{position()}); }
+
+void GstMediaPlayer::whenShown(std::function<void()> then) {
+    shown_ = std::move(then);
+    shownBound_.start();
+    tellShown();
+}
+
+void GstMediaPlayer::tellShown(bool anyway) {
+    if (!shown_ || (!anyway && machine_.current().onItsWay())) return;
+    shownBound_.stop();
+    // A picture on its way reaches this thread before the engine's word that it is done.
+    QMetaObject::invokeMethod(this, std::exchange(shown_, nullptr), Qt::QueuedConnection);
 }
 
 void GstMediaPlayer::play() { dispatch(event::Play{}); }

@@ -37,6 +37,8 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     static constexpr int kStateChangeBoundMs = 500;
     // Playing, no error, and the position has not moved for this long: an error.
     static constexpr int kStallMs = 3000;
+    // The longest whenShown() waits for the engine's picture.
+    static constexpr int kShownBoundMs = 2 * kStateChangeBoundMs;
     // Still opening, and nothing more of the file has been read for this long: an error.
     // Longer: a disk spinning up or a slow share gives its first bytes late.
     static constexpr int kOpenStallMs = 20000;
@@ -61,6 +63,8 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     void play() override;
     void pause() override;
     void stop() override;
+    void standBy() override;
+    void whenShown(std::function<void()> then) override;
     void setListener(platform::PlayerListener* listener) override { listener_ = listener; }
     platform::PlayState playState() const override;
     bool hasPicture() const override { return machine_.current().picture; }
@@ -71,6 +75,8 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     // Length of the current file in seconds, 0 when unknown.
     double duration() const;
     PlayerState state() const { return machine_.current().kind(); }
+    // Whether the engine holds the file open, prerolled or playing, with its decoders.
+    bool engineHoldsFile() const;
 
   private:
     friend struct Hooks;
@@ -80,6 +86,8 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     void dispatch(const Event& event);
     void carryOut(const Effect& effect);
     void noticeActivity();
+    // Tells the one waiting in whenShown(), once the engine is no longer on its way.
+    void tellShown(bool anyway = false);
 
     void handleMessage(GstMessage* message, std::uint64_t generation, const Pipeline* from);
     void handleFrame();
@@ -105,6 +113,8 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     platform::PlayerListener* listener_ = nullptr;
     QTimer barTimer_;
     QTimer watchdog_;
+    QTimer shownBound_;
+    std::function<void()> shown_;
 
     PlayerStateMachine machine_;
     std::string name_;

@@ -31,6 +31,7 @@ void GstMediaPlayer::dispatch(const Event& event) {
     for (const Effect& effect : machine_.handle(event)) carryOut(effect);
     if (panel_) refreshBar();
     noticeActivity();
+    tellShown();
 }
 
 void GstMediaPlayer::carryOut(const Effect& effect) {
