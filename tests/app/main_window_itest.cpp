@@ -285,4 +285,48 @@ TEST_F(MainWindowTest, MovesReachOnlyTheWidgetsThatUseThem) {
     qApp->removeEventFilter(&motion);
 }
 
+// The gate knows where moves are wanted from the widgets as they are now: a label that
+// gains a tip, loses it or is moved is met as it is after the change.
+TEST_F(MainWindowTest, MovesFollowTheWidgetsAsTheyChange) {
+    app::qt::MotionGate gate(*window);
+    gate.watch();
+    MotionLog motion;
+    qApp->installEventFilter(&motion);
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    int sent = 0;
+    auto move = [&](QPoint p) {
+        qt_handleMouseEvent(handle, p, window->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                            QEvent::MouseMove, Qt::NoModifier, ++sent * 20);
+        settle();
+    };
+    QWidget* plain = window->widgetFor(labelControl(5));
+    QWidget* tipped = window->widgetFor(labelControl(1));
+    const QPoint overPlain = centre(labelControl(5));
+
+    move(overPlain);
+    move(overPlain + QPoint(2, 0));
+    ASSERT_EQ(motion.moves[plain], 0);
+
+    plain->setToolTip("five");
+    move(overPlain + QPoint(4, 0));
+    EXPECT_EQ(motion.enters[plain], 1) << "a label given a tip was not told the pointer came";
+    EXPECT_GT(motion.moves[plain], 0);
+
+    plain->setToolTip(QString());
+    move(overPlain + QPoint(6, 0));  // the last move that label is told of
+    const int movesBefore = motion.moves[plain];
+    move(overPlain + QPoint(8, 0));
+    move(overPlain + QPoint(10, 0));
+    EXPECT_EQ(motion.moves[plain], movesBefore) << "a label whose tip went still got moves";
+
+    // The tipped label moved, on top of the others, to where the pointer goes next.
+    const QPoint elsewhere = centre(labelControl(30));
+    tipped->move(elsewhere - QPoint(tipped->width() / 2, tipped->height() / 2));
+    tipped->raise();
+    move(elsewhere);
+    EXPECT_EQ(motion.enters[tipped], 1) << "a moved label with a tip was not met at its place";
+    qApp->removeEventFilter(&motion);
+}
+
 }  // namespace
