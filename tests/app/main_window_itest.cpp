@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QRegion>
 #include <QScreen>
 #include <QThread>
@@ -201,6 +203,43 @@ TEST_F(MainWindowTest, ALabelsTextStartsAtItsTopLeftCorner) {
         EXPECT_EQ(inkCorner(w), corner);
         w->setGeometry(rectOf(c));
     }
+}
+
+// Command1 shows the pointer's position only while it lies on the screen; whether it does
+// is asked again after the window moves.
+TEST_F(MainWindowTest, ThePositionButtonWritesOnlyOnTheScreenAndFollowsTheWindow) {
+    auto* button = qobject_cast<QPushButton*>(window->widgetFor(Control::Command1));
+    ASSERT_NE(button, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const auto globalRect = [&] {
+        return QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+    };
+    ASSERT_FALSE(screen.intersects(globalRect())) << "the button starts on the screen";
+    moveTo({500, 400});
+    EXPECT_EQ(button->text(), QString()) << "an unseen button was written";
+
+    // Onto the screen: the position owed is written, and each later one.
+    const QPoint home = window->pos();
+    const auto moveWindow = [&](QPoint to) {
+        window->move(to);
+        for (int i = 0; i < 100 && window->pos() != to; ++i) {
+            QThread::msleep(10);
+            settle();
+        }
+        settle();
+    };
+    // Its left edge a few pixels inside the screen's right edge.
+    moveWindow(home - QPoint(globalRect().x() - (screen.right() - 5), 0));
+    ASSERT_TRUE(screen.intersects(globalRect()));
+    EXPECT_EQ(button->text(), "500:400");
+    moveTo({510, 405});
+    EXPECT_EQ(button->text(), "510:405");
+
+    // Off it again: the text stays as it was.
+    moveWindow(home);
+    ASSERT_FALSE(screen.intersects(globalRect()));
+    moveTo({520, 410});
+    EXPECT_EQ(button->text(), "510:405");
 }
 
 // What Qt itself would do with a move of the pointer: the same entry point its own tests use.
