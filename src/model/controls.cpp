@@ -104,6 +104,15 @@ const std::array<Control, 41>& buttonLabels() {
     return order;
 }
 
+const std::array<Rect, 41>& buttonLabelRects() {
+    static const std::array<Rect, 41> rects = [] {
+        std::array<Rect, 41> r{};
+        for (std::size_t i = 0; i < r.size(); ++i) r[i] = layoutOf(buttonLabels()[i]).rect;
+        return r;
+    }();
+    return rects;
+}
+
 std::string placeholder(int channel) {
     return channel >= 1 && channel <= kChannelCount ? "ch." + std::to_string(channel) : "";
 }

@@ -110,6 +110,8 @@ inline const Layout& layoutOf(Control c) { return form1Layout()[static_cast<std:
 
 // The 41 labels that act as buttons, in the order the hover pass tests them.
 const std::array<Control, 41>& buttonLabels();
+// Their rectangles in the same order, side by side: the pass reads them all on each move.
+const std::array<Rect, 41>& buttonLabelRects();
 
 // "Form1", "Label7", "Check3", ... for logs and tests.
 std::string_view controlName(Control c);

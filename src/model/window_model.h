@@ -21,7 +21,7 @@ class WindowModel {
     bool visible(Control c) const { return at(c).visible; }
     void setVisible(Control c, bool v);
 
-    Rgb foreColor(Control c) const { return at(c).fore; }
+    Rgb foreColor(Control c) const { return fore_[static_cast<std::size_t>(c)]; }
     void setForeColor(Control c, Rgb colour);
 
     const Rect& rect(Control c) const { return layoutOf(c).rect; }
@@ -47,7 +47,6 @@ class WindowModel {
   private:
     struct State {
         std::string caption;
-        Rgb fore;
         bool visible = true;
         bool checked = false;
         int value = 0;
@@ -65,6 +64,8 @@ class WindowModel {
     }
 
     std::array<State, kControlCount> states_;
+    // Apart from the rest: the hover pass reads every label's colour on each move.
+    std::array<Rgb, kControlCount> fore_{};
     int timerInterval_ = 0;
     DirtySet dirty_;
 };

@@ -33,8 +33,11 @@ void hoverPass(model::ProgramState& a) {
     const std::int64_t y = std::int64_t{screen.y} - a.windowOrigin.y;
 
     const model::Control muteLabel = model::labelControl(41);
-    for (const model::Control c : model::buttonLabels()) {
-        const model::Rect& r = a.form1.rect(c);
+    const auto& labels = model::buttonLabels();
+    const auto& rects = model::buttonLabelRects();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const model::Control c = labels[i];
+        const model::Rect& r = rects[i];
         const std::int64_t left = r.left, top = r.top;
         const std::int64_t right = left + r.width, bottom = top + r.height;
 

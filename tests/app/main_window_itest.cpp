@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QRegion>
 #include <QScreen>
 #include <QThread>
@@ -203,6 +205,43 @@ TEST_F(MainWindowTest, ALabelsTextStartsAtItsTopLeftCorner) {
     }
 }
 
+// Command1 shows the pointer's position only while it lies on the screen; whether it does
+// is asked again after the window moves.
+TEST_F(MainWindowTest, ThePositionButtonWritesOnlyOnTheScreenAndFollowsTheWindow) {
+    auto* button = qobject_cast<QPushButton*>(window->widgetFor(Control::Command1));
+    ASSERT_NE(button, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const auto globalRect = [&] {
+        return QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+    };
+    ASSERT_FALSE(screen.intersects(globalRect())) << "the button starts on the screen";
+    moveTo({500, 400});
+    EXPECT_EQ(button->text(), QString()) << "an unseen button was written";
+
+    // Onto the screen: the position owed is written, and each later one.
+    const QPoint home = window->pos();
+    const auto moveWindow = [&](QPoint to) {
+        window->move(to);
+        for (int i = 0; i < 100 && window->pos() != to; ++i) {
+            QThread::msleep(10);
+            settle();
+        }
+        settle();
+    };
+    // Its left edge a few pixels inside the screen's right edge.
+    moveWindow(home - QPoint(globalRect().x() - (screen.right() - 5), 0));
+    ASSERT_TRUE(screen.intersects(globalRect()));
+    EXPECT_EQ(button->text(), "500:400");
+    moveTo({510, 405});
+    EXPECT_EQ(button->text(), "510:405");
+
+    // Off it again: the text stays as it was.
+    moveWindow(home);
+    ASSERT_FALSE(screen.intersects(globalRect()));
+    moveTo({520, 410});
+    EXPECT_EQ(button->text(), "510:405");
+}
+
 // What Qt itself would do with a move of the pointer: the same entry point its own tests use.
 }  // namespace
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
@@ -282,6 +321,50 @@ TEST_F(MainWindowTest, MovesReachOnlyTheWidgetsThatUseThem) {
     send(centre(labelControl(6)), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
 
     EXPECT_EQ(motion.seenByApplication, moved) << "the application missed a move";
+    qApp->removeEventFilter(&motion);
+}
+
+// The gate knows where moves are wanted from the widgets as they are now: a label that
+// gains a tip, loses it or is moved is met as it is after the change.
+TEST_F(MainWindowTest, MovesFollowTheWidgetsAsTheyChange) {
+    app::qt::MotionGate gate(*window);
+    gate.watch();
+    MotionLog motion;
+    qApp->installEventFilter(&motion);
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    int sent = 0;
+    auto move = [&](QPoint p) {
+        qt_handleMouseEvent(handle, p, window->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                            QEvent::MouseMove, Qt::NoModifier, ++sent * 20);
+        settle();
+    };
+    QWidget* plain = window->widgetFor(labelControl(5));
+    QWidget* tipped = window->widgetFor(labelControl(1));
+    const QPoint overPlain = centre(labelControl(5));
+
+    move(overPlain);
+    move(overPlain + QPoint(2, 0));
+    ASSERT_EQ(motion.moves[plain], 0);
+
+    plain->setToolTip("five");
+    move(overPlain + QPoint(4, 0));
+    EXPECT_EQ(motion.enters[plain], 1) << "a label given a tip was not told the pointer came";
+    EXPECT_GT(motion.moves[plain], 0);
+
+    plain->setToolTip(QString());
+    move(overPlain + QPoint(6, 0));  // the last move that label is told of
+    const int movesBefore = motion.moves[plain];
+    move(overPlain + QPoint(8, 0));
+    move(overPlain + QPoint(10, 0));
+    EXPECT_EQ(motion.moves[plain], movesBefore) << "a label whose tip went still got moves";
+
+    // The tipped label moved, on top of the others, to where the pointer goes next.
+    const QPoint elsewhere = centre(labelControl(30));
+    tipped->move(elsewhere - QPoint(tipped->width() / 2, tipped->height() / 2));
+    tipped->raise();
+    move(elsewhere);
+    EXPECT_EQ(motion.enters[tipped], 1) << "a moved label with a tip was not met at its place";
     qApp->removeEventFilter(&motion);
 }
 

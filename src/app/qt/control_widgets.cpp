@@ -94,9 +94,14 @@ void ControlWidgets::apply(Control c) {
     if (!w) return;
     if (const KindRow& row = rowOf(layoutOf(c).kind); row.apply) (this->*row.apply)(c, w);
     // The player's surface shows whatever the player shows.
+    if (c == Control::MediaPlayer1) return;
     const bool visible = app_.form1.visible(c);
-    if (c != Control::MediaPlayer1 && w->isVisibleTo(canvas_->window()) != visible)
+    std::optional<bool>& applied = appliedVisible_[static_cast<std::size_t>(c)];
+    if (!applied) applied = w->isVisibleTo(canvas_->window());
+    if (*applied != visible) {
         w->setVisible(visible);
+        applied = visible;
+    }
 }
 
 QWidget* ControlWidgets::makeLabel(Control c) {
@@ -206,7 +211,8 @@ void ControlWidgets::applyPictureButton(Control c, QWidget* w) {
     // The caption follows the pointer on every pass; off the screen it shows nothing, so
     // it is written when the button comes onto the screen.
     auto* button = static_cast<QPushButton*>(w);
-    captionOwed_ = !onScreen_(button);
+    if (!buttonOnScreen_) buttonOnScreen_ = onScreen_(button);
+    captionOwed_ = !*buttonOnScreen_;
     if (!captionOwed_) button->setText(display(app_.form1.caption(c)));
 }
 

@@ -42,6 +42,9 @@ class ControlWidgets {
     void apply(model::Control c);
     // Command1's caption waits until the button is on the screen.
     bool captionOwed() const { return captionOwed_; }
+    // The window moved or its screen changed: whether the button is on the screen is
+    // asked again.
+    void placeChanged() { buttonOnScreen_.reset(); }
 
   private:
     // One row per kind of control: how it is made and how its state is shown.
@@ -67,10 +70,15 @@ class ControlWidgets {
     OnScreen onScreen_;
     std::array<QWidget*, model::kControlCount> widgets_{};
     bool captionOwed_ = false;
+    // Whether Command1 lies on the screen, asked once per place of the window: its
+    // caption changes on every pass.
+    std::optional<bool> buttonOnScreen_;
     // The caption each label was last given (none yet), so a recolour leaves its text alone.
     std::array<std::optional<std::string>, model::kControlCount> appliedCaption_;
     // The text colour each label and check box was last given.
     std::array<std::optional<model::Rgb>, model::kControlCount> appliedColour_;
+    // Whether each widget was last shown or hidden from here (not yet: asked of it).
+    std::array<std::optional<bool>, model::kControlCount> appliedVisible_;
 };
 
 }  // namespace app::qt

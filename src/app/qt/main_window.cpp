@@ -64,7 +64,7 @@ MainWindow::MainWindow(ProgramState& a, playback::PlaybackState& playback, QWidg
     for (QScreen* s : QGuiApplication::screens()) watchScreen(s);
     QObject::connect(qApp, &QGuiApplication::screenAdded, this,
                      [this](QScreen* s) { watchScreen(s); });
-    QObject::connect(qApp, &QGuiApplication::screenRemoved, this, [this] { screenRect_.reset(); });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, this, [this] { screenChanged(); });
     qApp->installEventFilter(this);
     sync();
 }
@@ -126,8 +126,8 @@ void MainWindow::showCentred() {
 void MainWindow::noteOrigin() { app_.windowOrigin = {x() + canvas_->x(), y() + canvas_->y()}; }
 
 bool MainWindow::onScreen(const QWidget* w) const {
-    // Asked on every pass (Command1): the screen's rectangle is looked up only after
-    // the window changed screens or a screen changed its size.
+    // Asked after each move of the window (Command1): the screen's rectangle is looked
+    // up only after the window changed screens or a screen changed its size.
     if (!screenRect_) {
         const QScreen* s = screen();
         screenRect_ = s ? s->geometry() : QRect();
@@ -137,11 +137,11 @@ bool MainWindow::onScreen(const QWidget* w) const {
 }
 
 void MainWindow::watchScreen(QScreen* s) {
-    QObject::connect(s, &QScreen::geometryChanged, this, [this] { screenRect_.reset(); });
+    QObject::connect(s, &QScreen::geometryChanged, this, [this] { screenChanged(); });
 }
 
 bool MainWindow::event(QEvent* e) {
-    if (e->type() == QEvent::ScreenChangeInternal) screenRect_.reset();
+    if (e->type() == QEvent::ScreenChangeInternal) screenChanged();
     return QWidget::event(e);
 }
 
@@ -169,8 +169,14 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
+void MainWindow::screenChanged() {
+    screenRect_.reset();
+    controls_.placeChanged();
+}
+
 void MainWindow::placeChanged() {
     noteOrigin();
+    controls_.placeChanged();
     if (controls_.captionOwed()) applyControl(Control::Command1);
     hover_.news(false);
 }

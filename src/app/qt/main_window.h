@@ -76,6 +76,8 @@ class MainWindow : public Form1Frame {
     void quitIfAsked();
     // The window moved or changed its size: the model hears where it lies now.
     void placeChanged();
+    // The window's screen, or its size, changed.
+    void screenChanged();
     bool overPlayer(const QPoint& p) const;
     bool onScreen(const QWidget* w) const;
     void watchScreen(QScreen* s);
