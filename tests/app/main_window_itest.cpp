@@ -21,6 +21,11 @@
 #include "fakes/qt_environment.h"
 #include "model/program_state.h"
 
+// What Qt itself would do with the pointer: the same entry point its own tests use.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button,
+                                      QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
+
 namespace {
 
 using model::Control;
@@ -68,6 +73,13 @@ class MainWindowTest : public ::testing::Test {
     void settle() {
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
     }
+    // A mouse event at window pixel `p`, as the window system would deliver it, 20 ms
+    // after the one before.
+    void send(QPoint p, Qt::MouseButtons held, Qt::MouseButton button, QEvent::Type type) {
+        qt_handleMouseEvent(window->windowHandle(), p, window->mapToGlobal(p), held, button, type,
+                            Qt::NoModifier, ++sentMouse_ * 20);
+        settle();
+    }
     // The pointer arrives at window pixel `p` a period after the last pass, as seen motion.
     void moveTo(QPoint p) {
         t.pointer.pos = {p.x(), p.y()};
@@ -87,6 +99,9 @@ class MainWindowTest : public ::testing::Test {
     fakes::TestApp t;
     std::unique_ptr<app::qt::MainWindow> window;
     std::unique_ptr<PaintLog> log;
+
+  private:
+    int sentMouse_ = 0;
 };
 
 // Only a label whose colour changes repaints, and only its own rectangle of the window.
@@ -242,13 +257,6 @@ TEST_F(MainWindowTest, ThePositionButtonWritesOnlyOnTheScreenAndFollowsTheWindow
     EXPECT_EQ(button->text(), "510:405");
 }
 
-// What Qt itself would do with a move of the pointer: the same entry point its own tests use.
-}  // namespace
-Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
-                                      Qt::MouseButtons state, Qt::MouseButton button,
-                                      QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
-namespace {
-
 // Which events of pointer motion reach each widget, and how many moves the application saw.
 class MotionLog : public QObject {
   public:
@@ -273,14 +281,7 @@ TEST_F(MainWindowTest, MovesReachOnlyTheWidgetsThatUseThem) {
     gate.watch();
     MotionLog motion;
     qApp->installEventFilter(&motion);
-    QWindow* handle = window->windowHandle();
-    ASSERT_NE(handle, nullptr);
-    int sent = 0;
-    auto send = [&](QPoint p, Qt::MouseButtons held, Qt::MouseButton button, QEvent::Type type) {
-        qt_handleMouseEvent(handle, p, window->mapToGlobal(p), held, button, type, Qt::NoModifier,
-                            ++sent * 20);
-        settle();
-    };
+    ASSERT_NE(window->windowHandle(), nullptr);
     int moved = 0;
     auto move = [&](QPoint p, Qt::MouseButtons held = Qt::NoButton) {
         ++moved;
@@ -331,14 +332,8 @@ TEST_F(MainWindowTest, MovesFollowTheWidgetsAsTheyChange) {
     gate.watch();
     MotionLog motion;
     qApp->installEventFilter(&motion);
-    QWindow* handle = window->windowHandle();
-    ASSERT_NE(handle, nullptr);
-    int sent = 0;
-    auto move = [&](QPoint p) {
-        qt_handleMouseEvent(handle, p, window->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
-                            QEvent::MouseMove, Qt::NoModifier, ++sent * 20);
-        settle();
-    };
+    ASSERT_NE(window->windowHandle(), nullptr);
+    auto move = [&](QPoint p) { send(p, Qt::NoButton, Qt::NoButton, QEvent::MouseMove); };
     QWidget* plain = window->widgetFor(labelControl(5));
     QWidget* tipped = window->widgetFor(labelControl(1));
     const QPoint overPlain = centre(labelControl(5));
