@@ -88,17 +88,20 @@ first_peaks() {
   local i
   for i in $(seq 10); do get "first_peak_${1}_$i"; done | sed '/^$/d' | median
 }
+# Nothing when no start of that player was measured.
 first_whole() {
-  local i v whole=0
+  local i v whole=0 seen=0
   for i in $(seq 10); do
     v=$(get "first_peak_${1}_$i")
-    if [ -n "$v" ] && awk -v v="$v" 'BEGIN { exit !(v >= 0.9) }'; then whole=$((whole + 1)); fi
+    [ -n "$v" ] || continue
+    seen=$((seen + 1))
+    if awk -v v="$v" 'BEGIN { exit !(v >= 0.9) }'; then whole=$((whole + 1)); fi
   done
-  echo "$whole/10"
+  [ "$seen" -eq 0 ] || echo "$whole/10"
 }
 v=$(first_peaks program) m=$(first_peaks mpv) l=$(first_peaks vlc)
 row "first click's peak, 10 fresh starts" "$(na "$v")" "$(na "$m")" "$(na "$l")" "$(na "$(ratio "$v" "$m")")" ">= 0.9 of the file's" "$(verdict "$v" ">=" 0.9)"
-row "  starts heard whole (peak >= 0.9)" "$(first_whole program)" "$(first_whole mpv)" "$(first_whole vlc)" "-" "10/10" "$(verdict "$(first_whole program | cut -d/ -f1)" ">=" 10)"
+row "  starts heard whole (peak >= 0.9)" "$(na "$(first_whole program)")" "$(na "$(first_whole mpv)")" "$(na "$(first_whole vlc)")" "-" "10/10" "$(verdict "$(first_whole program | cut -d/ -f1)" ">=" 10)"
 v=$(kb_mb "$(get rss_idle_program_kb)")
 row "RSS idle after start" "$(na "$v" " MB")" "-" "-" "-" "<= 80 MB" "$(verdict "$v" "<=" 80)"
 for at in default triple; do
