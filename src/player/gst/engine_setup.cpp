@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "player/decoder_threads.h"
 #include "player/log_throttle.h"
 
 namespace player::gst {
@@ -18,7 +19,6 @@ namespace {
 constexpr int kMallocArenas = 2;
 // Blocks from here up (a 720p picture and larger) get mappings of their own.
 constexpr int kOwnMappingBytes = 1 << 20;
-constexpr unsigned kDecoderThreads = 1;
 
 // GLib and GStreamer log lines, the same one at most once a second: some inputs make the
 // engine print a CRITICAL line without end, megabytes a second.
@@ -87,14 +87,44 @@ void initEngine(int* argc, char*** argv) {
     });
 }
 
+namespace {
+
+unsigned cores() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// The stream's size and rate come with its caps, just before the decoder opens its codec
+// with the thread count it then has.
+GstPadProbeReturn onDecoderCaps(GstPad* pad, GstPadProbeInfo* info, gpointer) {
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
+    GstCaps* caps = nullptr;
+    gst_event_parse_caps(event, &caps);
+    const GstStructure* s = caps ? gst_caps_get_structure(caps, 0) : nullptr;
+    if (!s) return GST_PAD_PROBE_OK;
+    gint width = 0, height = 0, fpsNum = 0, fpsDen = 0;
+    gst_structure_get_int(s, "width", &width);
+    gst_structure_get_int(s, "height", &height);
+    gst_structure_get_fraction(s, "framerate", &fpsNum, &fpsDen);
+    if (GstElement* decoder = gst_pad_get_parent_element(pad)) {
+        g_object_set(decoder, "max-threads",
+                     decoderThreadsFor(width, height, fpsNum, fpsDen, cores()), nullptr);
+        gst_object_unref(decoder);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+}  // namespace
+
 void limitDecoderThreads(GstElement* element) {
     GstElementFactory* factory = gst_element_get_factory(element);
     if (!factory || !g_str_has_prefix(GST_OBJECT_NAME(factory), "avdec_")) return;
     GParamSpec* threads = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
     if (!threads || threads->value_type != G_TYPE_INT) return;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    g_object_set(element, "max-threads", static_cast<gint>(std::min(cores, kDecoderThreads)),
-                 nullptr);
+    g_object_set(element, "max-threads", 1, nullptr);
+    if (GstPad* pad = gst_element_get_static_pad(element, "sink")) {
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &onDecoderCaps, nullptr,
+                          nullptr);
+        gst_object_unref(pad);
+    }
 }
 
 }  // namespace player::gst
