@@ -20,7 +20,7 @@ NativeMotion::NativeMotion(QWidget& window, MotionGate& gate,
     : window_(window), gate_(gate), moved_(std::move(moved)) {
     const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection()) return;
-    auto* c = x11->connection();
+    xcb_connection_t* c = x11->connection();
     connection_ = c;
     // Asked without waiting; until the answer is in, every event goes on to Qt.
     static const char kName[] = "XInputExtension";
@@ -32,16 +32,14 @@ NativeMotion::NativeMotion(QWidget& window, MotionGate& gate,
 
 NativeMotion::~NativeMotion() {
     if (installed_ && qApp) qApp->removeNativeEventFilter(this);
-    if (xiQuery_ != 0 && connection_)
-        xcb_discard_reply(static_cast<xcb_connection_t*>(connection_), xiQuery_);
+    if (xiQuery_ != 0 && connection_) xcb_discard_reply(connection_, xiQuery_);
 }
 
 std::uint8_t NativeMotion::xiOpcode() {
     if (xiQuery_ == 0) return xiOpcode_;
     void* reply = nullptr;
     xcb_generic_error_t* error = nullptr;
-    if (!xcb_poll_for_reply(static_cast<xcb_connection_t*>(connection_), xiQuery_, &reply, &error))
-        return 0;
+    if (!xcb_poll_for_reply(connection_, xiQuery_, &reply, &error)) return 0;
     xiQuery_ = 0;
     if (reply) {
         const auto* r = static_cast<const xcb_query_extension_reply_t*>(reply);

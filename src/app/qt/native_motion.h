@@ -15,6 +15,7 @@
 #include <functional>
 
 class QWidget;
+struct xcb_connection_t;
 
 namespace app::qt {
 
@@ -39,8 +40,8 @@ class NativeMotion : public QAbstractNativeEventFilter {
     QWidget& window_;
     MotionGate& gate_;
     std::function<void(QPoint)> moved_;
-    void* connection_ = nullptr;  // xcb_connection_t; null where there is no X11
-    unsigned xiQuery_ = 0;        // the extension query's sequence number, 0 once answered
+    xcb_connection_t* connection_ = nullptr;  // null where there is no X11
+    unsigned xiQuery_ = 0;  // the extension query's sequence number, 0 once answered
     std::uint8_t xiOpcode_ = 0;
     const char* xcbType_ = nullptr;  // the event type's text, once seen
     bool installed_ = false;
