@@ -10,6 +10,9 @@
 namespace {
 
 using app::qt::plainMoveOver;
+using app::qt::PointerStamp;
+using app::qt::pointerStampOf;
+using app::qt::QtBacklog;
 using app::qt::XiDeviceEvent;
 
 constexpr std::uint8_t kOpcode = 131;
@@ -116,6 +119,70 @@ TEST(XMotion, ACoreMoveIsPlainWithoutAButtonHeld) {
         e.event = kWindow + 1;
         EXPECT_FALSE(plainMoveOver(&e, kOpcode, kWindow)) << "another window's move";
     }
+}
+
+// Every pointer event carries its X time; only moves and buttons reach Qt's filters as
+// mouse events stamped with it. Other events are none of the pointer's.
+TEST(XMotion, APointerEventsStampIsItsTimeAndWhetherQtMakesAMouseEventOfIt) {
+    struct Case {
+        const char* what;
+        std::uint16_t xiType;
+        std::optional<bool> mouse;  // none: not a pointer event
+    };
+    const Case cases[] = {
+        {"a press", 4, true},   {"a release", 5, true},     {"a move", 6, true},
+        {"an enter", 7, false}, {"a leave", 8, false},      {"a touch", 18, false},
+        {"a focus", 9, {}},     {"a device change", 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto event = xiMotion({0}, {0x3});
+        header(event).eventType = c.xiType;
+        header(event).time = 5000;
+        const auto stamp = pointerStampOf(event.data(), kOpcode);
+        ASSERT_EQ(stamp.has_value(), c.mouse.has_value());
+        if (stamp) {
+            EXPECT_EQ(stamp->time, 5000u);
+            EXPECT_EQ(stamp->mouse, *c.mouse);
+        }
+        EXPECT_FALSE(pointerStampOf(event.data(), kOpcode + 1)) << "another extension's";
+    }
+    xcb_enter_notify_event_t enter{};
+    enter.response_type = XCB_ENTER_NOTIFY;
+    enter.time = 77;
+    const auto stamp = pointerStampOf(&enter, kOpcode);
+    ASSERT_TRUE(stamp);
+    EXPECT_EQ(stamp->time, 77u);
+    EXPECT_FALSE(stamp->mouse);
+    xcb_key_press_event_t key{};
+    key.response_type = XCB_KEY_PRESS;
+    EXPECT_FALSE(pointerStampOf(&key, kOpcode));
+}
+
+// After an event goes on to Qt, moves go on too until Qt has delivered a mouse event as
+// new as it: an enter read before a move must not reach the pointer after it.
+TEST(XMotion, QtIsBehindUntilItDeliversAMouseEventAsNewAsTheLastHandedOver) {
+    QtBacklog b;
+    EXPECT_FALSE(b.behind());
+    b.handedOver(PointerStamp{1000, false});  // an enter
+    EXPECT_TRUE(b.behind());
+    b.delivered(990);  // a move read before it
+    EXPECT_TRUE(b.behind());
+    b.delivered(1000);  // as old as the enter: it may have been read before it
+    EXPECT_TRUE(b.behind());
+    b.delivered(1001);
+    EXPECT_FALSE(b.behind());
+
+    b.handedOver(PointerStamp{2000, true});  // a move handed on is delivered with its time
+    b.delivered(2000);
+    EXPECT_FALSE(b.behind());
+
+    // X time wraps after 49 days.
+    b.handedOver(PointerStamp{0xfffffff0u, false});
+    b.delivered(0xffffffe0u);
+    EXPECT_TRUE(b.behind());
+    b.delivered(0x10u);
+    EXPECT_FALSE(b.behind());
 }
 
 }  // namespace

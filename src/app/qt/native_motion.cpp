@@ -4,14 +4,15 @@
 #include <xcb/xcbext.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
 #include <optional>
 
 #include "app/qt/motion_gate.h"
-#include "app/qt/x_motion.h"
 
 namespace app::qt {
 
@@ -27,11 +28,15 @@ NativeMotion::NativeMotion(QWidget& window, MotionGate& gate,
     xiQuery_ = xcb_query_extension(c, sizeof kName - 1, kName).sequence;
     xcb_flush(c);
     qApp->installNativeEventFilter(this);
+    qApp->installEventFilter(this);
     installed_ = true;
 }
 
 NativeMotion::~NativeMotion() {
-    if (installed_ && qApp) qApp->removeNativeEventFilter(this);
+    if (installed_ && qApp) {
+        qApp->removeNativeEventFilter(this);
+        qApp->removeEventFilter(this);
+    }
     if (xiQuery_ != 0 && connection_) xcb_discard_reply(connection_, xiQuery_);
 }
 
@@ -61,17 +66,41 @@ bool NativeMotion::mayTake(QPoint local) {
     return handle && handle->devicePixelRatio() == 1.0;
 }
 
+bool NativeMotion::eventFilter(QObject* watched, QEvent* e) {
+    switch (e->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            if (backlog_.behind() && e->spontaneous() && watched->isWindowType())
+                backlog_.delivered(
+                    static_cast<std::uint32_t>(static_cast<QInputEvent*>(e)->timestamp()));
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
 bool NativeMotion::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     // Qt names every event of a connection with the same array: its text is read once.
     if (eventType.constData() != xcbType_) {
         if (eventType != "xcb_generic_event_t") return false;
         xcbType_ = eventType.constData();
     }
-    const std::optional<PlainMove> move =
-        plainMoveOver(message, xiOpcode(), static_cast<std::uint32_t>(window_.winId()));
-    if (!move || !mayTake(move->local)) return false;
-    moved_(move->global);
-    return true;
+    const std::uint8_t opcode = xiOpcode();
+    const std::optional<PointerStamp> stamp = pointerStampOf(message, opcode);
+    if (!stamp) return false;
+    if (!backlog_.behind()) {
+        const std::optional<PlainMove> move =
+            plainMoveOver(message, opcode, static_cast<std::uint32_t>(window_.winId()));
+        if (move && mayTake(move->local)) {
+            moved_(move->global);
+            return true;
+        }
+    }
+    backlog_.handedOver(*stamp);
+    return false;
 }
 
 }  // namespace app::qt

@@ -10,9 +10,12 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QObject>
 #include <QPoint>
 #include <cstdint>
 #include <functional>
+
+#include "app/qt/x_motion.h"
 
 class QWidget;
 struct xcb_connection_t;
@@ -21,7 +24,7 @@ namespace app::qt {
 
 class MotionGate;
 
-class NativeMotion : public QAbstractNativeEventFilter {
+class NativeMotion : public QObject, public QAbstractNativeEventFilter {
   public:
     // `moved` hears each taken move's global position.
     NativeMotion(QWidget& window, MotionGate& gate, std::function<void(QPoint global)> moved);
@@ -30,6 +33,10 @@ class NativeMotion : public QAbstractNativeEventFilter {
     NativeMotion& operator=(const NativeMotion&) = delete;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+  protected:
+    // Hears, as the application's filter, of the mouse events Qt delivers.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     // Whether the window's own state lets a buttonless move at `local` stop here.
@@ -44,6 +51,7 @@ class NativeMotion : public QAbstractNativeEventFilter {
     unsigned xiQuery_ = 0;  // the extension query's sequence number, 0 once answered
     std::uint8_t xiOpcode_ = 0;
     const char* xcbType_ = nullptr;  // the event type's text, once seen
+    QtBacklog backlog_;
     bool installed_ = false;
 };
 

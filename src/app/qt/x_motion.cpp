@@ -46,4 +46,40 @@ std::optional<PlainMove> plainMoveOver(const void* event, std::uint8_t xiOpcode,
     return std::nullopt;
 }
 
+std::optional<PointerStamp> pointerStampOf(const void* event, std::uint8_t xiOpcode) {
+    const auto type = static_cast<std::uint8_t>(
+        static_cast<const xcb_generic_event_t*>(event)->response_type & 0x7f);
+    switch (type) {
+        case kXGenericEvent: {
+            const auto* e = static_cast<const XiDeviceEvent*>(event);
+            if (xiOpcode == 0 || e->extension != xiOpcode) return std::nullopt;
+            switch (e->eventType) {
+                case 4:  // XI_ButtonPress
+                case 5:  // XI_ButtonRelease
+                case kXiMotion:
+                    return PointerStamp{e->time, true};
+                // An enter or a leave has its time where a device event has it.
+                case 7:   // XI_Enter
+                case 8:   // XI_Leave
+                case 18:  // XI_TouchBegin
+                case 19:  // XI_TouchUpdate
+                case 20:  // XI_TouchEnd
+                    return PointerStamp{e->time, false};
+                default:
+                    return std::nullopt;
+            }
+        }
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE:
+            return PointerStamp{static_cast<const xcb_button_press_event_t*>(event)->time, true};
+        case XCB_MOTION_NOTIFY:
+            return PointerStamp{static_cast<const xcb_motion_notify_event_t*>(event)->time, true};
+        case XCB_ENTER_NOTIFY:
+        case XCB_LEAVE_NOTIFY:
+            return PointerStamp{static_cast<const xcb_enter_notify_event_t*>(event)->time, false};
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace app::qt

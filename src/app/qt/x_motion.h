@@ -53,4 +53,37 @@ struct PlainMove {
 std::optional<PlainMove> plainMoveOver(const void* event, std::uint8_t xiOpcode,
                                        std::uint32_t window);
 
+// What Qt makes of a pointer event it is handed: the X time it carries and whether it
+// becomes a mouse event stamped with that time (an enter, a leave or a touch carries none).
+struct PointerStamp {
+    std::uint32_t time;
+    bool mouse;
+};
+
+// The stamp of `event` if it is one of the pointer's events (a move, a button, an enter or
+// a leave, a touch), core or XInput 2.
+std::optional<PointerStamp> pointerStampOf(const void* event, std::uint8_t xiOpcode);
+
+// Whether Qt may still hold pointer events that were read before the one at hand. A move
+// taken from the X events is seen at once, while Qt queues what it is handed and delivers
+// it later: a move taken then would be overtaken by an older enter or move. So once an
+// event goes on to Qt, moves go on too until Qt has delivered a mouse event as new as it.
+class QtBacklog {
+  public:
+    void handedOver(PointerStamp s) {
+        behind_ = true;
+        last_ = s;
+    }
+    // Qt delivered a mouse event stamped `time` (X time, which wraps).
+    void delivered(std::uint32_t time) {
+        const auto ahead = static_cast<std::int32_t>(time - last_.time);
+        if (ahead > 0 || (ahead == 0 && last_.mouse)) behind_ = false;
+    }
+    bool behind() const { return behind_; }
+
+  private:
+    bool behind_ = false;
+    PointerStamp last_{0, false};
+};
+
 }  // namespace app::qt
