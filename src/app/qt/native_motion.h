@@ -6,7 +6,8 @@
 // to the pointer's reader (and so to the hover pass), and Qt never sees it. Anything that
 // may matter to Qt goes on: moves the gate would pass, moves with a button held, moves
 // that carry a wheel's or a tablet's axes, moves while a popup, a grab or a modal window
-// is up, and every event of any other window. On other platforms it does nothing.
+// is up, every event of any other window, and every move while Qt still holds a pointer
+// event read before it (see QtBacklog). On other platforms it does nothing.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
