@@ -29,6 +29,14 @@ region_lit() {
   awk -v m="$max" 'BEGIN { exit !(m > 0.2) }'
 }
 
+# region_yellow FILE X Y W H: true when some pixel of the region is (near) yellow: a lit label.
+region_yellow() {
+  local max
+  max=$(convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -fuzz 25% -fill black +opaque yellow \
+    -colorspace Gray -format '%[fx:maxima]' info:)
+  awk -v m="$max" 'BEGIN { exit !(m > 0.2) }'
+}
+
 # wait_exit PID [SECONDS]: true when the process ends within the time.
 wait_exit() {
   local pid=$1 seconds=${2:-10}

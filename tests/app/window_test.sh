@@ -49,12 +49,6 @@ if region_lit "$shot" $((300 - 24)) $((250 - 26)) 400 300; then fail "the player
 
 # The label under a still pointer lights, and goes white again when the pointer leaves,
 # with no other event to wake the window.
-region_yellow() {
-  local max
-  max=$(convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -fuzz 25% -fill black +opaque yellow \
-    -colorspace Gray -format '%[fx:maxima]' info:)
-  awk -v m="$max" 'BEGIN { exit !(m > 0.2) }'
-}
 half=($((808 - 24)) $((208 - 26)) 136 17)
 xdotool mousemove $((half[0] + 10)) $((half[1] + 8))
 sleep 0.5

@@ -62,6 +62,20 @@ void MotionGate::gatherWants(const QWidget* w) {
     }
 }
 
+bool MotionGate::wantedAt(QPoint p) {
+    if (!wantsKnown_) {
+        wants_ = QRegion();
+        if (wantsMotion(&window_))
+            wants_ = window_.rect();
+        else
+            gatherWants(&window_);
+        wantsKnown_ = true;
+    }
+    return wants_.contains(p);
+}
+
+bool MotionGate::drops(QPoint p) { return !lastWants_ && !wantedAt(p); }
+
 bool MotionGate::ChangeWatch::eventFilter(QObject* watched, QEvent* e) {
     if (gate_.wantsKnown_ && changesWants(e->type()) && watched->isWidgetType())
         gate_.wantsKnown_ = false;
@@ -77,15 +91,7 @@ bool MotionGate::passMove(QEvent* e) {
         lastWants_ = true;
         return true;
     }
-    if (!wantsKnown_) {
-        wants_ = QRegion();
-        if (wantsMotion(&window_))
-            wants_ = window_.rect();
-        else
-            gatherWants(&window_);
-        wantsKnown_ = true;
-    }
-    const bool wants = wants_.contains(move->position().toPoint());
+    const bool wants = wantedAt(move->position().toPoint());
     // Leaving a widget that wants motion is news to it as well.
     const bool pass = wants || lastWants_;
     lastWants_ = wants;

@@ -4,10 +4,11 @@
 // enter events as it passes from one widget to the next, restarts the tool tip's timer
 // and offers the move to every widget up the chain. Most of this window is labels that
 // want none of it: their highlight comes from the hover pass, which learns of the motion
-// from the application's own event filters, which still see every move. A move goes on
-// to the widgets only where one of them uses it: over a widget that tracks the mouse,
-// shows hover, has a tool tip or a cursor of its own, or leaving such a widget; and
-// always while a button is held.
+// from the application's own event filters, which still see every move that gets this
+// far (on X11 the moves it would stop are mostly taken before Qt sees them: see
+// native_motion.h). A move goes on to the widgets only where one of them uses it: over a
+// widget that tracks the mouse, shows hover, has a tool tip or a cursor of its own, or
+// leaving such a widget; and always while a button is held.
 //
 // Where those widgets are is kept as one region of the window, made again only after a
 // widget of the window changed what it wants or where it is, so a move costs a lookup
@@ -16,6 +17,7 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QRegion>
 
@@ -29,6 +31,9 @@ class MotionGate : public QObject {
     explicit MotionGate(QWidget& window) : window_(window) {}
     ~MotionGate() override;
     void watch();
+
+    // Whether the gate would stop a buttonless move to `p` (window pixels) now.
+    bool drops(QPoint p);
 
     // Whether a buttonless move over `w` is of use to it.
     static bool wantsMotion(const QWidget* w);
@@ -50,6 +55,7 @@ class MotionGate : public QObject {
     };
 
     bool passMove(QEvent* e);
+    bool wantedAt(QPoint p);
     // Whether an event to a widget may change where moves are wanted.
     static bool changesWants(QEvent::Type t);
     void gatherWants(const QWidget* w);

@@ -17,6 +17,7 @@
 #include "app/qt/form3_window.h"
 #include "app/qt/main_window.h"
 #include "app/qt/motion_gate.h"
+#include "app/qt/native_motion.h"
 #include "app/startup.h"
 #include "app/toolkit.h"
 #include "model/program_state.h"
@@ -155,6 +156,9 @@ int Program::run() {
     // Moves no widget of the window uses stop at the window (the hover pass still sees them).
     MotionGate motionGate(window);
     motionGate.watch();
+    NativeMotion nativeMotion(window, motionGate, [this](QPoint g) {
+        pointer_.movedTo({g.x(), g.y()});
+    });
     return QApplication::exec();
 }
 

@@ -37,6 +37,12 @@ platform::Point QtPointer::position() const {
     return last_;
 }
 
+void QtPointer::movedTo(platform::Point global) {
+    last_ = global;
+    known_ = true;
+    if (onNews) onNews(true);
+}
+
 bool QtPointer::eventFilter(QObject* watched, QEvent* e) {
     switch (e->type()) {
         case QEvent::MouseMove:
@@ -48,9 +54,7 @@ bool QtPointer::eventFilter(QObject* watched, QEvent* e) {
             // events a program makes up itself carry no news of the pointer.
             if (!watched->isWindowType() || !e->spontaneous()) break;
             const QPointF g = static_cast<QSinglePointEvent*>(e)->globalPosition();
-            last_ = {qRound(g.x()), qRound(g.y())};
-            known_ = true;
-            if (onNews) onNews(true);
+            movedTo({qRound(g.x()), qRound(g.y())});
             break;
         }
         case QEvent::ApplicationStateChange:
