@@ -676,7 +676,7 @@ TEST(GstPlayerLong, PicturesComeFromAFewBuffersUsedInTurn) {
         },
         6000);
     ASSERT_GT(player.position(), 3.0);
-    EXPECT_LE(buffers.size(), 4u) << buffers.size() << " buffers held pictures";
+    EXPECT_LE(buffers.size(), 3u) << buffers.size() << " buffers held pictures";
 }
 
 // A clip whose pictures tell their own time: a strip under them grows brighter, 40 + 25

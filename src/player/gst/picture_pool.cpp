@@ -55,8 +55,8 @@ void picturePoolClassInit(gpointer klass, gpointer) {
 
 GType picturePoolType() {
     static const GType type = g_type_register_static_simple(
-        GST_TYPE_BUFFER_POOL, "PlayerPicturePool", sizeof(PicturePoolClass),
-        &picturePoolClassInit, sizeof(PicturePool), nullptr, static_cast<GTypeFlags>(0));
+        GST_TYPE_BUFFER_POOL, "PlayerPicturePool", sizeof(PicturePoolClass), &picturePoolClassInit,
+        sizeof(PicturePool), nullptr, static_cast<GTypeFlags>(0));
     return type;
 }
 

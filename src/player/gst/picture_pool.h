@@ -8,10 +8,11 @@
 
 namespace player::gst {
 
-// The most pictures of one stream alive at once: the one shown, one waiting for the
-// window's thread, one at the sink and one being scaled. A further one waits until the
-// window's thread lets go of one.
-inline constexpr guint kPicturesInFlight = 4;
+// The most pictures of one stream alive at once: the one shown, the next on its way (at
+// the sink, waiting for its time, or waiting for the window's thread) and one being
+// scaled. The one after waits until the window's thread lets go of the one it showed; at
+// 1080p30 on two cores every picture still reaches the screen.
+inline constexpr guint kPicturesInFlight = 3;
 
 // A pool whose buffers are each an anonymous mapping of the size set in its config,
 // unmapped when the buffer is freed.
