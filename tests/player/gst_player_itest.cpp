@@ -25,6 +25,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -656,6 +657,26 @@ TEST(GstPlayerLong, AHandOverToAnotherPlayerGoesOnFromTheSamePoint) {
     EXPECT_GE(pictureChanges(second, 800), 8);
     EXPECT_GT(two.position(), p + 0.4);
     EXPECT_LT(two.position(), p + 1.6);
+}
+
+// The pictures on their way to the window come from a few buffers used in turn: each
+// buffer more is a picture's memory more (2 MB at the enlarged window's size).
+TEST(GstPlayerLong, PicturesComeFromAFewBuffersUsedInTurn) {
+    if (longClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
+    VideoWidget surface;
+    surface.resize(513, 395);
+    GstMediaPlayer player(surface, "fakesink sync=true");
+    player.setFileName(longClip());
+    std::set<const uchar*> buffers;
+    pumpUntil(
+        [&] {
+            const QImage& shown = surface.frame();
+            if (!shown.isNull()) buffers.insert(shown.constBits());
+            return player.position() > 3.0;
+        },
+        6000);
+    ASSERT_GT(player.position(), 3.0);
+    EXPECT_LE(buffers.size(), 3u) << buffers.size() << " buffers held pictures";
 }
 
 // A clip whose pictures tell their own time: a strip under them grows brighter, 40 + 25

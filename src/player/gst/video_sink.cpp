@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "player/gst/picture_pool.h"
+
 namespace player::gst {
 
 namespace {
@@ -67,6 +69,11 @@ VideoSink::VideoSink(std::shared_ptr<ViewTarget> target, const GstAppSinkCallbac
     gst_caps_unref(caps);
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), const_cast<GstAppSinkCallbacks*>(&callbacks),
                                data, nullptr);
+    if (GstPad* pad = gst_element_get_static_pad(sink, "sink")) {
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM, &offerPicturePool, nullptr,
+                          nullptr);
+        gst_object_unref(pad);
+    }
     // Scaled down before converting, the converter has fewer pixels to work on.
     gst_bin_add_many(GST_BIN(bin), first, filter_, nullptr);
     if (scale) {
