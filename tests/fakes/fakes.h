@@ -13,6 +13,7 @@
 
 #include "app/toolkit.h"
 #include "model/program_state.h"
+#include "platform/blocking_pool.h"
 #include "platform/folder_scan.h"
 #include "platform/media_player.h"
 #include "platform/services.h"
@@ -256,6 +257,44 @@ class FakeFolderReader : public platform::FolderReader {
     bool finish(const std::string& what, std::optional<platform::Listing> instead = {});
     // Finishes every read held now, oldest first (not the ones they ask for).
     void finishAll();
+};
+
+// Runs each request at once, answering inside submit; with `hold` set each waits, unrun,
+// until the test finishes or refuses it, as a slow or dead file system would make it wait.
+class FakeBlockingPool : public platform::BlockingPool {
+  public:
+    bool hold = false;
+    std::vector<Request> held;
+
+    void submit(Request request) override {
+        if (hold) return held.push_back(std::move(request));
+        if (request.work) request.work();
+        if (request.done) request.done(true);
+    }
+    // What the requests held reach, oldest first.
+    std::vector<std::string> waiting() const {
+        std::vector<std::string> out;
+        for (const Request& r : held) out.push_back(r.what);
+        return out;
+    }
+    // Runs the oldest held request (its work, then its answer); false when none is held.
+    bool finishOldest() { return settleOldest(true); }
+    // Refuses the oldest held request, as a pool whose workers are all stuck does.
+    bool refuseOldest() { return settleOldest(false); }
+    void finishAll() {
+        while (finishOldest()) {
+        }
+    }
+
+  private:
+    bool settleOldest(bool run) {
+        if (held.empty()) return false;
+        Request r = std::move(held.front());
+        held.erase(held.begin());
+        if (run && r.work) r.work();
+        if (r.done) r.done(run);
+        return true;
+    }
 };
 
 // A temporary folder removed with the object.

@@ -1,0 +1,53 @@
+// The blocking pool's workers, in plain C++: how answers reach the asking thread and how
+// it is woken later are handed in, so the same pool runs under the toolkit and in tests.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "platform/blocking_pool.h"
+
+namespace platform {
+
+class WorkerPool final : public BlockingPool {
+  public:
+    struct Limits {
+        // Workers that take requests; idle ones wait without waking.
+        int workers = 3;
+        // Workers left stuck in a call, each still a thread; past this, requests are refused.
+        int maxStuck = 8;
+        // A call that has run this long counts as stuck: another worker takes the queue.
+        std::chrono::milliseconds stuckAfter{1000};
+    };
+    // Hands a task to the asking thread, to run there later; called from any thread, also
+    // after the pool is gone (the poster must then drop the task).
+    using Post = std::function<void(std::function<void()>)>;
+    // On the asking thread: runs the task there after `ms`.
+    using Later = std::function<void(int ms, std::function<void()>)>;
+
+    WorkerPool(Post post, Later later, Limits limits);
+    // Never waits: idle workers end, a stuck one ends when its call returns, and answers
+    // still to come are dropped.
+    ~WorkerPool() override;
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    void submit(Request request) override;
+
+    // Threads the pool has now, stuck ones included (at most workers + maxStuck).
+    int threads() const;
+
+  private:
+    struct Shared;
+    // Looks again at the queue: refuses what can never start, starts a worker where one
+    // is due, and asks to be woken while requests wait on busy workers.
+    void reconsider();
+
+    std::shared_ptr<Shared> shared_;
+    Later later_;
+    bool wakeArmed_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace platform
