@@ -8,8 +8,8 @@ namespace player::gst {
 
 // Called for each element the engine sets up. Past 4 GiB a WAV header's sizes have
 // overflowed, and the parser believed them: it took the rest of the file for chunks and,
-// over silence, stepped through it 8 bytes a read (some 14 minutes of a core for ten
-// hours, all the while nothing played). Where the sizes cannot describe the file
+// over silence, stepped through it 8 bytes a read (a quarter of an hour of a core for
+// ten hours, all the while nothing played). Where the sizes cannot describe the file
 // (player/wav_sizes.h) the parser plays the sound to the end of the file instead, and its
 // length is answered for it: the parser tells none in that mode.
 void setUpWavParser(GstElement* element);
