@@ -157,6 +157,10 @@ TEST_P(LongWavTest, PlaysFromItsStartAtOnceAndNoThreadSpins) {
     EXPECT_TRUE(pumpUntil([&] { return player_->position() > late + 0.2; }, 3000))
         << "no play at " << late << " s";
     EXPECT_EQ(events_.ends, 0);
+    // And it ends where the file does.
+    player_->setPosition(static_cast<double>(wav.seconds) - 0.5);
+    EXPECT_TRUE(pumpUntil([this] { return events_.ends > 0; }, 3000)) << "no end";
+    EXPECT_EQ(events_.error, "");
 
     player_->stop();
     EXPECT_LT(busiestThread(1000), 0.3) << "a thread spins after the file was stopped";
