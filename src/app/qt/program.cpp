@@ -123,6 +123,7 @@ Program::~Program() {
     // Nothing reaches the window or the desktop while they go.
     mainPlayer_.onActivity = nullptr;
     form3_.onPlayerActivity = nullptr;
+    form3_.onClosed = nullptr;
     mainPlayer_.setListener(nullptr);
     pointer_.onNews = nullptr;
     folders_.afterDone = nullptr;
@@ -152,6 +153,7 @@ int Program::run() {
     window.afterSync = [&desktop] { desktop.update(); };
     mainPlayer_.onActivity = window.afterSync;
     form3_.onPlayerActivity = window.afterSync;
+    form3_.onClosed = [&window] { window.takeFocus(); };
     window.showCentred();
     // Moves no widget of the window uses stop at the window (the hover pass still sees them).
     MotionGate motionGate(window);
