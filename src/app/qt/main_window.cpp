@@ -60,6 +60,19 @@ MainWindow::MainWindow(ProgramState& a, playback::PlaybackState& playback, QWidg
     controls_.place(Control::MediaPlayer1, player_.surface());
     for (Control c : {Control::File1, Control::File2, Control::Dir1, Control::Drive1})
         controls_.place(c, browserViews_->widget(c));
+    // What assistive tools call the controls that have no caption of their own.
+    const struct {
+        Control control;
+        const char* name;
+    } named[] = {
+        {Control::Drive1, "Drive"},         {Control::Dir1, "Folder"},
+        {Control::File2, "Media files"},    {Control::File1, "Play lists"},
+        {Control::Text1, "Play list name"}, {Control::Command1, "Corner button"},
+        {Control::MediaPlayer1, "Player"},
+    };
+    for (const auto& n : named)
+        if (QWidget* w = controls_.widget(n.control))
+            w->setAccessibleName(QString::fromUtf8(n.name));
     for (QScreen* s : QGuiApplication::screens()) watchScreen(s);
     QObject::connect(qApp, &QGuiApplication::screenAdded, this,
                      [this](QScreen* s) { watchScreen(s); });
