@@ -340,6 +340,7 @@ struct TestApp {
     FakeScheduler scheduler;
     FakeEnlargedWindow form3;
     FakeFolderReader folders;
+    FakeBlockingPool pool;
     playback::PlaybackState playback;
     app::ToolkitEmulation toolkit{playback};
     model::ProgramState app;

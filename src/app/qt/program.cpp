@@ -23,6 +23,7 @@
 #include "model/program_state.h"
 #include "platform/bus_probe.h"
 #include "platform/pulse/open_sound_devices.h"
+#include "platform/qt/qt_blocking_pool.h"
 #include "platform/qt/real_services.h"
 #include "platform/qt/thread_folder_reader.h"
 #include "playback/clock_random.h"
@@ -121,10 +122,12 @@ class Program : private platform::PlayerListener {
     Form3Window form3_{
         {}, [this](int key) { dispatch([key](ProgramState& a) { ui::form3KeyDown(a, key); }); }};
     platform::qt::ThreadFolderReader folders_;
+    // Outlives the logic: what it still answers after the logic is gone is dropped.
+    platform::qt::QtBlockingPool pool_;
     playback::PlaybackState playback_;
     ToolkitEmulation toolkit_{playback_};
     ProgramState app_{Services{mainPlayer_, *sound_, screen_, pointer_, clock_, random_, messages_,
-                               scheduler_, form3_, toolkit_, folders_},
+                               scheduler_, form3_, toolkit_, folders_, pool_},
                       std::filesystem::current_path()};
     std::optional<MainWindow> window_;
     // The media controls and the screensaver follow every handled event and the players.
@@ -134,6 +137,7 @@ class Program : private platform::PlayerListener {
 Program::Program(int& argc, char**& argv, const std::string& displayVariable)
     : busProblem_(startEngine(argc, argv)), qapp_(argc, argv, displayVariable) {
     folders_.afterDone = [this] { sync(); };
+    pool_.afterDone = [this] { sync(); };
     scheduler_.afterTask = [this] { sync(); };
     mainPlayer_.setListener(this);
 }
@@ -146,6 +150,7 @@ Program::~Program() {
     mainPlayer_.setListener(nullptr);
     pointer_.onNews = nullptr;
     folders_.afterDone = nullptr;
+    pool_.afterDone = nullptr;
     scheduler_.afterTask = nullptr;
     messages_.box.setParent(nullptr);
     if (window_) window_->afterSync = nullptr;
