@@ -74,10 +74,12 @@ TEST_F(MainWindowTest, ARecolourRepaintsOnlyItsTextAndLeavesNothingOld) {
     };
     log->clear();
     moveTo(centre(a));
-    const QRect painted = log->windowRegion.boundingRect();
+    const QRegion region = log->windowRegion + log->boardRegion;
+    const QRect painted = region.boundingRect();
+    ASSERT_FALSE(painted.isEmpty()) << "nothing repainted";
     EXPECT_TRUE(rectOf(a).contains(painted));
     EXPECT_LT(painted.width(), 100) << "the window repainted " << painted.width() << " pixels wide";
-    EXPECT_FALSE(log->windowRegion.intersects(rectOf(b))) << "the neighbour repainted";
+    EXPECT_FALSE(region.intersects(rectOf(b))) << "the neighbour repainted";
     EXPECT_TRUE(screenIsWhole()) << "lit: the screen differs from a whole repaint";
     moveTo({500, 400});
     EXPECT_TRUE(screenIsWhole()) << "unlit: the screen differs from a whole repaint";

@@ -150,6 +150,8 @@ void ControlWidgets::applyLabel(Control c) {
     board_->setLabelVisible(c, m.visible(c));
 }
 
+void ControlWidgets::showColours() { board_->showColours(); }
+
 QWidget* ControlWidgets::makeCheckBox(Control c) {
     auto* box = new QCheckBox(display(std::string(layoutOf(c).caption)), canvas_);
     box->setStyleSheet(kCheckBoxStyle);

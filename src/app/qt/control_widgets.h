@@ -44,6 +44,8 @@ class ControlWidgets {
 
     // Shows the model's state of `c` in its widget, writing only what changed.
     void apply(model::Control c);
+    // Paints the labels recoloured since the last call.
+    void showColours();
     // Command1's caption waits until the button is on the screen.
     bool captionOwed() const { return captionOwed_; }
     // The window moved or its screen changed: whether the button is on the screen is

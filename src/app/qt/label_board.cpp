@@ -15,6 +15,8 @@ using model::Control;
 
 LabelBoard::LabelBoard(QWidget* parent) : QWidget(parent) {
     installLabelAccess();
+    // The board paints the ground under every label itself, so nothing under it paints.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     // Moves end here rather than climbing to the window: the hover pass hears of them
     // from the window's own event, and the tip follows them.
     setMouseTracking(true);
@@ -50,7 +52,13 @@ void LabelBoard::setColour(Control c, const QColor& colour) {
     l.colour = colour;
     // Only the text's own pixels change: the rest of the rectangle (720 pixels wide for a
     // channel) and the neighbours it overlaps stay as they are.
-    if (l.visible) update(l.ink);
+    if (l.visible) recoloured_ += l.ink;
+}
+
+void LabelBoard::showColours() {
+    if (recoloured_.isEmpty()) return;
+    repaint(recoloured_);
+    recoloured_ = QRegion();
 }
 
 void LabelBoard::setLabelVisible(Control c, bool visible) {
@@ -83,6 +91,7 @@ void LabelBoard::layOut(Label& l) {
 void LabelBoard::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     const QRegion& exposed = e->region();
+    p.fillRect(e->rect(), palette().color(QPalette::Window));
     // In the order they were made: where texts overlap, the later one is drawn over.
     for (const Label& l : labels_) {
         if (!l.visible || l.ink.isEmpty() || !exposed.intersects(l.ink)) continue;

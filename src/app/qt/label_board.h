@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <QRegion>
 #include <QStaticText>
 #include <QString>
 #include <QWidget>
@@ -37,7 +38,11 @@ class LabelBoard : public QWidget {
     // channel name is shown cut in the middle).
     void setText(model::Control c, const QString& shown, const QString& name);
     void setTip(model::Control c, const QString& tip);
+    // A new colour shows at the next showColours().
     void setColour(model::Control c, const QColor& colour);
+    // Paints the labels whose colour changed, at once: a move of the pointer recolours
+    // and shows them in the one turn of the event loop that brought the move.
+    void showColours();
     void setLabelVisible(model::Control c, bool visible);
 
     QRect rectOf(model::Control c) const { return at(c).rect; }
@@ -80,6 +85,7 @@ class LabelBoard : public QWidget {
     void takePress(const QMouseEvent* e);
 
     std::array<Label, kLabelCount> labels_;
+    QRegion recoloured_;
     std::optional<model::Control> pressed_;
     bool inDoubleClick_ = false;
 };
