@@ -47,6 +47,8 @@ v=$(med idle_cpu) m=$(med mpv_idle_cpu) l=$(med vlc_idle_cpu)
 row "idle CPU, pointer still, 10 s" "$(na "$v" " %")" "$(na "$m" " %")" "$(na "$l" " %")" "$(na "$(ratio "$v" "$m")")" "<= 0.05 %" "$(verdict "$v" "<=" 0.05)"
 v=$(med moving_cpu) m=$(med mpv_moving_cpu)
 row "CPU, pointer moving, ~50 moves/s" "$(na "$v" " %")" "$(na "$m" " %")" "-" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
+v=$(med buttons_cpu) m=$(med mpv_buttons_cpu)
+row "CPU, pointer over the buttons, ~50 moves/s" "$(na "$v" " %")" "$(na "$m" " %")" "-" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
 v=$(med play_cpu) m=$(med mpv_play_cpu) l=$(med vlc_play_cpu)
 lim=""
 [ -z "$m" ] || lim=$(awk -v m="$m" 'BEGIN { print 0.6 * m }')

@@ -106,6 +106,7 @@ void MainWindow::syncControls() {
         for (int i = 0; i < kControlCount; ++i) {
             if (dirty.test(static_cast<std::size_t>(i))) applyControl(static_cast<Control>(i));
         }
+        controls_.showColours();
     }
 }
 

@@ -16,8 +16,6 @@
 #include "app/qt/display_open.h"
 #include "app/qt/form3_window.h"
 #include "app/qt/main_window.h"
-#include "app/qt/motion_gate.h"
-#include "app/qt/native_motion.h"
 #include "app/startup.h"
 #include "app/toolkit.h"
 #include "model/program_state.h"
@@ -171,12 +169,6 @@ int Program::run() {
     form3_.onPlayerActivity = window.afterSync;
     form3_.onClosed = [&window] { window.takeFocus(); };
     window.showCentred();
-    // Moves no widget of the window uses stop at the window (the hover pass still sees them).
-    MotionGate motionGate(window);
-    motionGate.watch();
-    NativeMotion nativeMotion(window, motionGate, [this](QPoint g) {
-        pointer_.movedTo({g.x(), g.y()});
-    });
     return QApplication::exec();
 }
 
