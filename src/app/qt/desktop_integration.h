@@ -25,6 +25,8 @@ class DesktopIntegration {
 
     // Call after every change of the program's state; cheap when nothing changed.
     void update();
+    // The program ends: the screensaver is let go, then `then` runs from the event loop.
+    void end(std::function<void()> then) { hold_.letGo(std::move(then)); }
 
   private:
     model::ProgramState& app_;

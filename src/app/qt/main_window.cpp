@@ -101,7 +101,15 @@ void MainWindow::quitIfAsked() {
     if (app_.quitRequested && !closing_) {
         closing_ = true;
         hover_.setOn(false);
-        QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (shutDown)
+                    shutDown();
+                else
+                    QApplication::quit();
+            },
+            Qt::QueuedConnection);
     }
 }
 
