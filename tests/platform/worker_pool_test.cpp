@@ -168,14 +168,16 @@ TEST(WorkerPool, ARequestQueuedBehindASlowCallGetsAFreshWorkerOnceThatCallCounts
     Asker asker;
     Gate gate;
     platform::WorkerPool pool(asker.post(), asker.later(), limits(1, 4));
-    bool localDone = false;
-    pool.submit({"/slow", "", [&] { gate.wait(); }, [](bool) {}});
+    bool localDone = false, slowDone = false;
+    pool.submit({"/slow", "", [&] { gate.wait(); }, [&](bool) { slowDone = true; }});
     pool.submit({"/local", "", [] {}, [&](bool ran) { localDone = ran; }});
     std::this_thread::sleep_for(80ms);
     ASSERT_FALSE(asker.timers.empty()) << "the pool asked to look again later";
     asker.fireTimers();
     EXPECT_TRUE(asker.runUntil([&] { return localDone; }));
+    // The slow call is through with the gate and the asker before they go.
     gate.release();
+    EXPECT_TRUE(asker.runUntil([&] { return slowDone; }));
 }
 
 TEST(WorkerPool, ALaneRunsInOrderAndRefusesBehindAStuckCall) {
@@ -196,8 +198,8 @@ TEST(WorkerPool, ALaneRunsInOrderAndRefusesBehindAStuckCall) {
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
 
     // A call of the lane sticks: what waits behind it, and what comes after, is refused.
-    bool behindRan = true, afterRan = true, otherRan = false;
-    pool.submit({"/data", "data", [&] { gate.wait(); }, [](bool) {}});
+    bool behindRan = true, afterRan = true, otherRan = false, stuckDone = false;
+    pool.submit({"/data", "data", [&] { gate.wait(); }, [&](bool) { stuckDone = true; }});
     pool.submit({"/data", "data", [] {}, [&](bool ran) { behindRan = ran; }});
     std::this_thread::sleep_for(80ms);
     asker.fireTimers();
@@ -205,6 +207,7 @@ TEST(WorkerPool, ALaneRunsInOrderAndRefusesBehindAStuckCall) {
     pool.submit({"/other", "", [] {}, [&](bool ran) { otherRan = ran; }});
     ASSERT_TRUE(asker.runUntil([&] { return !behindRan && !afterRan && otherRan; }));
     gate.release();
+    EXPECT_TRUE(asker.runUntil([&] { return stuckDone; }));
 }
 
 TEST(WorkerPool, GoingAwayWaitsForNoStuckCallAndDropsItsAnswer) {
@@ -220,9 +223,14 @@ TEST(WorkerPool, GoingAwayWaitsForNoStuckCallAndDropsItsAnswer) {
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
     gate->release();
-    std::this_thread::sleep_for(50ms);
     // The stuck call's answer reaches the asking thread's queue, which the real poster
     // drops once the pool is gone; the queued request never ran.
+    const auto posted = [&] {
+        const std::lock_guard lock(asker.mutex);
+        return asker.posted.size();
+    };
+    for (int i = 0; i < 2000 && posted() == 0; ++i) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(posted(), 1u);
     EXPECT_FALSE(answered);
 }
 
