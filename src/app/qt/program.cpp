@@ -182,7 +182,7 @@ int Program::run() {
     pointer_.onNews = [this](bool moved) { window_->pointerNews(moved, pointer_.seesMotion()); };
     messages_.setParent(&window);
     DesktopIntegration& desktop = desktop_.emplace(
-        app_, [this] { sync(); }, busProblem_);
+        app_, [this] { sync(); }, busProblem_, pool_);
     window.afterSync = [&desktop] { desktop.update(); };
     window.shutDown = [this] { shutDown(); };
     mainPlayer_.onActivity = window.afterSync;
