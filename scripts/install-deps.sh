@@ -23,6 +23,7 @@ test_packages=(
   pipewire pipewire-pulse wireplumber
   appstream desktop-file-utils dpkg-dev groff-base file lintian
   weston xwayland
+  openbox mutter kwin-x11 xfwm4
   gstreamer1.0-tools ffmpeg mpv hyperfine
   clang libclang-rt-14-dev
 )

@@ -29,6 +29,10 @@ class DirList {
 
     // The folder shown.
     const std::string& folder() const { return folder_; }
+    // The folder moved to last, whose listing may still be on its way.
+    const std::string& folderAsked() const {
+        return wanted_.folder.empty() ? folder_ : wanted_.folder;
+    }
     // Moves to a folder (made absolute and without a trailing "/", the root excepted);
     // returns true when that is not the folder shown. The list moves when the folder's
     // listing arrives, and then runs `changed`. A folder that cannot be read shows its

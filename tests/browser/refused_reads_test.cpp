@@ -39,7 +39,10 @@ TEST(RefusedReads, TheFolderListStaysWhereItStoodAndSaysWhy) {
     EXPECT_EQ(h.t.app.Dir1.items().size(), items.size());
     EXPECT_FALSE(h.t.app.Dir1.reading());
     EXPECT_EQ(h.t.app.Dir1.problem(), dead + " is not answering.");
-    EXPECT_TRUE(h.t.folders.held.empty()) << "no read of the media list follows";
+    // The media list, emptied for the move, reads the folder the list stayed on again.
+    EXPECT_EQ(h.t.folders.waiting(), Names{wf});
+    ASSERT_TRUE(h.t.folders.finish(wf));
+    EXPECT_EQ(h.t.app.File2.folder(), wf);
     EXPECT_EQ(h.t.app.File2.entries(), Names{"a.mpg"});
 
     // The next move that is answered clears it.

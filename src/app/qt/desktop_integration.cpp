@@ -24,7 +24,7 @@ DesktopIntegration::DesktopIntegration(ProgramState& a, std::function<void()> sy
       bus_(pool, busProblem),
       commands_(a, std::move(sync)),
       mpris_(
-          bus_, commands_, [&a] { return a.svc.player.position(); },
+          bus_, commands_, [&a] { return desktop::shownPlayer(a).position(); },
           QStringLiteral("Channel Player"), desktopEntry()),
       hold_(bus_) {
     update();

@@ -76,6 +76,25 @@ std::string startEngine(platform::BlockingPool& pool, int& argc, char**& argv) {
     return busProblem;
 }
 
+// Says the screen message on standard error too, in English, before the box opens: a
+// terminal (or a virtual screen nobody looks at) gets it at once.
+class SaidMessages : public platform::MessageBox {
+  public:
+    void show(const std::string& text, const std::string& title) override {
+        if (title == kScreenTitle) {
+            const QScreen* shown = QGuiApplication::primaryScreen();
+            const QSize size = shown ? shown->size() : QSize();
+            std::fprintf(stderr,
+                         "channel-player: the screen is %dx%d; it needs a screen 768 pixels high "
+                         "(1024x768)\n",
+                         size.width(), size.height());
+            std::fflush(stderr);
+        }
+        box.show(text, title);
+    }
+    platform::qt::QtMessageBox box;
+};
+
 // The real services, the logic over them and the windows, each made after what it
 // uses and gone before it. The main window comes last, once start-up has accepted the
 // screen.
@@ -115,7 +134,8 @@ class Program : private platform::PlayerListener {
     // The windows go at once; the event loop ends once the desktop has let go.
     void shutDown();
 
-    // Every call that may block runs here; made first, so start-up can use it.
+    // Every call that may block runs here; made first, so start-up can use it, and gone
+    // last: what it still answers after the logic is gone is dropped.
     platform::qt::QtBlockingPool pool_;
     const std::string busProblem_;
     ProgramApplication qapp_;
@@ -129,7 +149,7 @@ class Program : private platform::PlayerListener {
     platform::qt::QtPointer pointer_;
     platform::qt::SteadyClock clock_;
     playback::ClockRandom random_{clock_};
-    platform::qt::QtMessageBox messages_;
+    SaidMessages messages_;
     platform::qt::QtScheduler scheduler_;
     Form3Window form3_{
         {}, [this](int key) { dispatch([key](ProgramState& a) { ui::form3KeyDown(a, key); }); }};
@@ -137,7 +157,7 @@ class Program : private platform::PlayerListener {
     playback::PlaybackState playback_;
     ToolkitEmulation toolkit_{playback_};
     ProgramState app_{Services{mainPlayer_, *sound_, screen_, pointer_, clock_, random_, messages_,
-                               scheduler_, form3_, toolkit_, folders_},
+                               scheduler_, form3_, toolkit_, folders_, pool_},
                       std::filesystem::current_path()};
     std::optional<MainWindow> window_;
     // The media controls and the screensaver follow every handled event and the players.
@@ -157,36 +177,30 @@ Program::~Program() {
     // Nothing reaches the window or the desktop while they go.
     mainPlayer_.onActivity = nullptr;
     form3_.onPlayerActivity = nullptr;
+    form3_.onClosed = nullptr;
     mainPlayer_.setListener(nullptr);
     pointer_.onNews = nullptr;
     pool_.afterDone = nullptr;
     scheduler_.afterTask = nullptr;
-    messages_.setParent(nullptr);
+    messages_.box.setParent(nullptr);
     if (window_) window_->afterSync = nullptr;
     desktop_.reset();
     window_.reset();
 }
 
 int Program::run() {
-    if (!startup(app_)) {
-        // The message box says it in Japanese; a terminal gets it in English.
-        const QScreen* shown = QGuiApplication::primaryScreen();
-        const QSize size = shown ? shown->size() : QSize();
-        std::fprintf(stderr,
-                     "channel-player: the screen is %dx%d; it needs a screen 768 pixels high "
-                     "(1024x768)\n",
-                     size.width(), size.height());
-        return 0;
-    }
+    // A refused screen: the program could not run here.
+    if (!startup(app_)) return 1;
     MainWindow& window = window_.emplace(app_, playback_, &video_);
     pointer_.onNews = [this](bool moved) { window_->pointerNews(moved, pointer_.seesMotion()); };
-    messages_.setParent(&window);
+    messages_.box.setParent(&window);
     DesktopIntegration& desktop = desktop_.emplace(
         app_, [this] { sync(); }, busProblem_, pool_);
     window.afterSync = [&desktop] { desktop.update(); };
     window.shutDown = [this] { shutDown(); };
     mainPlayer_.onActivity = window.afterSync;
     form3_.onPlayerActivity = window.afterSync;
+    form3_.onClosed = [&window] { window.takeFocus(); };
     window.showCentred();
     // Moves no widget of the window uses stop at the window (the hover pass still sees them).
     MotionGate motionGate(window);
@@ -201,9 +215,9 @@ void Program::shutDown() {
     if (QWidget* enlarged = form3_.window()) enlarged->hide();
     if (window_) window_->hide();
     if (desktop_)
-        desktop_->end([] { QApplication::quit(); });
+        desktop_->end([] { QCoreApplication::exit(0); });
     else
-        QApplication::quit();
+        QCoreApplication::exit(0);
 }
 
 }  // namespace
