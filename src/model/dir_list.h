@@ -46,6 +46,9 @@ class DirList {
     bool reading() const { return read_.pending(); }
     // Runs after each listing the list took, and when a move still waiting is given up.
     std::function<void()> onRead;
+    // Why the last move could not be asked (the list stayed where it stood); empty when
+    // it was.
+    const std::string& problem() const { return problem_; }
 
   private:
     struct Move {
@@ -63,6 +66,7 @@ class DirList {
     LatestRead read_;
     Move wanted_;  // the move in flight, or the folder shown
     std::string folder_;
+    std::string problem_;
     std::vector<DirItem> items_;
     std::uint64_t revision_ = 0;
 };

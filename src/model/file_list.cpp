@@ -67,6 +67,7 @@ void FileList::reread() {
     if (wanted_.empty() || patterns.empty()) {
         // Nothing to read: shown at once.
         read_.drop();
+        problem_.clear();
         take(wanted_, {});
         return;
     }
@@ -82,6 +83,7 @@ void FileList::reread() {
         return l;
     };
     read_.start(reader_, wanted_, std::move(read), [this, folder = wanted_](platform::Listing l) {
+        problem_ = std::move(l.problem);
         take(folder, std::move(l.names));
     });
 }

@@ -47,6 +47,8 @@ class FileList {
     bool reading() const { return read_.pending(); }
     // Runs after each listing the list took.
     std::function<void()> onRead;
+    // Why the folder shown could not be asked (it lists nothing then); empty when it was.
+    const std::string& problem() const { return problem_; }
 
     std::int16_t count() const { return static_cast<std::int16_t>(entries_.size()); }
     // Entry i in display order; the empty text outside the list.
@@ -75,6 +77,7 @@ class FileList {
     platform::FolderReader& reader_;
     LatestRead read_;
     std::string wanted_;  // the folder asked for last
+    std::string problem_;
     std::string folder_;
     std::string pattern_;
     std::vector<std::string> entries_;

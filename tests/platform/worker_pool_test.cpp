@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -92,10 +94,47 @@ TEST(WorkerPool, AnswersComeBackOnTheAskingThreadNeverInsideSubmit) {
                      answered = true;
                  }});
     EXPECT_FALSE(answered);
+    // A fresh worker takes it: nothing to look at again later (start-up asks before any
+    // timer can run).
+    EXPECT_TRUE(asker.timers.empty());
     ASSERT_TRUE(asker.runUntil([&] { return answered; }));
     EXPECT_TRUE(ran);
     EXPECT_NE(ranOn, std::this_thread::get_id());
     EXPECT_EQ(answeredOn, std::this_thread::get_id());
+}
+
+TEST(WorkerPool, WithNoThreadToBeHadARequestIsRefusedAtOnceAndLaterOnesRunOnceThereIs) {
+    Asker asker;
+    bool threadsLeft = false;
+    auto spawn = [&threadsLeft](std::function<void()> body) {
+        if (!threadsLeft) return false;
+        std::thread(std::move(body)).detach();
+        return true;
+    };
+    platform::WorkerPool pool(asker.post(), asker.later(), limits(2, 2), spawn);
+    std::optional<bool> first, second;
+    pool.submit({"/a", "", [] {}, [&](bool ran) { first = ran; }});
+    ASSERT_TRUE(asker.runUntil([&] { return first.has_value(); }));
+    EXPECT_FALSE(*first);
+    EXPECT_EQ(pool.threads(), 0);
+
+    threadsLeft = true;
+    pool.submit({"/a", "", [] {}, [&](bool ran) { second = ran; }});
+    ASSERT_TRUE(asker.runUntil([&] { return second.has_value(); }));
+    EXPECT_TRUE(*second);
+}
+
+TEST(WorkerPool, WorkThatThrowsIsAnsweredAsNotRunAndTheWorkerGoesOn) {
+    Asker asker;
+    platform::WorkerPool pool(asker.post(), asker.later(), limits(1, 1));
+    std::optional<bool> threw, next;
+    pool.submit({"/bad", "", [] { throw std::runtime_error("no such thing"); },
+                 [&](bool ran) { threw = ran; }});
+    pool.submit({"/good", "", [] {}, [&](bool ran) { next = ran; }});
+    ASSERT_TRUE(asker.runUntil([&] { return threw && next; }));
+    EXPECT_FALSE(*threw);
+    EXPECT_TRUE(*next);
+    EXPECT_EQ(pool.threads(), 1);
 }
 
 TEST(WorkerPool, AStuckCallHoldsUpNoOtherAndPastTheCapRequestsAreRefusedAtOnce) {

@@ -19,9 +19,9 @@ QString desktopEntry() {
 }  // namespace
 
 DesktopIntegration::DesktopIntegration(ProgramState& a, std::function<void()> sync,
-                                       const std::string& busProblem)
+                                       const std::string& busProblem, platform::BlockingPool& pool)
     : app_(a),
-      bus_(busProblem),
+      bus_(pool, busProblem),
       commands_(a, std::move(sync)),
       mpris_(
           bus_, commands_, [&a] { return desktop::shownPlayer(a).position(); },

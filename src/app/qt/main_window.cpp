@@ -117,7 +117,14 @@ void MainWindow::quitIfAsked() {
         // Not quit(): that first asks every window to close, and the enlarged window
         // answers a close by handing playback back, so the program would stay.
         QMetaObject::invokeMethod(
-            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                if (shutDown)
+                    shutDown();
+                else
+                    QCoreApplication::exit(0);
+            },
+            Qt::QueuedConnection);
     }
 }
 

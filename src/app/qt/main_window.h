@@ -49,6 +49,9 @@ class MainWindow : public Form1Frame {
     void sync();
     // Runs at the end of every sync(), after each handled event.
     std::function<void()> afterSync;
+    // Runs, once and from the event loop, when the program is asked to end; it ends the
+    // event loop when done. Unset: the loop ends at once.
+    std::function<void()> shutDown;
     // Shows the window filling the screen with the layout centred in it, and tells the
     // model where the layout lies.
     void showCentred();
