@@ -215,11 +215,11 @@ struct Fail {  // show the error and tell the listener
 };
 }  // namespace effect
 
-using Effect = std::variant<effect::CheckName, effect::TakeOver, effect::Halt,
-                            effect::Release, effect::ClearMessage, effect::ClearPicture,
-                            effect::Open, effect::Preroll, effect::SetPlaying, effect::SetPaused,
-                            effect::SeekTo, effect::FailLater, effect::EndLater, effect::ArmReopen,
-                            effect::Watch, effect::TakePrepared, effect::NotifyEnd, effect::Fail>;
+using Effect = std::variant<effect::CheckName, effect::TakeOver, effect::Halt, effect::Release,
+                            effect::ClearMessage, effect::ClearPicture, effect::Open,
+                            effect::Preroll, effect::SetPlaying, effect::SetPaused, effect::SeekTo,
+                            effect::FailLater, effect::EndLater, effect::ArmReopen, effect::Watch,
+                            effect::TakePrepared, effect::NotifyEnd, effect::Fail>;
 
 class PlayerStateMachine {
   public:

@@ -23,6 +23,7 @@
 #include "model/program_state.h"
 #include "platform/bus_probe.h"
 #include "platform/pulse/open_sound_devices.h"
+#include "platform/qt/qt_blocking_pool.h"
 #include "platform/qt/real_services.h"
 #include "platform/qt/thread_folder_reader.h"
 #include "playback/clock_random.h"
@@ -89,9 +90,11 @@ class Program : private platform::PlayerListener {
 
     const std::string busProblem_;
     ProgramApplication qapp_;
+    // Every call that may block goes through it; it outlives all that ask it.
+    platform::qt::QtBlockingPool pool_;
     // The main player's surface; the window shows it in the player's area.
     player::gst::VideoWidget video_;
-    player::gst::GstMediaPlayer mainPlayer_{video_};
+    player::gst::GstMediaPlayer mainPlayer_{video_, pool_};
     std::unique_ptr<platform::SoundDevices> sound_ = platform::openSoundDevices();
     platform::qt::QtScreen screen_;
     platform::qt::QtPointer pointer_;
@@ -99,8 +102,9 @@ class Program : private platform::PlayerListener {
     playback::ClockRandom random_{clock_};
     platform::qt::QtMessageBox messages_;
     platform::qt::QtScheduler scheduler_;
-    Form3Window form3_{
-        {}, [this](int key) { dispatch([key](ProgramState& a) { ui::form3KeyDown(a, key); }); }};
+    Form3Window form3_{pool_, {}, [this](int key) {
+                           dispatch([key](ProgramState& a) { ui::form3KeyDown(a, key); });
+                       }};
     platform::qt::ThreadFolderReader folders_;
     playback::PlaybackState playback_;
     ToolkitEmulation toolkit_{playback_};
