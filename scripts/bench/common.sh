@@ -9,6 +9,7 @@ build=${BUILD_DIR:-$repo/build-bench}
 runs=${BENCH_RUNS:-5}
 out=$tmp/results
 source "$repo/scripts/first-sound-helpers.sh"
+source "$repo/scripts/shell-helpers.sh"
 
 prog_pid=""
 ref_pid=""
@@ -19,7 +20,6 @@ rec() { echo "$1=$2" >>"$out"; }
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || true; }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null || true; }
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) exit; print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # CPU time of a process in ns, all its threads (schedstat: finer than clock ticks).
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }

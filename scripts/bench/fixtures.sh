@@ -4,7 +4,7 @@
 # 1080p30 H.264 clip (TMP/hdclip), each folder with the type switches it needs.
 set -euo pipefail
 tmp=$1
-ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
+source "$(dirname "${BASH_SOURCE[0]}")/../shell-helpers.sh"
 
 echo "-- twenty one-second tones, each at its own pitch" >&2
 mkdir -p "$tmp/tones/mpdata"

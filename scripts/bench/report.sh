@@ -12,7 +12,7 @@ if [ -f "$tmp/results" ]; then
   while IFS='=' read -r k v; do [ -z "$k" ] || r[$k]=$v; done <"$tmp/results"
 fi
 get() { echo "${r[$1]:-}"; }
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) exit; print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source "$bench_dir/../shell-helpers.sh"
 # med PREFIX: the median of PREFIX_1 .. PREFIX_runs, empty when none was measured.
 med() {
   local i
