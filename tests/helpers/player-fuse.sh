@@ -61,7 +61,7 @@ blocks() {
 
 # moving_clip NAME: a 12 s clip whose picture moves, for the media file list (*.mpg).
 moving_clip() {
-  ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc=size=320x240:rate=25:duration=12" \
+  ff -f lavfi -i "testsrc=size=320x240:rate=25:duration=12" \
     -c:v mpeg1video -q:v 4 "$1"
 }
 

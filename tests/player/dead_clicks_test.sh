@@ -13,10 +13,10 @@ needs_fuse hung_file_fs answer_probe
 [ "${1:-}" = inside ] || [ "${1:-}" = alone ] || in_own_mount_namespace "$0"
 [ "${1:-}" = inside ] || on_screen 1024x768 "$0"
 
-# Over the resting program's: the blocking pool (3 workers and 8 stuck), and up to 8
-# pipelines given up while stuck, each with its worker and the engine's threads reading
-# (4 at most here), plus the pipeline in use.
-cap_over_rest=60
+# Over the resting program's: the blocking pool (3 workers and 8 stuck: 11), and up to 8
+# pipelines given up while stuck plus the one in use, each with its worker and at most
+# three engine threads (the source's, a queue's, the sound output's): 36.
+cap_over_rest=47
 
 enter_work
 fuse_cleanup_at_exit
