@@ -236,7 +236,7 @@ QRect VideoWidget::pictureArea() const {
 
 namespace {
 
-// A picture of `natural` pixels at `size`, centred in `area`.
+// A picture of `natural` pixels at `size`, centred in `area` (and larger than it at Double).
 QRect placed(const QSize& natural, platform::DisplaySize size, const QRect& area) {
     const PictureSize s =
         shownSize({natural.width(), natural.height()}, size, {area.width(), area.height()});

@@ -64,7 +64,8 @@ class VideoWidget : public QWidget {
     std::function<void()> onStop;
     std::function<void(double seconds)> onSeek;
 
-    // Where the picture goes inside the widget (empty without a picture or in full screen).
+    // Where the picture goes in the widget's coordinates, centred in its area: at Double it
+    // may reach past the area, which cuts it (empty without a picture or in full screen).
     QRect videoRect() const;
 
   protected:
