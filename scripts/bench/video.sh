@@ -14,10 +14,10 @@ default_geo=513x395+232+166
 triple_geo=929x545+48+104
 cpu_secs=10
 
-# A plain window over the player's area (and a little around it) while CMD runs:
+# A plain window over the whole screen, as another program maximised, while CMD runs:
 # covered CMD... The window manager-less screen maps it on top, where it was asked.
 covered() {
-  xmessage -geometry 560x440+210+145 -buttons "" " " >>"$tmp/ref.log" 2>&1 &
+  xmessage -geometry 1024x768+0+0 -buttons "" " " >>"$tmp/ref.log" 2>&1 &
   local cover=$!
   wait_cover || true
   "$@"
