@@ -157,6 +157,15 @@ move_pointer() {
   done
   xdotool "${args[@]}" 2>/dev/null || true
 }
+# The same over the right-hand column of button labels as the screen shows them (the
+# window's 808..960 x 208..528), so that labels light and go out on most moves.
+move_pointer_over_buttons() {
+  local n=$(($1 * 50)) args=() i
+  for i in $(seq "$n"); do
+    args+=(mousemove $((786 + (i * 7) % 150)) $((184 + (i * 13) % 318)) sleep 0.02)
+  done
+  xdotool "${args[@]}" 2>/dev/null || true
+}
 
 mpv_window=(mpv --no-config --really-quiet --vo=x11 --ao=pulse --geometry=1024x768+0+0)
 # The video rows run the players on two cores and record on two others.

@@ -5,6 +5,7 @@
 
 #include "app/qt/key_preview.h"
 #include "model/controls.h"
+#include "platform/qt/taskbar_state.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"
 
@@ -72,6 +73,8 @@ platform::MediaPlayer& Form3Window::ensurePlayer() {
 
 void Form3Window::show() {
     ensurePlayer();
+    // As the main window: no task-bar button of its own.
+    if (!window_->isVisible()) platform::qt::keepOffTaskbar(*window_);
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -84,6 +87,7 @@ void Form3Window::close() {
     // event.
     player_.reset();
     window_.reset();
+    if (onClosed) onClosed();
 }
 
 }  // namespace app::qt

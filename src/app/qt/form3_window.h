@@ -39,6 +39,8 @@ class Form3Window : public platform::EnlargedWindow {
     QWidget* window() const { return window_.get(); }
     // Called whenever the enlarged player starts, pauses or stops.
     std::function<void()> onPlayerActivity;
+    // Called once the window has closed.
+    std::function<void()> onClosed;
 
   private:
     struct Later {

@@ -73,7 +73,7 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     std::function<void()> onActivity;
 
     // Length of the current file in seconds, 0 when unknown.
-    double duration() const;
+    double duration() const override;
     PlayerState state() const { return machine_.current().kind(); }
     // Whether the engine holds the file open, prerolled or playing, with its decoders.
     bool engineHoldsFile() const;
