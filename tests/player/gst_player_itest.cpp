@@ -505,23 +505,33 @@ TEST_F(GstPlayerTest, AudioOnlyFilesShowBlack) {
     EXPECT_EQ(nonBlackPixels(shot, shot.rect()), 0);
 }
 
-// A picture larger than the area at the chosen size is scaled down into it, keeping its
-// shape, and the engine itself then sends it at that size.
-TEST_F(GstPlayerTest, ABigPictureIsFittedIntoTheWidget) {
-    widget->resize(100, 60);
+// A picture larger than the area is scaled down into it, keeping its shape, and the
+// engine itself then sends it at that size; Double is twice that, centred and cut by the
+// area, so it fills the area with the picture's middle.
+TEST_F(GstPlayerTest, ABigPictureIsFittedIntoTheWidgetAndDoubleZoomsIntoItsMiddle) {
+    widget->resize(50, 60);
     player->setFileName(fixture("tone.mpg"));
     ASSERT_TRUE(pumpUntil([this] { return !widget->frame().isNull(); }, 3000));
-    player->setDisplaySize(DisplaySize::Double);
-    const QRect r = widget->videoRect();
-    EXPECT_EQ(r, QRect(10, 0, 80, 60));
-    EXPECT_TRUE(pumpUntil([this] { return widget->frame().size() == QSize(80, 60); }, 3000))
-        << "the engine sends " << widget->frame().width() << "x" << widget->frame().height();
-    const QImage shot = widget->grab().toImage();
-    EXPECT_GT(nonBlackPixels(shot, r), r.width() * r.height() / 2);
-    QImage outside = shot.copy();
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) outside.setPixel(x, y, 0xff000000u);
-    EXPECT_EQ(nonBlackPixels(outside, outside.rect()), 0);
+    struct Case {
+        DisplaySize size;
+        QRect shown;
+    } cases[] = {{DisplaySize::Default, QRect(0, 11, 50, 38)},
+                 {DisplaySize::Double, QRect(-25, -8, 100, 76)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.size));
+        player->setDisplaySize(c.size);
+        const QRect r = widget->videoRect();
+        EXPECT_EQ(r, c.shown);
+        EXPECT_TRUE(pumpUntil([&] { return widget->frame().size() == c.shown.size(); }, 3000))
+            << "the engine sends " << widget->frame().width() << "x" << widget->frame().height();
+        const QRect seen = r & widget->rect();
+        const QImage shot = widget->grab().toImage();
+        EXPECT_GT(nonBlackPixels(shot, seen), seen.width() * seen.height() / 2);
+        QImage outside = shot.copy();
+        for (int y = seen.top(); y <= seen.bottom(); ++y)
+            for (int x = seen.left(); x <= seen.right(); ++x) outside.setPixel(x, y, 0xff000000u);
+        EXPECT_EQ(nonBlackPixels(outside, outside.rect()), 0);
+    }
 }
 
 TEST_F(GstPlayerTest, FullScreenReturnsToTheSizeBeforeOnEscOrDoubleClick) {

@@ -33,6 +33,10 @@ GstMediaPlayer::GstMediaPlayer(VideoWidget& surface, platform::BlockingPool& poo
     surface.onPause = [this] { pause(); };
     surface.onStop = [this] { stop(); };
     surface.onSeek = [this](double seconds) { setPosition(seconds); };
+    // Paused while unseen, the picture up may be older than the point paused at.
+    surface.onSeenAgain = [this] {
+        if (state() == PlayerState::Paused) setPosition(position());
+    };
     barTimer_.setInterval(kBarRefreshMs);
     QObject::connect(&barTimer_, &QTimer::timeout, this, [this] { refreshBar(); });
     watchdog_.setInterval(kWatchdogTickMs);
@@ -53,6 +57,7 @@ GstMediaPlayer::~GstMediaPlayer() {
         surface_->onPause = nullptr;
         surface_->onStop = nullptr;
         surface_->onSeek = nullptr;
+        surface_->onSeenAgain = nullptr;
     }
     // Calls already queued to this thread are dropped with the QObject, answers of the
     // pool with the tickets.
