@@ -33,9 +33,12 @@ GstMediaPlayer::GstMediaPlayer(VideoWidget& surface, platform::BlockingPool& poo
     surface.onPause = [this] { pause(); };
     surface.onStop = [this] { stop(); };
     surface.onSeek = [this](double seconds) { setPosition(seconds); };
-    // Paused while unseen, the picture up may be older than the point paused at.
+    // Paused while unseen, the picture up may be older than the point paused at. A seek on
+    // its way, or a file let go while another window showed it, brings its own picture.
     surface.onSeenAgain = [this] {
-        if (state() == PlayerState::Paused) setPosition(position());
+        const MachineState& m = machine_.current();
+        const auto* paused = std::get_if<state::Paused>(&m.phase);
+        if (paused && !paused->standingBy && !m.wantedPosition()) setPosition(position());
     };
     barTimer_.setInterval(kBarRefreshMs);
     QObject::connect(&barTimer_, &QTimer::timeout, this, [this] { refreshBar(); });
