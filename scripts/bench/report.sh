@@ -109,6 +109,13 @@ row "RSS idle after start" "$(na "$v" " MB")" "-" "-" "-" "<= 80 MB" "$(verdict 
 for at in default triple; do
   label="default size"
   [ "$at" != triple ] || label="Triple Size"
+  v=$(med "hd_${at}_cpu") m=$(med "mpv_hd_${at}_cpu") l=$(med "vlc_hd_${at}_cpu")
+  row "CPU playing 1080p30 H.264, $label" "$(na "$v" " %")" "$(na "$m" " %")" "$(na "$l" " %")" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
+  if [ "$at" = default ]; then
+    v=$(med hd_covered_cpu) m=$(med mpv_hd_covered_cpu) l=$(med vlc_hd_covered_cpu)
+    u=$(med hd_default_cpu)
+    row "  the same, another window over the picture" "$(na "$v" " %")" "$(na "$m" " %")" "$(na "$l" " %")" "$(na "$(ratio "$v" "$m")")" "<= uncovered" "$(verdict "$v" "<=" "$u")"
+  fi
   v=$(kb_mb "$(med "hd_${at}_rss_kb")") m=$(kb_mb "$(med "mpv_hd_${at}_rss_kb")") l=$(kb_mb "$(med "vlc_hd_${at}_rss_kb")")
   row "RSS playing 1080p30 H.264, $label" "$(na "$v" " MB")" "$(na "$m" " MB")" "$(na "$l" " MB")" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
   v=$(med "hd_${at}_fps") m=$(med "mpv_hd_${at}_fps") l=$(med "vlc_hd_${at}_fps")
@@ -116,6 +123,12 @@ for at in default triple; do
   [ -z "$m" ] || lim=$(awk -v m="$m" 'BEGIN { print m - 0.2 }')
   row "  frames shown a second, two cores" "$(na "$v")" "$(na "$m")" "$(na "$l")" "$(na "$(ratio "$v" "$m")")" ">= mpv - 0.2" "$(verdict "$v" ">=" "$lim")"
 done
+v=$(med hd_default_threads) m=$(med mpv_hd_default_threads) l=$(med vlc_hd_default_threads)
+row "  threads, 1080p30 H.264" "$(na "$v")" "$(na "$m")" "$(na "$l")" "$(na "$(ratio "$v" "$m")")" "-" "-"
+v=$(med vp9_default_cpu) m=$(med mpv_vp9_default_cpu) l=$(med vlc_vp9_default_cpu)
+row "CPU playing 720p30 VP9, default size" "$(na "$v" " %")" "$(na "$m" " %")" "$(na "$l" " %")" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
+v=$(med vp9_default_threads) m=$(med mpv_vp9_default_threads) l=$(med vlc_vp9_default_threads)
+row "  threads" "$(na "$v")" "$(na "$m")" "$(na "$l")" "$(na "$(ratio "$v" "$m")")" "-" "-"
 v=$(kb_mb "$(get mem_rss_50_kb)") m=$(kb_mb "$(get mpv_mem_rss_50_kb)") l=$(kb_mb "$(get vlc_mem_rss_50_kb)")
 row "RSS after 50 switches, HD too, stopped" "$(na "$v" " MB")" "$(na "$m" " MB")" "$(na "$l" " MB")" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
 v=$(kb_mb "$(get mem_rss_last_kb)") m=$(kb_mb "$(get mpv_mem_rss_last_kb)") l=$(kb_mb "$(get vlc_mem_rss_last_kb)")

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "fakes/qt_environment.h"
+#include "fakes/test_pool.h"
 #include "helpers/pump.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"
@@ -115,7 +116,8 @@ class LongWavTest : public ::testing::TestWithParam<LongWav> {
         std::filesystem::create_directories(dir_);
         widget_.resize(513, 395);
         widget_.show();
-        player_ = std::make_unique<GstMediaPlayer>(widget_, "fakesink sync=true");
+        player_ =
+            std::make_unique<GstMediaPlayer>(widget_, fakes::testPool(), "fakesink sync=true");
         player_->setListener(&events_);
     }
     ~LongWavTest() override {

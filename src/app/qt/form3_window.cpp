@@ -47,8 +47,9 @@ void Form3Window::Later::operator()(QObject* o) const {
     if (o) o->deleteLater();
 }
 
-Form3Window::Form3Window(std::string audioSink, std::function<void(int)> onKeyDown)
-    : audioSink_(std::move(audioSink)), onKeyDown_(std::move(onKeyDown)) {}
+Form3Window::Form3Window(platform::BlockingPool& pool, std::string audioSink,
+                         std::function<void(int)> onKeyDown)
+    : pool_(pool), audioSink_(std::move(audioSink)), onKeyDown_(std::move(onKeyDown)) {}
 
 Form3Window::~Form3Window() {
     // Torn down with the program: delete now, the player before its surface.
@@ -64,7 +65,7 @@ platform::MediaPlayer& Form3Window::ensurePlayer() {
         video->setAccessibleName("Player");
         const Rect r = kForm3PlayerRect;
         video->setGeometry(r.left, r.top, r.width, r.height);
-        player_.reset(new player::gst::GstMediaPlayer(*video, audioSink_));
+        player_.reset(new player::gst::GstMediaPlayer(*video, pool_, audioSink_));
         player_->onActivity = [this] {
             if (onPlayerActivity) onPlayerActivity();
         };

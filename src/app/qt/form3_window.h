@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/blocking_pool.h"
 #include "platform/services.h"
 
 namespace player::gst {
@@ -27,8 +28,9 @@ class Form3Widget : public QWidget {
 
 class Form3Window : public platform::EnlargedWindow {
   public:
-    // `audioSink` as for the main player; `onKeyDown` receives the window's keys.
-    Form3Window(std::string audioSink, std::function<void(int)> onKeyDown);
+    // `pool` and `audioSink` as for the main player; `onKeyDown` receives the window's keys.
+    Form3Window(platform::BlockingPool& pool, std::string audioSink,
+                std::function<void(int)> onKeyDown);
     ~Form3Window() override;
 
     platform::MediaPlayer& ensurePlayer() override;
@@ -46,6 +48,7 @@ class Form3Window : public platform::EnlargedWindow {
     struct Later {
         void operator()(QObject* o) const;
     };
+    platform::BlockingPool& pool_;
     std::string audioSink_;
     std::function<void(int)> onKeyDown_;
     std::unique_ptr<Form3Widget, Later> window_;

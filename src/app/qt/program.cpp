@@ -141,7 +141,7 @@ class Program : private platform::PlayerListener {
     std::optional<platform::qt::SignalWatch> signals_;
     // The main player's surface; the window shows it in the player's area.
     player::gst::VideoWidget video_;
-    player::gst::GstMediaPlayer mainPlayer_{video_};
+    player::gst::GstMediaPlayer mainPlayer_{video_, pool_};
     std::unique_ptr<platform::SoundDevices> sound_ = platform::openSoundDevices();
     platform::qt::QtScreen screen_;
     platform::qt::QtPointer pointer_;
@@ -149,8 +149,9 @@ class Program : private platform::PlayerListener {
     playback::ClockRandom random_{clock_};
     SaidMessages messages_;
     platform::qt::QtScheduler scheduler_;
-    Form3Window form3_{
-        {}, [this](int key) { dispatch([key](ProgramState& a) { ui::form3KeyDown(a, key); }); }};
+    Form3Window form3_{pool_, {}, [this](int key) {
+                           dispatch([key](ProgramState& a) { ui::form3KeyDown(a, key); });
+                       }};
     platform::PoolFolderReader folders_{pool_};
     playback::PlaybackState playback_;
     ToolkitEmulation toolkit_{playback_};

@@ -29,15 +29,14 @@ Pipeline::Pipeline(const std::string& audioSink, bool muted, std::shared_ptr<Vie
     gst_bus_set_sync_handler(bus_.get(), &Hooks::onBusSync, hooks_.get(), nullptr);
     thread_ = std::thread([this] {
         run();
-        std::shared_ptr<std::promise<void>> done;
         std::shared_ptr<Pipeline> last;
         {
             std::lock_guard lock(mutex_);
-            done = std::move(retired_);
             last = std::move(keepAlive_);
         }
+        const bool retired = last != nullptr;
         last.reset();  // may free this pipeline
-        if (done) done->set_value();
+        if (retired) --retiredAlive_;
     });
     // Opening the audio output talks to the sound server: on the worker too.
     post([this, audioSink, view = std::move(view)] {
@@ -140,7 +139,7 @@ void Pipeline::run() {
     }
 }
 
-void Pipeline::retire(std::shared_ptr<Pipeline> self, std::chrono::milliseconds wait) {
+void Pipeline::retire(std::shared_ptr<Pipeline> self) {
     if (!self) return;
     {
         std::lock_guard lock(self->hooks_->mutex);
@@ -148,21 +147,16 @@ void Pipeline::retire(std::shared_ptr<Pipeline> self, std::chrono::milliseconds 
     }
     self->hooks_->gapless.release(true);
     if (!self->thread_.joinable()) return;
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
+    ++retiredAlive_;
     Pipeline* raw = self.get();
-    {
-        std::lock_guard lock(raw->mutex_);
-        raw->jobs_.push_back([raw] { gst_element_set_state(raw->playbin_.get(), GST_STATE_NULL); });
-        raw->quit_ = true;
-        // The worker holds the last reference and frees the pipeline once it is through.
-        raw->keepAlive_ = std::move(self);
-        raw->retired_ = std::move(done);
-        // Under the lock: once it is let go, the worker may free the pipeline, and the
-        // condition with it, before a notify made after would have returned.
-        raw->wake_.notify_one();
-    }
-    finished.wait_for(wait);
+    std::lock_guard lock(raw->mutex_);
+    raw->jobs_.push_back([raw] { gst_element_set_state(raw->playbin_.get(), GST_STATE_NULL); });
+    raw->quit_ = true;
+    // The worker holds the last reference and frees the pipeline once it is through.
+    raw->keepAlive_ = std::move(self);
+    // Under the lock: once it is let go, the worker may free the pipeline, and the
+    // condition with it, before a notify made after would have returned.
+    raw->wake_.notify_one();
 }
 
 }  // namespace player::gst
