@@ -11,6 +11,7 @@
 #include "player/gst/gst_handles.h"
 #include "player/gst/media_probe.h"
 #include "player/gst/pipeline.h"
+#include "player/gst/tag_reader.h"
 #include "player/gst/video_widget.h"
 
 namespace player::gst {
@@ -125,9 +126,27 @@ void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation
         case GST_MESSAGE_EOS:
             dispatch(event::EndOfStream{});
             break;
+        case GST_MESSAGE_TAG:
+            takeTags(message);
+            break;
         default:
             break;
     }
+}
+
+// The lists come from the outputs, in order with what they play: those of a file made
+// ready to follow come once the engine has gone on to it. The same file opened again
+// tells its lists again, some without the fields: what was read stays.
+void GstMediaPlayer::takeTags(GstMessage* message) {
+    if (tagsOf_ != name_) {
+        tags_ = {};
+        tagsOf_ = name_;
+    }
+    if (mergeTags(tags_, message) && onActivity) onActivity();
+}
+
+platform::MediaTags GstMediaPlayer::tags() const {
+    return tagsOf_ == name_ ? tags_ : platform::MediaTags{};
 }
 
 void GstMediaPlayer::checkProgress() {
