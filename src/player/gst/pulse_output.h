@@ -5,8 +5,8 @@
 // write, on a stream with no pre-buffer: the server reads the empty stream and drops the
 // first samples that land behind its read position (a short sound lost its first 80 ms).
 // It also opens a probe stream on the server to answer format questions, which ran the
-// server's sink ahead. This output's stream waits on the server for its first data (see
-// PulseStream) and its formats are answered from its template.
+// server's sink ahead. This output's stream stays corked until its buffer is full (see
+// PulseStream), and its formats are answered from its template.
 #pragma once
 
 #include "player/gst/gst_handles.h"

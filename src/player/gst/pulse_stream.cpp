@@ -235,7 +235,7 @@ void PulseStream::play() {
     Locked lock(loop_->get());
     paused_ = false;
     if (fresh_)
-        holding_ = true;  // the first write starts it
+        holding_ = true;  // a full buffer starts it
     else
         setCorked(false, false);
 }
@@ -265,7 +265,7 @@ void PulseStream::flush() {
     Locked lock(loop_->get());
     if (!streamGood()) return;
     if (pa_operation* op = pa_stream_flush(stream_.get(), nullptr, nullptr)) pa_operation_unref(op);
-    // Empty again: held, corked, until data is in.
+    // Empty again: held, corked, until its buffer is full again.
     fresh_ = true;
     if (!paused_) holding_ = true;
     setCorked(true, false);

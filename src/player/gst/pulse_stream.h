@@ -17,9 +17,9 @@ class PulseLoop;
 // A connection to the default sound server and at most one playback stream on it. Every
 // call but the constructor may wait on the server: none is made on the window's thread.
 // A fresh stream, or one just flushed, stays corked until its buffer is full (or its
-// sound ends) and only then starts, so the server never reads it empty and drops
-// nothing written to it behind its read position. Once started it has no pre-buffer: an underrun
-// does not stop it, and its time runs on.
+// sound ends, or a gap comes) and only then starts, so the server never reads it empty
+// and drops nothing written to it behind its read position. Once started it has no
+// pre-buffer: an underrun does not stop it, and its time runs on.
 class PulseStream {
   public:
     PulseStream();
