@@ -18,7 +18,8 @@
 #include "fakes/fakes.h"
 #include "model/controls.h"
 #include "model/program_state.h"
-#include "platform/qt/thread_folder_reader.h"
+#include "platform/folder_scan.h"
+#include "platform/qt/qt_blocking_pool.h"
 
 namespace {
 
@@ -106,8 +107,9 @@ class TimedReader : public platform::FolderReader {
 
 void BM_OpenFolderOffThread(benchmark::State& state) {
     const Started s;
-    platform::qt::ThreadFolderReader threads;
-    TimedReader reader(threads);
+    platform::qt::QtBlockingPool pool;
+    platform::PoolFolderReader onPool(pool);
+    TimedReader reader(onPool);
     model::FileList list(s.t.app.File2.pattern(), reader);
     const auto show = [&list](const std::string& folder) {
         list.setFolder(folder);

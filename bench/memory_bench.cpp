@@ -26,6 +26,7 @@
 #include "app/startup.h"
 #include "channels/channel_board.h"
 #include "fakes/fakes.h"
+#include "fakes/test_pool.h"
 #include "model/controls.h"
 #include "model/program_state.h"
 #include "playback/play_queue.h"
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
 
     fakes::TestApp t;  // every service but the player and the window
     auto video = std::make_unique<player::gst::VideoWidget>(nullptr);
-    player::gst::GstMediaPlayer engine(*video);
+    player::gst::GstMediaPlayer engine(*video, fakes::testPool());
     model::ProgramState a(t.services({.player = &engine}), t.dir.path());
     if (!app::startup(a)) return std::fprintf(stderr, "memory_bench: start-up refused\n"), 1;
 

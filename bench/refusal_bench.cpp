@@ -12,6 +12,7 @@
 #include <string>
 
 #include "fakes/fakes.h"
+#include "fakes/test_pool.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"
 
@@ -28,7 +29,7 @@ void refuse(benchmark::State& state, const std::string& bytes) {
     const std::string names[] = {dir.write("a.mp3", bytes).string(),
                                  dir.write("b.mp3", bytes).string()};
     player::gst::VideoWidget surface;
-    player::gst::GstMediaPlayer player(surface, "fakesink sync=true");
+    player::gst::GstMediaPlayer player(surface, fakes::testPool(), "fakesink sync=true");
     Errors errors;
     player.setListener(&errors);
     long i = 0;

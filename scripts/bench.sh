@@ -7,7 +7,8 @@
 #   BENCH_RUNS=n scripts/bench.sh   runs of each row, the median shown (default 5)
 #   BENCH_ONLY="video memory" scripts/bench.sh   only those groups of rows: launch, idle,
 #       play, tones, memory, video (HD pictures), hover (hover pass and folder listing),
-#       first-sound (the first sound after a fresh start)
+#       first-sound (the first sound after a fresh start), stuck (the window thread on a
+#       file system that stopped answering)
 #
 # Each group is a script of its own in scripts/bench/ (run by inner.sh), writing KEY=VALUE
 # lines that scripts/bench/report.sh turns into the table. The window figures run the
@@ -30,7 +31,7 @@ want() { [ -z "$BENCH_ONLY" ] || [[ " $BENCH_ONLY " == *" $1 "* ]]; }
 echo "-- build ($BUILD_DIR)" >&2
 cmake -S "$repo" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLAYER_TESTS=ON >/dev/null
 targets=(channel-player hover_bench browser_bench folder_bench memory_bench heard_analyse
-  refusal_bench)
+  refusal_bench answer_probe stuck_fs fake_screensaver)
 ninja -C "$BUILD_DIR" "${targets[@]}" >/dev/null || {
   echo "bench.sh: the build failed (is libbenchmark-dev installed?)" >&2
   exit 1

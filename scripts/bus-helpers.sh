@@ -37,9 +37,10 @@ start_screensaver() {
   wait_for 10 grep -q '^ready' "$work/saver.log" || fail "the screensaver service did not start"
 }
 
-# watch_signals: logs the program's property changes to $work/signals.log.
+# watch_signals: logs the program's property changes and Seeked signals to $work/signals.log.
 watch_signals() {
   dbus-monitor --session "type='signal',interface='org.freedesktop.DBus.Properties',member='PropertiesChanged',path='$mpris_path'" \
+    "type='signal',interface='org.mpris.MediaPlayer2.Player',member='Seeked',path='$mpris_path'" \
     >"$work/signals.log" 2>&1 &
   monitor_pid=$!
 }

@@ -1,35 +1,18 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a folder above its own layer, or when the includes
-# between folders form a cycle. The layers, bottom first, and what each may include:
-#
-#   platform   the operating-system edges, the player's    platform
-#              interface
-#   model      the running program's plain state           model platform
-#   player     the player's engine and what it builds on   player model platform
-#   channels   channel board, play-list files              channels model player platform
-#   browser    folder and file lists, type switches        browser model player platform
-#   ui         panel, hover, transport, audio level        ui model player platform
-#   playback   queue, shuffle, Skip and Back (on channels)  playback channels model player platform
-#   desktop    media controls and screensaver rules        desktop playback channels browser ui
-#                                                           model player platform
-#   app        events, toolkit, start-up, the Qt program   everything
+# between folders form a cycle. The layers and what each may include are the table in
+# src/layers.txt, which the build reads too.
 #
 # Usage: check-layers.sh [SRC_DIR]    (default: the repository's src/)
 #        check-layers.sh --self-test  (proves that the check catches both faults)
 #        check-layers.sh --allowed LAYER  (prints what LAYER may include)
 set -euo pipefail
 
-declare -A allowed=(
-    [platform]="platform"
-    [model]="model platform"
-    [player]="player model platform"
-    [channels]="channels model player platform"
-    [browser]="browser model player platform"
-    [ui]="ui model player platform"
-    [playback]="playback channels model player platform"
-    [desktop]="desktop playback channels browser ui model player platform"
-    [app]="app desktop playback channels browser ui model player platform"
-)
+declare -A allowed=()
+while read -r layer below; do
+    [[ -z $layer || $layer == \#* ]] && continue
+    allowed[$layer]="$layer${below:+ $below}"
+done < "$(cd "$(dirname "$0")/.." && pwd)/src/layers.txt"
 
 check() {
     local src=$1 status=0 file rel layer target edges=""

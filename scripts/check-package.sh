@@ -4,7 +4,8 @@
 # builds the Debian package, has lintian find no error in it, checks the program's
 # hardening, installs the package into this machine with apt-get, starts the installed
 # program under Xvfb and on Wayland alone (a headless weston) until its window shows,
-# and removes the package again. Needs root or sudo.
+# and removes the package again; a channel-player package already installed is left as it
+# is, and that step skipped. Needs root or sudo.
 set -euo pipefail
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:?usage: check-package.sh BUILD_DIR}" && pwd)
@@ -108,20 +109,22 @@ for need in qt6-wayland libqt6widgets6 libpulse0 libgstreamer1.0-0 gstreamer1.0-
 done
 
 echo "-- install, start, remove"
-# A package left by an interrupted run would make apt keep the old files.
+# A channel-player the user installed stays as it is: the check would have to remove it.
 if dpkg-query -W -f='${Status}' channel-player 2>/dev/null | grep -q 'install ok installed'; then
+  echo "channel-player $(dpkg-query -W -f='${Version}' channel-player) is installed on this" \
+    "machine and is left alone: the installed program is not checked (remove it to check)"
+else
+  installed=1
+  $sudo apt-get "${lock[@]}" install -y -q --no-install-recommends "$deb" >/dev/null
+  [ "$(/usr/bin/channel-player --version)" = "channel-player $(dpkg-deb -f "$deb" Version)" ] ||
+    fail "the installed program's --version does not match the package"
+  [ -s /usr/share/applications/$id.desktop ] || fail "no installed desktop entry"
+  "$src/scripts/with-pulse.sh" bash -c \
+    "source '$src/scripts/xvfb-helpers.sh'; with_display 1024x768 bash '$0' '$build' inside"
+  "$src/scripts/with-pulse.sh" bash -c "source '$src/scripts/xvfb-helpers.sh'
+    source '$src/scripts/weston-helpers.sh'; with_weston bash '$0' '$build' inside-wayland"
   $sudo apt-get "${lock[@]}" remove -y -q --purge channel-player >/dev/null
+  installed=""
+  [ ! -e /usr/bin/channel-player ] || fail "removing the package left the program behind"
 fi
-installed=1
-$sudo apt-get "${lock[@]}" install -y -q --no-install-recommends "$deb" >/dev/null
-[ "$(/usr/bin/channel-player --version)" = "channel-player $(dpkg-deb -f "$deb" Version)" ] ||
-  fail "the installed program's --version does not match the package"
-[ -s /usr/share/applications/$id.desktop ] || fail "no installed desktop entry"
-"$src/scripts/with-pulse.sh" bash -c \
-  "source '$src/scripts/xvfb-helpers.sh'; with_display 1024x768 bash '$0' '$build' inside"
-"$src/scripts/with-pulse.sh" bash -c "source '$src/scripts/xvfb-helpers.sh'
-  source '$src/scripts/weston-helpers.sh'; with_weston bash '$0' '$build' inside-wayland"
-$sudo apt-get "${lock[@]}" remove -y -q --purge channel-player >/dev/null
-installed=""
-[ ! -e /usr/bin/channel-player ] || fail "removing the package left the program behind"
 echo "package check passed"

@@ -18,11 +18,12 @@ run_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils libx11-dev imagemagick fuse3 libfuse3-dev
-  dbus-daemon dbus-bin libglib2.0-bin python3 libxss1
+  dbus-daemon dbus-bin libglib2.0-bin python3 libxss1 python3-pyatspi
   pulseaudio pulseaudio-utils sox
   pipewire pipewire-pulse wireplumber
   appstream desktop-file-utils dpkg-dev groff-base file lintian
   weston xwayland
+  openbox mutter kwin-x11 xfwm4
   gstreamer1.0-tools ffmpeg mpv hyperfine
   clang libclang-rt-14-dev
 )

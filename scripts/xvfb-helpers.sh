@@ -1,4 +1,5 @@
 # Helpers for tests that drive the real program under Xvfb. Source this file.
+source "$(dirname "${BASH_SOURCE[0]}")/shell-helpers.sh"
 
 # Display numbers are looked for from PLAYER_XVFB_FIRST on (xvfb-run's own default, 99,
 # when unset), so that checks running beside the test suite do not race it for one.

@@ -9,6 +9,7 @@ build=${BUILD_DIR:-$repo/build-bench}
 runs=${BENCH_RUNS:-5}
 out=$tmp/results
 source "$repo/scripts/first-sound-helpers.sh"
+source "$repo/scripts/shell-helpers.sh"
 
 prog_pid=""
 ref_pid=""
@@ -19,7 +20,6 @@ rec() { echo "$1=$2" >>"$out"; }
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || true; }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null || true; }
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) exit; print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # CPU time of a process in ns, all its threads (schedstat: finer than clock ticks).
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
@@ -154,6 +154,15 @@ move_pointer() {
   local n=$(($1 * 50)) args=() i
   for i in $(seq "$n"); do
     args+=(mousemove $((200 + (i * 7) % 600)) $((200 + (i * 5) % 400)) sleep 0.02)
+  done
+  xdotool "${args[@]}" 2>/dev/null || true
+}
+# The same over the right-hand column of button labels as the screen shows them (the
+# window's 808..960 x 208..528), so that labels light and go out on most moves.
+move_pointer_over_buttons() {
+  local n=$(($1 * 50)) args=() i
+  for i in $(seq "$n"); do
+    args+=(mousemove $((786 + (i * 7) % 150)) $((184 + (i * 13) % 318)) sleep 0.02)
   done
   xdotool "${args[@]}" 2>/dev/null || true
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # fixtures.sh TMP: the files the rows play, made once per run: twenty one-second tones of
-# their own pitch (TMP/tones), short HD clips for the memory rows (TMP/hd) and a 40 s
-# 1080p30 H.264 clip (TMP/hdclip), each folder with the type switches it needs.
+# their own pitch (TMP/tones), short HD clips for the memory rows (TMP/hd), a 40 s
+# 1080p30 H.264 clip (TMP/hdclip) and a 40 s 720p30 VP9 clip (TMP/vp9clip), each folder
+# with the type switches it needs.
 set -euo pipefail
 tmp=$1
-ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
+source "$(dirname "${BASH_SOURCE[0]}")/../shell-helpers.sh"
 
 echo "-- twenty one-second tones, each at its own pitch" >&2
 mkdir -p "$tmp/tones/mpdata"
@@ -27,5 +28,12 @@ ff -f lavfi -i "testsrc2=size=1280x720:rate=30:duration=3" -f lavfi -i "sine=f=4
 # Every picture differs from the one before, so the recorded changes count frames shown.
 ff -f lavfi -i "testsrc2=size=1920x1080:rate=30:duration=40" -f lavfi -i "sine=f=440:duration=40" \
   -c:v libx264 -preset medium -crf 20 -pix_fmt yuv420p -c:a aac "$tmp/hdclip/clip.mov"
-for n in $(seq 8); do printf 'on\r\n' >"$tmp/hdclip/mpdata/check$n.set"; done
-chmod -R a+rX "$tmp/tones" "$tmp/hd" "$tmp/hdclip"
+# 720p30 VP9 in an MP4 file named .mov, so that the media list shows it.
+mkdir -p "$tmp/vp9clip/mpdata"
+ff -f lavfi -i "testsrc2=size=1280x720:rate=30:duration=40" -f lavfi -i "sine=f=440:duration=40" \
+  -c:v libvpx-vp9 -deadline good -cpu-used 4 -row-mt 1 -b:v 2M -pix_fmt yuv420p -c:a aac \
+  -f mp4 "$tmp/vp9clip/clip.mov"
+for d in hdclip vp9clip; do
+  for n in $(seq 8); do printf 'on\r\n' >"$tmp/$d/mpdata/check$n.set"; done
+done
+chmod -R a+rX "$tmp/tones" "$tmp/hd" "$tmp/hdclip" "$tmp/vp9clip"

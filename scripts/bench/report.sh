@@ -12,7 +12,7 @@ if [ -f "$tmp/results" ]; then
   while IFS='=' read -r k v; do [ -z "$k" ] || r[$k]=$v; done <"$tmp/results"
 fi
 get() { echo "${r[$1]:-}"; }
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) exit; print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source "$bench_dir/../shell-helpers.sh"
 # med PREFIX: the median of PREFIX_1 .. PREFIX_runs, empty when none was measured.
 med() {
   local i
@@ -47,6 +47,8 @@ v=$(med idle_cpu) m=$(med mpv_idle_cpu) l=$(med vlc_idle_cpu)
 row "idle CPU, pointer still, 10 s" "$(na "$v" " %")" "$(na "$m" " %")" "$(na "$l" " %")" "$(na "$(ratio "$v" "$m")")" "<= 0.05 %" "$(verdict "$v" "<=" 0.05)"
 v=$(med moving_cpu) m=$(med mpv_moving_cpu)
 row "CPU, pointer moving, ~50 moves/s" "$(na "$v" " %")" "$(na "$m" " %")" "-" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
+v=$(med buttons_cpu) m=$(med mpv_buttons_cpu)
+row "CPU, pointer over the buttons, ~50 moves/s" "$(na "$v" " %")" "$(na "$m" " %")" "-" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
 v=$(med play_cpu) m=$(med mpv_play_cpu) l=$(med vlc_play_cpu)
 lim=""
 [ -z "$m" ] || lim=$(awk -v m="$m" 'BEGIN { print 0.6 * m }')
@@ -107,6 +109,13 @@ row "RSS idle after start" "$(na "$v" " MB")" "-" "-" "-" "<= 80 MB" "$(verdict 
 for at in default triple; do
   label="default size"
   [ "$at" != triple ] || label="Triple Size"
+  v=$(med "hd_${at}_cpu") m=$(med "mpv_hd_${at}_cpu") l=$(med "vlc_hd_${at}_cpu")
+  row "CPU playing 1080p30 H.264, $label" "$(na "$v" " %")" "$(na "$m" " %")" "$(na "$l" " %")" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
+  if [ "$at" = default ]; then
+    v=$(med hd_covered_cpu) m=$(med mpv_hd_covered_cpu) l=$(med vlc_hd_covered_cpu)
+    u=$(med hd_default_cpu)
+    row "  the same, another window over the picture" "$(na "$v" " %")" "$(na "$m" " %")" "$(na "$l" " %")" "$(na "$(ratio "$v" "$m")")" "<= uncovered" "$(verdict "$v" "<=" "$u")"
+  fi
   v=$(kb_mb "$(med "hd_${at}_rss_kb")") m=$(kb_mb "$(med "mpv_hd_${at}_rss_kb")") l=$(kb_mb "$(med "vlc_hd_${at}_rss_kb")")
   row "RSS playing 1080p30 H.264, $label" "$(na "$v" " MB")" "$(na "$m" " MB")" "$(na "$l" " MB")" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
   v=$(med "hd_${at}_fps") m=$(med "mpv_hd_${at}_fps") l=$(med "vlc_hd_${at}_fps")
@@ -114,6 +123,12 @@ for at in default triple; do
   [ -z "$m" ] || lim=$(awk -v m="$m" 'BEGIN { print m - 0.2 }')
   row "  frames shown a second, two cores" "$(na "$v")" "$(na "$m")" "$(na "$l")" "$(na "$(ratio "$v" "$m")")" ">= mpv - 0.2" "$(verdict "$v" ">=" "$lim")"
 done
+v=$(med hd_default_threads) m=$(med mpv_hd_default_threads) l=$(med vlc_hd_default_threads)
+row "  threads, 1080p30 H.264" "$(na "$v")" "$(na "$m")" "$(na "$l")" "$(na "$(ratio "$v" "$m")")" "-" "-"
+v=$(med vp9_default_cpu) m=$(med mpv_vp9_default_cpu) l=$(med vlc_vp9_default_cpu)
+row "CPU playing 720p30 VP9, default size" "$(na "$v" " %")" "$(na "$m" " %")" "$(na "$l" " %")" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
+v=$(med vp9_default_threads) m=$(med mpv_vp9_default_threads) l=$(med vlc_vp9_default_threads)
+row "  threads" "$(na "$v")" "$(na "$m")" "$(na "$l")" "$(na "$(ratio "$v" "$m")")" "-" "-"
 v=$(kb_mb "$(get mem_rss_50_kb)") m=$(kb_mb "$(get mpv_mem_rss_50_kb)") l=$(kb_mb "$(get vlc_mem_rss_50_kb)")
 row "RSS after 50 switches, HD too, stopped" "$(na "$v" " MB")" "$(na "$m" " MB")" "$(na "$l" " MB")" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
 v=$(kb_mb "$(get mem_rss_last_kb)") m=$(kb_mb "$(get mpv_mem_rss_last_kb)") l=$(kb_mb "$(get vlc_mem_rss_last_kb)")
@@ -125,7 +140,7 @@ row "list 30,000 files, eight switches on" "$(na "$v" " ms")" "-" "-" "-" "<= 50
 v=$(gb "$tmp/folder.json" BM_OpenFolderShown ms)
 row "  the same, shown in the list widget" "$(na "$v" " ms")" "-" "-" "-" "<= 100 ms" "$(verdict "$v" "<=" 100)"
 v=$(gb "$tmp/folder.json" BM_OpenFolderOffThread ms)
-row "  the same, read on a thread of its own" "$(na "$v" " ms")" "-" "-" "-" "<= 100 ms" "$(verdict "$v" "<=" 100)"
+row "  the same, read on the blocking pool" "$(na "$v" " ms")" "-" "-" "-" "<= 100 ms" "$(verdict "$v" "<=" 100)"
 v=$(gb "$tmp/folder.json" BM_PlayAllFolderBuild ms)
 row "Play All Folder queue of 30,000" "$(na "$v" " ms")" "-" "-" "-" "<= 20 ms" "$(verdict "$v" "<=" 20)"
 v=$(gb "$tmp/folder.json" BM_PlayShuffleFolderBuild ms)
@@ -134,10 +149,20 @@ v=$(gb "$tmp/refusal.json" BM_RefuseEmptyFile us)
 row "refuse an empty file, name to error" "$(na "$v" " us")" "-" "-" "-" "<= 200 us" "$(verdict "$v" "<=" 200)"
 v=$(gb "$tmp/refusal.json" BM_RefuseRandomBytes us)
 row "  random bytes, refused by the engine" "$(na "$v" " us")" "-" "-" "-" "-" "-"
+v=$(med stuck_block_ms)
+row "window thread, longest blocking call" "$(na "$v" " ms")" "-" "-" "-" "0 ms (< 1 ms)" "$(verdict "$v" "<" 1)"
+v=$(med stuck_answer_ms)
+row "  slowest answer to a probe meanwhile" "$(na "$v" " ms")" "-" "-" "-" "<= 50 ms" "$(verdict "$v" "<=" 50)"
+v=$(med stuck_end_ms)
+row "  End to the program gone, saver stopped" "$(na "$v" " ms")" "-" "-" "-" "<= 500 ms" "$(verdict "$v" "<=" 500)"
 v=$(gb "$tmp/hover.json" "BM_HoverPassStill/muted:0" ns)
 row "hover pass, 41 labels, no change" "$(na "$v" " ns")" "-" "-" "-" "<= 5000 ns" "$(verdict "$v" "<=" 5000)"
 echo
 
 command -v cvlc >/dev/null || echo "VLC: not installed (scripts/install-deps.sh bench adds it)"
+if [ -f "$tmp/stuck_calls_1" ]; then
+  echo "The window thread's longest calls on the stuck file system (ms, first run):"
+  head -n 5 "$tmp/stuck_calls_1" | cut -c1-160 | sed 's/^/  /'
+fi
 echo "Each recording: the tones' heard lengths and every gap, per run:"
 if [ -f "$tmp/heard.log" ]; then sed 's/^/  /' "$tmp/heard.log"; fi

@@ -33,12 +33,14 @@ bool listsReading(const ProgramState& a) { return a.Dir1.reading() || a.File2.re
 // The folder queues take the media file list whole.
 bool needsFileList(Control c) { return c == labelControl(46) || c == labelControl(47); }
 
-}  // namespace
-
-void onClick(ProgramState& a, PlaybackState& p, Control c) {
-    if (needsFileList(c) && listsReading(a)) {
-        // Runs once the listing is there, as if clicked then; a later one replaces it.
-        a.waitingClick = c;
+// A click; the folder queue buttons take `files`, the media file list unless a click
+// that waited was given a listing of its own.
+void click(ProgramState& a, PlaybackState& p, Control c, const model::FileList& files) {
+    if (needsFileList(c) && &files == &a.File2 && listsReading(a)) {
+        // Runs once the listing is there, as if clicked then, on the folder open now; a
+        // later one replaces it.
+        const std::string folder = a.Dir1.reading() ? a.Dir1.folderAsked() : a.File2.folderAsked();
+        a.waitingClick = model::WaitingClick{c, folder, a.File2.pattern(), nullptr};
         return;
     }
     if (a.waitingClick && playback::startsOrEndsPlayback(a, c, playback::ClickKind::Click))
@@ -84,9 +86,9 @@ void onClick(ProgramState& a, PlaybackState& p, Control c) {
         case 45:
             return ui::pauseClick(a);
         case 46:
-            return playback::playAllFolder(a);
+            return playback::playAllFolder(a, files);
         case 47:
-            return playback::playShuffleFolder(a, p);
+            return playback::playShuffleFolder(a, p, files);
         case 48:
             return playback::skipClick(a);
         case 49:
@@ -99,6 +101,10 @@ void onClick(ProgramState& a, PlaybackState& p, Control c) {
             return;
     }
 }
+
+}  // namespace
+
+void onClick(ProgramState& a, PlaybackState& p, Control c) { click(a, p, c, a.File2); }
 
 void onDblClick(ProgramState& a, PlaybackState& p, Control c) {
     if (a.waitingClick && playback::startsOrEndsPlayback(a, c, playback::ClickKind::DblClick))
@@ -132,10 +138,11 @@ void onDriveChange(ProgramState& a, int drive) { browser::driveChange(a, drive);
 void onDirOpen(ProgramState& a, const std::string& folder) { a.setDirFolder(folder); }
 
 void onListingArrived(ProgramState& a, PlaybackState& p) {
-    if (!a.waitingClick || listsReading(a)) return;
-    const Control c = *a.waitingClick;
+    if (!a.waitingClick) return;
+    if (a.waitingClick->files ? a.waitingClick->files->reading() : listsReading(a)) return;
+    model::WaitingClick waiting = std::move(*a.waitingClick);
     a.waitingClick.reset();
-    onClick(a, p, c);
+    click(a, p, waiting.control, waiting.files ? *waiting.files : a.File2);
 }
 
 void onMountsChanged(ProgramState& a) { browser::drivesChanged(a); }

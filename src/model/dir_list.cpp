@@ -41,6 +41,13 @@ void DirList::start(Move move) {
         return l;
     };
     read_.start(reader_, wanted_.folder, std::move(read), [this](platform::Listing l) {
+        problem_ = std::move(l.problem);
+        if (!problem_.empty()) {
+            // Nothing is known of the folder: the move is given up.
+            wanted_ = Move{folder_, {}, {}};
+            notifyRead();
+            return;
+        }
         Move done = wanted_;  // the handlers below may ask for another move
         if (!l.isFolder && !done.orElse.empty() && done.orElse != done.folder) {
             // Gone: the fallback instead, which may be where the list already stands.

@@ -29,6 +29,10 @@ class DirList {
 
     // The folder shown.
     const std::string& folder() const { return folder_; }
+    // The folder moved to last, whose listing may still be on its way.
+    const std::string& folderAsked() const {
+        return wanted_.folder.empty() ? folder_ : wanted_.folder;
+    }
     // Moves to a folder (made absolute and without a trailing "/", the root excepted);
     // returns true when that is not the folder shown. The list moves when the folder's
     // listing arrives, and then runs `changed`. A folder that cannot be read shows its
@@ -42,6 +46,9 @@ class DirList {
     bool reading() const { return read_.pending(); }
     // Runs after each listing the list took, and when a move still waiting is given up.
     std::function<void()> onRead;
+    // Why the last move could not be asked (the list stayed where it stood); empty when
+    // it was.
+    const std::string& problem() const { return problem_; }
 
   private:
     struct Move {
@@ -59,6 +66,7 @@ class DirList {
     LatestRead read_;
     Move wanted_;  // the move in flight, or the folder shown
     std::string folder_;
+    std::string problem_;
     std::vector<DirItem> items_;
     std::uint64_t revision_ = 0;
 };

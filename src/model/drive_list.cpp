@@ -87,6 +87,11 @@ void DriveList::refresh(std::function<void(bool chosenGone)> then) {
     };
     read_.start(reader_, "drives", std::move(read),
                 [this, then = std::move(then)](platform::Listing l) {
+                    // Not asked at all: the drives stay as last read.
+                    if (!l.problem.empty()) {
+                        if (then) then(false);
+                        return;
+                    }
                     const std::string chosen = currentDrive();
                     drives_ = std::move(l.names);
                     const auto it = std::find(drives_.begin(), drives_.end(), chosen);

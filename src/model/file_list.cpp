@@ -40,8 +40,17 @@ FileList::FileList(std::string pattern, platform::FolderReader& reader)
     : reader_(reader), pattern_(std::move(pattern)) {}
 
 void FileList::setFolder(std::string folder) {
+    away_ = false;
     wanted_ = std::move(folder);
+    // No entry of the folder left behind stays while the next one is read.
+    if (wanted_ != folder_) show(wanted_, {});
     reread();
+}
+
+void FileList::leave() {
+    away_ = true;
+    read_.drop();
+    show(folder_, {});
 }
 
 void FileList::setPattern(std::string pattern) {
@@ -52,11 +61,13 @@ void FileList::setPattern(std::string pattern) {
 void FileList::refresh() { reread(); }
 
 void FileList::reread() {
+    if (away_) return;  // read once the next folder is set
     std::vector<std::string> patterns;
     for (std::string_view p : splitPatterns(pattern_)) patterns.emplace_back(p);
     if (wanted_.empty() || patterns.empty()) {
         // Nothing to read: shown at once.
         read_.drop();
+        problem_.clear();
         take(wanted_, {});
         return;
     }
@@ -72,11 +83,21 @@ void FileList::reread() {
         return l;
     };
     read_.start(reader_, wanted_, std::move(read), [this, folder = wanted_](platform::Listing l) {
+        problem_ = std::move(l.problem);
         take(folder, std::move(l.names));
     });
 }
 
 void FileList::take(std::string folder, std::vector<std::string> names) {
+    show(std::move(folder), std::move(names));
+    // The hook may end the list (a waiting click's own list): nothing of it is used after.
+    if (onRead) {
+        const std::function<void()> hook = onRead;
+        hook();
+    }
+}
+
+void FileList::show(std::string folder, std::vector<std::string> names) {
     // Another folder's file of the same name is not the same selection.
     const bool keepSelection = folder == folder_;
     folder_ = std::move(folder);
@@ -92,7 +113,6 @@ void FileList::take(std::string folder, std::vector<std::string> names) {
     }
     if (entriesChanged || selection != selection_) ++revision_;
     selection_ = selection;
-    if (onRead) onRead();
 }
 
 const std::string& FileList::entry(int i) const {

@@ -2,8 +2,10 @@
 // services. Event handlers elsewhere are functions of it. The model builds on platform/ alone.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "model/file_list.h"
 #include "model/store.h"
 #include "model/window_model.h"
+#include "platform/blocking_pool.h"
 #include "platform/services.h"
 
 namespace platform {
@@ -52,6 +55,28 @@ struct Services {
     Toolkit& toolkit;
     // Where the browser's folders are read.
     platform::FolderReader& folders = platform::readAtOnce();
+    // Where the data folder's files are read and written.
+    platform::BlockingPool& pool = platform::runAtOnce();
+};
+
+// A folder queue button clicked while the folder's listing was still on its way.
+struct WaitingClick {
+    Control control;
+    // The folder open at the click, and the media file list's pattern then.
+    std::string folder;
+    std::string pattern;
+    // That folder's own listing, read once another folder was opened before it came.
+    std::unique_ptr<FileList> files;
+};
+
+inline constexpr int kSwitchCount = 8;
+
+// The switch files' writes: one in flight per file at most, and the newest state still
+// to write, so a folder that stops answering gets the last state once it is back.
+struct SwitchWrites {
+    std::array<bool, kSwitchCount> writing{};
+    std::array<std::optional<bool>, kSwitchCount> toWrite{};
+    bool retryArmed = false;
 };
 
 class ProgramState {
@@ -103,7 +128,11 @@ class ProgramState {
     void reportDataFolderProblem(const std::string& what);
 
     // A click that waits for the media file list's listing.
-    std::optional<Control> waitingClick;
+    std::optional<WaitingClick> waitingClick;
+
+    // The data folder's requests: only the newest Load counts.
+    platform::Newest playlistLoads;
+    SwitchWrites switchWrites;
 
   private:
     std::filesystem::path workingFolder_;

@@ -19,7 +19,9 @@ class BlockingPool {
     // Runs on a worker; must own everything it uses (the asker may be gone when it runs).
     using Work = std::function<void()>;
     // Runs on the asking thread once `work` has run (`ran`), or soon when the request was
-    // refused (`ran` false: `work` never runs). The real pool never runs it inside submit().
+    // refused (`ran` false: `work` never runs, or it threw). The real pool never runs it
+    // inside submit(). Once the pool is gone it never runs, and what it holds may be let
+    // go on a worker.
     using Done = std::function<void(bool ran)>;
 
     struct Request {

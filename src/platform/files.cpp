@@ -90,7 +90,10 @@ std::variant<std::string, FileError> readRegularFile(const std::filesystem::path
     return bytes;
 }
 
-std::string writeFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
+std::string writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                                WriteGate* gate) {
+    const std::string givenUp = file.string() + ": given up, the file was left as it was";
+    if (gate && gate->abandoned()) return givenUp;
     std::filesystem::path temp = file;
     temp += std::string(kTempMark) + uniqueSuffix();
     Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
@@ -112,6 +115,10 @@ std::string writeFileAtomically(const std::filesystem::path& file, std::string_v
         const int err = errno;
         ::unlink(temp.c_str());
         return reason(file, err);
+    }
+    if (gate && !gate->beginReplace()) {
+        ::unlink(temp.c_str());
+        return givenUp;
     }
     if (::rename(temp.c_str(), file.c_str()) != 0) {
         const int err = errno;

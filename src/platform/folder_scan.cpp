@@ -8,6 +8,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+
+#include "platform/blocking_pool.h"
 
 namespace platform {
 namespace {
@@ -158,6 +161,17 @@ class AtOnce final : public FolderReader {
 FolderReader& readAtOnce() {
     static AtOnce instance;
     return instance;
+}
+
+void PoolFolderReader::read(const std::string& what, Read read, Done done) {
+    ask<Listing>(pool_, what, "", std::move(read),
+                 [what, done = std::move(done)](std::optional<Listing> listing) {
+                     if (!listing) {
+                         listing.emplace();
+                         listing->problem = notAnswering(what);
+                     }
+                     done(std::move(*listing));
+                 });
 }
 
 }  // namespace platform

@@ -16,6 +16,10 @@ struct Listing {
     // that exists but cannot be read is a folder with no names.
     bool isFolder = false;
     std::vector<std::string> names;
+    // Not empty when the folder could not be asked at all (every worker is stuck on a
+    // file system that stopped answering): the user's text for it. Nothing is known of
+    // the folder then; a list keeps what it shows.
+    std::string problem;
 };
 
 // The folder's own non-hidden entries of one type (symbolic links followed), in the
@@ -52,5 +56,17 @@ class FolderReader {
 
 // Reads at once, inside the call, on the caller's thread.
 FolderReader& readAtOnce();
+
+class BlockingPool;
+
+// Reads on the blocking pool; a read the pool refuses is answered with the problem.
+class PoolFolderReader final : public FolderReader {
+  public:
+    explicit PoolFolderReader(BlockingPool& pool) : pool_(pool) {}
+    void read(const std::string& what, Read read, Done done) override;
+
+  private:
+    BlockingPool& pool_;
+};
 
 }  // namespace platform

@@ -41,6 +41,8 @@ class MediaPlayer {
 
     // Position in seconds.
     virtual double position() const = 0;
+    // The current file's length in seconds; 0 while it is not known.
+    virtual double duration() const { return 0.0; }
     virtual void setPosition(double seconds) = 0;
 
     virtual void setDisplaySize(DisplaySize size) = 0;

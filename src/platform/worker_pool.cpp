@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
+#include <exception>
 #include <list>
 #include <map>
 #include <mutex>
@@ -87,9 +89,18 @@ struct WorkerPool::Shared {
             slot->busySince = start;
             if (!request.lane.empty()) self->lanes[request.lane].busySince = start;
             lock.unlock();
-            if (request.work) request.work();
+            bool ran = true;
+            try {
+                if (request.work) request.work();
+            } catch (const std::exception& e) {
+                // A fault of the work, not of the pool: its asker is told it did not run.
+                ran = false;
+                std::fprintf(stderr, "channel-player: %s: %s\n", request.what.c_str(), e.what());
+            } catch (...) {
+                ran = false;
+            }
             request.work = nullptr;
-            if (request.done) self->post([done = std::move(request.done)] { done(true); });
+            if (request.done) self->post([ran, done = std::move(request.done)] { done(ran); });
             lock.lock();
             slot->busySince = 0;
             if (!request.lane.empty()) self->lanes.erase(request.lane);
@@ -100,8 +111,21 @@ struct WorkerPool::Shared {
     }
 };
 
-WorkerPool::WorkerPool(Post post, Later later, Limits limits)
-    : shared_(std::make_shared<Shared>(std::move(post), limits)), later_(std::move(later)) {}
+WorkerPool::WorkerPool(Post post, Later later, Limits limits, Spawn spawn)
+    : shared_(std::make_shared<Shared>(std::move(post), limits)),
+      later_(std::move(later)),
+      spawn_(std::move(spawn)) {
+    if (!spawn_) {
+        spawn_ = [](std::function<void()> body) {
+            try {
+                std::thread(std::move(body)).detach();
+                return true;
+            } catch (const std::system_error&) {
+                return false;
+            }
+        };
+    }
+}
 
 WorkerPool::~WorkerPool() {
     *alive_ = false;
@@ -154,21 +178,28 @@ void WorkerPool::reconsider() {
         const int cap = s.limits.workers + s.limits.maxStuck;
         // A worker for each runnable request no idle one takes, while fewer than `workers`
         // are at work and the threads, stuck ones counted, stay within the cap.
+        // The new thread waits for the lock held here before it looks at the queue.
+        auto started = decltype(idle){0};
         for (auto wanted = runnable - idle; wanted > 0 && working < s.limits.workers && total < cap;
              --wanted) {
             auto slot = std::make_shared<Shared::Slot>();
-            try {
-                std::thread([shared = shared_, slot] { Shared::run(shared, slot); }).detach();
-            } catch (const std::system_error&) {
+            if (!spawn_([shared = shared_, slot] { Shared::run(shared, slot); })) {
+                if (!spawnFailed_)
+                    std::fprintf(stderr, "channel-player: no thread can be started for %s\n",
+                                 s.queue.back().what.c_str());
+                spawnFailed_ = true;
                 break;
             }
-            s.slots.push_back(slot);
+            spawnFailed_ = false;
+            s.slots.push_back(std::move(slot));
+            ++started;
             ++working;
             ++total;
         }
-        if (runnable > idle) {
+        if (runnable > idle + started) {
             if (working == 0) {
-                // Every worker is stuck and no other may start: nothing queued can run.
+                // Every worker is stuck and no other may start (or none can be had): nothing
+                // queued can run.
                 for (auto it = s.queue.begin(); it != s.queue.end();) {
                     if (s.laneFree(it->lane)) {
                         refused.push_back(std::move(*it));

@@ -25,14 +25,18 @@ class WorkerPool final : public BlockingPool {
     using Post = std::function<void(std::function<void()>)>;
     // On the asking thread: runs the task there after `ms`.
     using Later = std::function<void(int ms, std::function<void()>)>;
+    // Starts a thread running the body, detached; false when no thread can be had. Tests
+    // hand in one that fails.
+    using Spawn = std::function<bool(std::function<void()> body)>;
 
-    WorkerPool(Post post, Later later, Limits limits);
+    WorkerPool(Post post, Later later, Limits limits, Spawn spawn = {});
     // Never waits: idle workers end, a stuck one ends when its call returns, and answers
     // still to come are dropped.
     ~WorkerPool() override;
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
+    // Only ever called on the asking thread.
     void submit(Request request) override;
 
     // Threads the pool has now, stuck ones included (at most workers + maxStuck).
@@ -46,7 +50,9 @@ class WorkerPool final : public BlockingPool {
 
     std::shared_ptr<Shared> shared_;
     Later later_;
+    Spawn spawn_;
     bool wakeArmed_ = false;
+    bool spawnFailed_ = false;  // said once on stderr until a thread starts again
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -86,14 +86,16 @@ void playAllChannels(model::ProgramState& a) {
     startEntry(a, 0);
 }
 
-void playAllFolder(model::ProgramState& a) {
+void playAllFolder(model::ProgramState& a) { playAllFolder(a, a.File2); }
+
+void playAllFolder(model::ProgramState& a, const model::FileList& files) {
     a.svc.player.stop();
     model::ListBox& queue = a.store.List1;
     queue.clear();
     // The queue takes at most 32767 entries; append ignores the rest.
-    for (const std::string& name : a.File2.entries()) {
+    for (const std::string& name : files.entries()) {
         if (queue.count() == model::ListBox::kMaxEntries) break;
-        queue.append(model::fullPath(a.File2.folder(), name));
+        queue.append(model::fullPath(files.folder(), name));
     }
     a.setMode(model::Mode::FolderAll);
     a.PlayIndex = 0;

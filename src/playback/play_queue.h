@@ -8,8 +8,9 @@
 #include "model/store.h"
 
 namespace model {
+class FileList;
 class ProgramState;
-}
+}  // namespace model
 
 namespace playback {
 
@@ -32,5 +33,7 @@ void playError(model::ProgramState& a, const std::string& message);
 
 void playAllChannels(model::ProgramState& a);  // Label38
 void playAllFolder(model::ProgramState& a);    // Label46
+// The same on a listing other than the media file list's.
+void playAllFolder(model::ProgramState& a, const model::FileList& files);
 
 }  // namespace playback

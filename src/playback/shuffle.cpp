@@ -136,7 +136,11 @@ void playShuffleChannels(model::ProgramState& a) {
 }
 
 void playShuffleFolder(model::ProgramState& a, PlaybackState& p) {
-    const std::size_t listed = a.File2.entries().size();
+    playShuffleFolder(a, p, a.File2);
+}
+
+void playShuffleFolder(model::ProgramState& a, PlaybackState& p, const model::FileList& files) {
+    const std::size_t listed = files.entries().size();
     a.PlayIndex = 0;
     a.svc.player.stop();
     a.setMode(model::Mode::FolderShuffle);
@@ -146,7 +150,7 @@ void playShuffleFolder(model::ProgramState& a, PlaybackState& p) {
     hintNext(a);  // the queue is empty until the build
     const std::size_t taken = std::min(listed, static_cast<std::size_t>(kFolderCandidates));
     for (std::size_t i = 0; i < taken; ++i)
-        s.List2.append(model::fullPath(a.File2.folder(), a.File2.entries()[i]));
+        s.List2.append(model::fullPath(files.folder(), files.entries()[i]));
 
     // The pause runs on the scheduler, not in a loop that pumps events, so the window
     // stays live and no handler runs inside this one.

@@ -2,8 +2,9 @@
 #pragma once
 
 namespace model {
+class FileList;
 class ProgramState;
-}
+}  // namespace model
 namespace platform {
 class Random;
 }
@@ -18,5 +19,7 @@ int Draw(platform::Random& random, int k);
 void playShuffleChannels(model::ProgramState& a);  // Label40
 // Label47: starts a one-second pending build.
 void playShuffleFolder(model::ProgramState& a, PlaybackState& p);
+// The same on a listing other than the media file list's.
+void playShuffleFolder(model::ProgramState& a, PlaybackState& p, const model::FileList& files);
 
 }  // namespace playback

@@ -13,8 +13,8 @@ namespace player {
 //
 //               | Empty     | Failed    | Stopped   | Opening   | Paused      | Playing
 // SetFile       | check     | check     | check     | check     | check       | check (1)
-// Refused       | Empty (2) | Empty (2) | Empty (2) | Empty (2) | Empty (2)   | Empty (2)
-// Accepted      | Opening   | Opening   | Opening   | Opening   | Opening     | Opening (3)
+// Refused       | -         | -         | Empty (2) | Empty (2) | -           | -
+// Accepted      | -         | -         | (3)       | (3)       | -           | -
 // Clear         | Empty     | Empty     | Empty     | Empty     | Empty       | Empty
 // Play          | -         | -         | Opening   | wish on   | (4)         | -
 // Pause         | -         | -         | -         | wish off  | no play (4) | Paused
@@ -34,12 +34,16 @@ namespace player {
 // StandBy       | -         | -         | -         | (9)       | (9)         | -
 //
 // clang-format on
-// (1) asks whether the name may go to the engine, which answers Refused or Accepted; the
-//     prepared file's name during a hand-over (8) is taken over instead, Playing on.
-// (2) what played is halted (an idle engine is left alone), and the error follows, queued
-//     (Error), as for any other file. The picture flag stays until that error.
-// (3) what played is halted, and the file opens with the wish to play. Without an engine
-//     or a uri: Empty, and the error follows, queued.
+// (1) what played is halted, its picture kept up, and the name is checked off this
+//     thread: Opening the new file from now on, whose wishes (Play, Pause, a seek held)
+//     wait for the check's answer, Refused or Accepted. The opening bound counts from
+//     here: a check that never answers stalls as an open that never reads. The prepared
+//     file's name during a hand-over (8) is taken over instead, Playing on.
+// (2) only while the check is awaited: Empty, and the error follows, queued (Error), as
+//     for any other file. The picture flag stays until that error.
+// (3) only while the check is awaited: the file opens as wished. Stopped during the
+//     check, the engine is given it halted. Without an engine or a uri: Empty, and the
+//     error follows, queued.
 // (4) Paused, Play goes Playing. But after having played, a seek while paused shows its
 //     picture at once and Play then restarts the file (Opening) from that point, once the
 //     seek is done or the state change bound has passed (ReopenDue): resumed after a
@@ -89,7 +93,8 @@ class Builder {
 
     // The file (if any) stopped at its start; nothing held, no hand-over, no stream.
     void halt(bool clearPicture) {
-        add(effect::Halt{clearPicture, next.uri, next.handOver.has_value()});
+        const bool opening = next.kind() == PlayerState::Opening && !next.uri.empty();
+        add(effect::Halt{clearPicture, next.uri, next.handOver.has_value(), opening});
         next.handOver.reset();
         next.streamStarted = false;
         next.group.reset();
@@ -109,6 +114,7 @@ class Builder {
         }
         next.phase = state::Failed{};
         next.picture = false;
+        next.checking = false;
         call(effect::Fail{reason});
     }
     void end() {
@@ -125,35 +131,38 @@ class Builder {
             add(effect::TakeOver{e.name});
             return;
         }
+        halt(false);
+        add(effect::ClearMessage{});
+        next.phase = state::Opening{};
+        next.uri.clear();
+        next.checking = true;
+        newFile = true;
         add(effect::CheckName{e.name});
     }
     void on(const event::Refused& e) {
-        if (loaded(next)) {
-            halt(true);
-        } else {
-            add(effect::Forget{});
-            next.handOver.reset();
-        }
+        if (!next.checking) return;
+        next.checking = false;
         next.phase = state::Empty{};
-        next.uri.clear();
-        add(effect::ClearMessage{});
         add(effect::FailLater{e.reason});
     }
     void on(const event::Accepted& e) {
-        halt(false);
-        add(effect::ClearMessage{});
+        if (!next.checking) return;
+        next.checking = false;
         if (!e.problem.empty()) {
             next.phase = state::Empty{};
-            next.uri.clear();
             add(effect::FailLater{e.problem});
             return;
         }
-        next.phase = state::Opening{};
         next.uri = e.uri;
+        if (as<state::Stopped>()) {
+            add(effect::Open{e.uri, false});
+            return;
+        }
         newFile = true;
         add(effect::Open{e.uri});
     }
     void on(const event::Clear&) {
+        next.checking = false;
         add(effect::ClearMessage{});
         halt(true);
         next.phase = state::Empty{};
@@ -166,7 +175,8 @@ class Builder {
             add(effect::Preroll{});
         } else if (auto* stopped = as<state::Stopped>()) {
             next.phase = state::Opening{.heldSeek = stopped->heldSeek};
-            add(effect::Preroll{});
+            // Still being checked: its answer opens it.
+            if (!next.checking) add(effect::Preroll{});
         } else if (auto* opening = as<state::Opening>()) {
             opening->wantPlaying = true;
         } else if (auto* paused = as<state::Paused>()) {
@@ -221,6 +231,7 @@ class Builder {
         }
     }
     void on(const event::Prerolled& e) {
+        if (next.checking) return;  // the file before's, late
         if (auto* opening = as<state::Opening>()) {
             const state::Opening was = *opening;
             next.picture = e.picture;
@@ -279,6 +290,7 @@ class Builder {
         next.phase = state::Stopped{};
     }
     void on(const event::StandBy& e) {
+        if (next.checking) return;
         const auto* paused = as<state::Paused>();
         const auto* opening = as<state::Opening>();
         if (opening ? opening->wantPlaying

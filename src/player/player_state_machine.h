@@ -76,6 +76,9 @@ struct MachineState {
     bool streamStarted = false;
     std::optional<unsigned> group;
     std::optional<HandOver> handOver;
+    // The name set is being checked, off this thread; only its answer (Refused or
+    // Accepted) goes on with it. Opening meanwhile, or Stopped if Stop came.
+    bool checking = false;
 
     PlayerState kind() const { return static_cast<PlayerState>(phase.index()); }
     platform::PlayState playState() const;
@@ -94,7 +97,7 @@ namespace event {
 struct SetFile {  // a name, not "Stop", not empty
     std::string name;
 };
-struct Refused {  // the name need not reach the engine
+struct Refused {  // the name need not reach the engine, or its check did not answer
     std::string reason;
 };
 struct Accepted {  // the name may go to the engine: its uri, or why it cannot
@@ -141,7 +144,8 @@ using Event = std::variant<event::SetFile, event::Refused, event::Accepted, even
                            event::PreparedTaken, event::HandOverDone, event::StandBy>;
 
 namespace effect {
-struct CheckName {  // ask whether the name may go to the engine; answer Refused or Accepted
+struct CheckName {  // ask, off this thread, whether the name may go to the engine; the answer
+                    // comes later as Refused or Accepted
     std::string name;
     bool operator==(const CheckName&) const = default;
 };
@@ -149,13 +153,12 @@ struct TakeOver {  // the prepared file stays: it is the current one now
     std::string name;
     bool operator==(const TakeOver&) const = default;
 };
-struct Forget {  // drop what is queued for the file before; the engine has nothing to halt
-    bool operator==(const Forget&) const = default;
-};
 struct Halt {  // READY; the engine gets `uri` back if its next file was handed to it
     bool clearPicture = false;
     std::string uri;
     bool handingOver = false;
+    // The file was still opening: its reads may hold the halt, and the next file with it.
+    bool opening = false;
     bool operator==(const Halt&) const = default;
 };
 struct Release {  // NULL: a failed source left half set up fails the next file too
@@ -169,6 +172,7 @@ struct ClearPicture {
 };
 struct Open {  // give the engine the uri and preroll it paused
     std::string uri;
+    bool preroll = true;  // false: given halted only (Stop came during the check)
     bool operator==(const Open&) const = default;
 };
 struct Preroll {  // PAUSED again, from READY
@@ -211,11 +215,11 @@ struct Fail {  // show the error and tell the listener
 };
 }  // namespace effect
 
-using Effect = std::variant<effect::CheckName, effect::TakeOver, effect::Forget, effect::Halt,
-                            effect::Release, effect::ClearMessage, effect::ClearPicture,
-                            effect::Open, effect::Preroll, effect::SetPlaying, effect::SetPaused,
-                            effect::SeekTo, effect::FailLater, effect::EndLater, effect::ArmReopen,
-                            effect::Watch, effect::TakePrepared, effect::NotifyEnd, effect::Fail>;
+using Effect = std::variant<effect::CheckName, effect::TakeOver, effect::Halt, effect::Release,
+                            effect::ClearMessage, effect::ClearPicture, effect::Open,
+                            effect::Preroll, effect::SetPlaying, effect::SetPaused, effect::SeekTo,
+                            effect::FailLater, effect::EndLater, effect::ArmReopen, effect::Watch,
+                            effect::TakePrepared, effect::NotifyEnd, effect::Fail>;
 
 class PlayerStateMachine {
   public:

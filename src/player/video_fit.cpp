@@ -26,13 +26,19 @@ PictureSize scaledInto(PictureSize natural, PictureSize area) {
 PictureSize shownSize(PictureSize natural, platform::DisplaySize size, PictureSize area) {
     if (natural.empty() || area.empty()) return {};
     if (size == platform::DisplaySize::FullScreen) return scaledInto(natural, area);
-    PictureSize wanted = natural;
-    if (size == platform::DisplaySize::Half)
-        wanted = {std::max(1, natural.width / 2), std::max(1, natural.height / 2)};
-    else if (size == platform::DisplaySize::Double)
-        wanted = {natural.width * 2, natural.height * 2};
-    if (wanted.width <= area.width && wanted.height <= area.height) return wanted;
-    return scaledInto(natural, area);
+    // The other sizes are measured from Default, so each shows something of its own even
+    // for a picture that had to be fitted.
+    const PictureSize fitted = natural.width <= area.width && natural.height <= area.height
+                                   ? natural
+                                   : scaledInto(natural, area);
+    switch (size) {
+        case platform::DisplaySize::Half:
+            return {std::max(1, fitted.width / 2), std::max(1, fitted.height / 2)};
+        case platform::DisplaySize::Double:
+            return {fitted.width * 2, fitted.height * 2};
+        default:
+            return fitted;
+    }
 }
 
 }  // namespace player

@@ -13,10 +13,11 @@ struct PictureSize {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
-// The size a picture of `natural` (square) pixels is shown at in `area`: its own size,
-// half or double as chosen, and scaled down keeping its aspect ratio where that would
-// not fit. FullScreen fills `area` (the screen) as far as the aspect ratio allows.
-// Empty when either size is.
+// The size a picture of `natural` (square) pixels is shown at in `area`. Default is its
+// own size, scaled down keeping its aspect ratio where that would not fit; Half and
+// Double are half and twice Default's size, Double centred and cut by the area (a zoom
+// into the middle). FullScreen fills `area` (the screen) as far as the aspect ratio
+// allows. Empty when either size is.
 PictureSize shownSize(PictureSize natural, platform::DisplaySize size, PictureSize area);
 
 }  // namespace player

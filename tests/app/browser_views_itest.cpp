@@ -304,4 +304,34 @@ TEST_F(BrowserViewsTest, OpeningAFolderShowsItsFiles) {
     EXPECT_TRUE(t.player.calls.empty());
 }
 
+TEST_F(BrowserViewsTest, AFolderThatDoesNotAnswerSaysSoInTheMediaListAndOffersNothingToPlay) {
+    QListWidget* dirs = list(Control::Dir1);
+    QListWidget* files = list(Control::File2);
+    const auto& items = t.app.Dir1.items();
+    int sub = -1;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].name == "sub") sub = static_cast<int>(i);
+    ASSERT_GE(sub, 0);
+    const std::string folder = (t.dir.path() / "sub").string();
+    t.folders.hold = true;
+    dirs->setCurrentRow(sub);
+    press(dirs, Qt::Key_Return);
+    ASSERT_TRUE(t.folders.finish(folder));  // the folder list's read
+    views->sync();
+    const QImage empty = files->grab().toImage();
+
+    platform::Listing refused;
+    refused.problem = folder + " is not answering.";
+    ASSERT_TRUE(t.folders.finish(folder, refused));  // the media list's read
+    views->sync();
+    ASSERT_EQ(files->count(), 1);
+    EXPECT_EQ(files->item(0)->text().toStdString(), refused.problem);
+    EXPECT_NE(files->grab().toImage(), empty) << "the note is not drawn";
+
+    clickRow(files, 0);
+    press(files, Qt::Key_Down);
+    EXPECT_TRUE(t.player.calls.empty());
+    EXPECT_EQ(t.app.File2.selectionIndex(), -1);
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A HiDPI screen of 2048x1536 with QT_SCALE_FACTOR=2 counts as 1024x768: the window opens
-# twice as large, at twice (-24, -26), with its controls where the layout puts them.
+# filling the screen, with its controls where the layout puts them, doubled.
 set -euo pipefail
 source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
 
@@ -10,8 +10,8 @@ export QT_SCALE_FACTOR=2
 start_program
 id=$(wait_window '^Form1$' 20) || fail "the window did not open at scale 2"
 geometry=$(xwininfo -id "$id")
-for want in 'Absolute upper-left X: *-48$' 'Absolute upper-left Y: *-52$' 'Width: 2144$' \
-  'Height: 1640$'; do
+for want in 'Absolute upper-left X: *0$' 'Absolute upper-left Y: *0$' 'Width: 2048$' \
+  'Height: 1536$'; do
   grep -q "$want" <<<"$geometry" || fail "the window is not $want: $geometry"
 done
 shot="$work/shot.png"

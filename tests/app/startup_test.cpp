@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "fakes/fakes.h"
 
 namespace {
@@ -187,6 +189,33 @@ TEST(Startup, RemovesOnlyTheDataFoldersTemporaryFilesOfEndedWriters) {
     for (const auto& name : kept) EXPECT_TRUE(fs::exists(t.dir.path() / "mpdata" / name)) << name;
     EXPECT_TRUE(fs::is_directory(t.dir.path() / "mpdata" / ("g.mlt.tmp-" + dead + "-7")));
     EXPECT_TRUE(fs::exists(t.dir.path() / ("h.mlt.tmp-" + dead + "-7")));
+}
+
+// A data folder that does not answer holds up start-up for its short bound only: the
+// switches start off, mpg and mp3 on, in memory, and the files follow once it answers.
+TEST(Startup, ADataFolderThatDoesNotAnswerIsWaitedForOnlyItsBound) {
+    fakes::TestApp t;
+    t.dir.write("mpdata/check4.set", "on\r\n");
+    t.pool.hold = true;
+    ::testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(app::startup(t.app, std::chrono::milliseconds(100)));
+    const auto took = std::chrono::steady_clock::now() - start;
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_NE(told.find("not answering"), std::string::npos) << told;
+    EXPECT_FALSE(t.app.dataFolderWritable);
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_EQ(t.app.form1.checked(model::checkBoxControl(n)), n <= 2) << n;
+    EXPECT_EQ(t.app.File2.pattern(), "*.mpg;*.MPG;*.mp3;*.MP3");
+    EXPECT_EQ(t.app.form1.timerInterval(), 10);
+
+    t.pool.finishAll();  // it answers: start-up's own work first, then the switches
+    const fs::path data = t.dir.path() / "mpdata";
+    EXPECT_EQ(fakes::readFile(data / "check1.set"), "on\r\n");
+    EXPECT_EQ(fakes::readFile(data / "check2.set"), "on\r\n");
+    EXPECT_EQ(fakes::readFile(data / "check3.set"), "off\r\n");
+    EXPECT_EQ(fakes::readFile(data / "check4.set"), "on\r\n");  // left as it was
 }
 
 TEST(Startup, EndAsksTheProgramToQuit) {

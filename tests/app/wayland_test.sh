@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Under a Wayland compositor (a headless weston): alone, the program runs on Wayland
 # itself and shows the very part of its window that X11 shows on a 1024x768 screen; with
-# weston's X server beside it, as on a GNOME desktop, it takes X11 and its window lies at
-# (-24, -26). Both times it opens in the folder it was started in and makes its data folder.
+# weston's X server beside it, as on a GNOME desktop, it takes X11 and its window fills the
+# screen. Both times it opens in the folder it was started in and makes its data folder.
 set -euo pipefail
 source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
 source "$PLAYER_SOURCE_DIR/scripts/weston-helpers.sh"
@@ -72,8 +72,9 @@ else
   # asked for a moment later.
   at_place() {
     geometry=$(xwininfo -id "$id")
-    grep -q 'Absolute upper-left X: *-24$' <<<"$geometry" &&
-      grep -q 'Absolute upper-left Y: *-26$' <<<"$geometry"
+    grep -q 'Absolute upper-left X: *0$' <<<"$geometry" &&
+      grep -q 'Absolute upper-left Y: *0$' <<<"$geometry" &&
+      grep -q 'Width: 1024$' <<<"$geometry" && grep -q 'Height: 768$' <<<"$geometry"
   }
-  wait_for 5 at_place || fail "the window is not at (-24, -26): $geometry"
+  wait_for 5 at_place || fail "the window does not fill the screen: $geometry"
 fi

@@ -100,7 +100,8 @@ TEST(Browser, ADriveChangeGoesBackToThatDrivesLastFolder) {
     app::onDriveChange(t.app, homeDrive);
     EXPECT_EQ(folders(), (Names{h, h}));
     EXPECT_EQ(t.app.File2.entries(), Names{"h.mpg"});
-    EXPECT_EQ(t.app.File2.entriesRevision(), before + 1);  // the whole chain, once
+    // The whole chain, with one read: emptied as the folder is left, then its listing.
+    EXPECT_EQ(t.app.File2.entriesRevision(), before + 2);
 
     app::onDirOpen(t.app, h + "/sub");
     app::onDriveChange(t.app, workDrive);

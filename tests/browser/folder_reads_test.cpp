@@ -1,5 +1,7 @@
-// The browser's lists while their folders are being read: they keep what they show until
-// the newest listing asked for arrives, and the folder queue buttons wait for it.
+// The browser's lists while their folders are being read: the folder list keeps what it
+// shows until the newest listing asked for arrives, the media file list shows nothing of
+// the folder left behind, and the folder queue buttons wait for the listing of the folder
+// open when they were clicked.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,34 +40,55 @@ struct Held {
     fakes::TestApp t;
 };
 
-TEST(FolderReads, TheListsKeepWhatTheyShowUntilEachListingArrives) {
+TEST(FolderReads, TheMediaListShowsNothingOfTheFolderLeftUntilTheNextListingArrives) {
     Held h;
     const std::string wf = h.t.dir.path().string(), one = h.path("one");
     const auto dirs = h.t.app.Dir1.revision();
-    const auto files = h.t.app.File2.entriesRevision();
     h.t.app.File2.setSelectionIndex(0);
 
     app::onDirOpen(h.t.app, one);
     EXPECT_EQ(h.t.folders.waiting(), Names{one});
-    EXPECT_EQ(h.shown(), (Names{wf, wf}));
+    EXPECT_EQ(h.t.app.Dir1.folder(), wf);
     EXPECT_EQ(h.t.app.Dir1.revision(), dirs);
-    EXPECT_EQ(h.t.app.File2.entries(), Names{"a.mpg"});
-    EXPECT_EQ(h.t.app.File2.selectedName(), "a.mpg");
+    EXPECT_TRUE(h.t.app.File2.entries().empty());
+    EXPECT_EQ(h.t.app.File2.selectionIndex(), -1);
+    // A switch clicked meanwhile reads nothing of the folder left behind.
+    h.t.app.setChecked(3, true);
+    EXPECT_EQ(h.t.folders.waiting(), Names{one});
+    // No click can take a file of it.
+    app::onClick(h.t.app, h.t.playback, model::Control::File2);
+    app::onDblClick(h.t.app, h.t.playback, labelControl(1));
+    EXPECT_EQ(h.t.app.form1.caption(labelControl(1)), "ch.1");
 
     // The folder list moves first; the media file list follows with its own read.
     ASSERT_TRUE(h.t.folders.finish(one));
-    EXPECT_EQ(h.shown(), (Names{one, wf}));
+    EXPECT_EQ(h.shown(), (Names{one, one}));
     EXPECT_EQ(h.subfolders(), Names{"sub"});
-    EXPECT_EQ(h.t.app.File2.entriesRevision(), files);
     EXPECT_TRUE(h.t.app.File2.reading());
+    EXPECT_TRUE(h.t.app.File2.entries().empty());
 
     ASSERT_TRUE(h.t.folders.finish(one));
-    EXPECT_EQ(h.shown(), (Names{one, one}));
     EXPECT_EQ(h.t.app.File2.entries(), Names{"1.mpg"});
     EXPECT_EQ(h.t.app.File2.selectionIndex(), -1);  // another folder's selection
-    EXPECT_EQ(h.t.app.File2.entriesRevision(), files + 1);
     EXPECT_TRUE(h.t.folders.held.empty());
     EXPECT_TRUE(h.t.player.calls.empty());
+}
+
+// A move that ends where the folder list stands brings the media file list back.
+TEST(FolderReads, AMoveThatEndsWhereTheListStandsShowsItsFilesAgain) {
+    Held h;
+    const std::string wf = h.t.dir.path().string();
+    h.t.dir.write("gone/g.mpg", "");
+    // The drive's last folder is gone by the time it is read: back to the drive's root,
+    // here the folder shown.
+    h.t.app.setDirFolder(h.path("gone"), wf);
+    EXPECT_TRUE(h.t.app.File2.entries().empty());
+    platform::Listing gone;  // no folder at all
+    ASSERT_TRUE(h.t.folders.finish(h.path("gone"), gone));
+    EXPECT_EQ(h.t.app.Dir1.folder(), wf);
+    h.t.folders.finishAll();
+    EXPECT_EQ(h.shown(), (Names{wf, wf}));
+    EXPECT_EQ(h.t.app.File2.entries(), Names{"a.mpg"});
 }
 
 // Only the newest request is shown, whichever order the listings come back in; the one
@@ -118,7 +141,8 @@ TEST(FolderReads, APatternChangedDuringTheReadIsTheOneShown) {
     ASSERT_TRUE(h.t.folders.finish(two));
     h.t.app.setChecked(2, false);          // mp3 off, while "two" is still being read
     ASSERT_TRUE(h.t.folders.finish(two));  // the read with mp3 on: stale
-    EXPECT_EQ(h.t.app.File2.folder(), h.t.dir.path().string());
+    EXPECT_TRUE(h.t.app.File2.entries().empty());
+    EXPECT_TRUE(h.t.app.File2.reading());
     ASSERT_TRUE(h.t.folders.finish(two));
     EXPECT_EQ(h.t.app.File2.folder(), two);
     EXPECT_TRUE(h.t.app.File2.entries().empty());
@@ -155,21 +179,12 @@ TEST(FolderReads, AWaitingButtonAndTheClicksAfterIt) {
         const char* what;
         std::function<void(Held&)> meanwhile;
         bool queued;  // whether the folder queue is built when the listing arrives
-        std::string folder;
     };
     const Row rows[] = {
         {"Stop cancels it", [](Held& h) { app::onClick(h.t.app, h.t.playback, labelControl(35)); },
-         false, "two"},
-        {"a file played from the list cancels it",
-         [](Held& h) {
-             h.t.app.File2.setSelectionIndex(0);
-             app::onClick(h.t.app, h.t.playback, model::Control::File2);
-         },
-         false, "two"},
+         false},
         {"a display size leaves it",
-         [](Held& h) { app::onClick(h.t.app, h.t.playback, labelControl(22)); }, true, "two"},
-        {"another folder: it acts on that one's listing",
-         [](Held& h) { app::onDirOpen(h.t.app, h.path("one")); }, true, "one"},
+         [](Held& h) { app::onClick(h.t.app, h.t.playback, labelControl(22)); }, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -178,15 +193,71 @@ TEST(FolderReads, AWaitingButtonAndTheClicksAfterIt) {
         app::onClick(h.t.app, h.t.playback, labelControl(46));
         row.meanwhile(h);
         while (!h.t.folders.held.empty()) h.t.folders.finishAll();
-        EXPECT_EQ(h.t.app.File2.folder(), h.path(row.folder));
+        EXPECT_EQ(h.t.app.File2.folder(), h.path("two"));
         if (row.queued) {
             EXPECT_EQ(h.t.app.mode(), model::Mode::FolderAll);
-            EXPECT_EQ(h.t.app.store.List1.entry(0),
-                      h.t.app.File2.folder() + "/" + h.t.app.File2.entry(0));
+            EXPECT_EQ(h.t.app.store.List1.entries(),
+                      (Names{h.path("two/2.mp3"), h.path("two/3.mp3")}));
         } else {
             EXPECT_NE(h.t.app.mode(), model::Mode::FolderAll);
             EXPECT_EQ(h.t.app.store.List1.count(), 0);
         }
+        EXPECT_FALSE(h.t.app.waitingClick);
+    }
+}
+
+// A folder queue button acts on the folder open when it was clicked, though another folder
+// is opened before that folder's listing arrives, whichever listing comes first.
+TEST(FolderReads, AWaitingButtonActsOnTheFolderOpenWhenItWasClicked) {
+    struct Row {
+        const char* what;
+        int button;
+        std::function<void(Held&)> clickThenOpen;
+        Names finishOrder;  // after the click and the open; then every read left
+    };
+    const auto clickWhileTheFolderListReads = [](int button) {
+        return [button](Held& h) {
+            app::onDirOpen(h.t.app, h.path("two"));
+            app::onClick(h.t.app, h.t.playback, labelControl(button));
+            app::onDirOpen(h.t.app, h.path("one"));
+        };
+    };
+    const auto clickWhileTheMediaListReads = [](int button) {
+        return [button](Held& h) {
+            app::onDirOpen(h.t.app, h.path("two"));
+            ASSERT_TRUE(h.t.folders.finish(h.path("two")));  // the folder list moved
+            app::onClick(h.t.app, h.t.playback, labelControl(button));
+            app::onDirOpen(h.t.app, h.path("one"));
+        };
+    };
+    const Row rows[] = {
+        {"its own listing first", 46, clickWhileTheFolderListReads(46), {"two"}},
+        {"the other folder's listings first",
+         46,
+         clickWhileTheFolderListReads(46),
+         {"one", "one", "two"}},
+        {"clicked once the folder list moved", 46, clickWhileTheMediaListReads(46), {}},
+        {"shuffled", 47, clickWhileTheFolderListReads(47), {"one", "two"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Held h;
+        h.t.random.values = {0.9f, 0.1f, 0.5f};
+        row.clickThenOpen(h);
+        EXPECT_TRUE(h.t.player.calls.empty());
+        for (const std::string& name : row.finishOrder)
+            ASSERT_TRUE(h.t.folders.finish(h.path(name)));
+        while (!h.t.folders.held.empty()) h.t.folders.finishAll();
+        h.t.scheduler.runAll();  // the shuffle's own pause
+        EXPECT_EQ(h.shown(), (Names{h.path("one"), h.path("one")}));
+        EXPECT_EQ(h.t.app.File2.entries(), Names{"1.mpg"});
+        Names queued = h.t.app.store.List1.entries();
+        std::sort(queued.begin(), queued.end());
+        EXPECT_EQ(queued, (Names{h.path("two/2.mp3"), h.path("two/3.mp3")}));
+        EXPECT_EQ(h.t.app.mode(),
+                  row.button == 46 ? model::Mode::FolderAll : model::Mode::FolderShuffle);
+        ASSERT_EQ(h.t.player.assigned().size(), 1u);
+        EXPECT_EQ(h.t.player.assigned()[0].rfind(h.path("two/"), 0), 0u);
         EXPECT_FALSE(h.t.app.waitingClick);
     }
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program under Xvfb, with a folder whose reading never ends (a file system whose
 # server stops answering, standing in for a dead network mount). Opening it leaves the window
-# answering and the lists as they were; another folder still opens; "End" still ends.
+# answering, the folder list as it was and the media file list empty of the folder left
+# behind; another folder still opens; "End" still ends.
 # Needs root (it mounts, in a mount namespace of its own); skipped otherwise.
 set -euo pipefail
 source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
@@ -46,6 +47,8 @@ depth=$(tr -cd / <<<"$work" | wc -c)
 [ "$depth" -le 3 ] || fail "the working folder $work lies too deep for the folder list's rows"
 row() { echo $((264 + 13 * (depth + $1))); }  # subfolder N of the working folder (from 1)
 lists=($(sx 24) $(sy 257) 137 281)            # the folder list and the media file list
+dir_list=($(sx 24) $(sy 257) 131 90)
+file_list=($(sx 24) $(sy 352) 137 186)
 at 60 "$(row 1)"  # "dead", selected first: the lists as they then are
 xdotool click 1
 xdotool mousemove 500 700
@@ -59,8 +62,10 @@ xdotool click --repeat 2 --delay 60 1
 xdotool mousemove 500 700
 sleep 0.3
 import -window root "$work/after.png"
-regions_differ "$work/before.png" "$work/after.png" "${lists[@]}" &&
-  fail "the lists changed while the folder could not be read"
+regions_differ "$work/before.png" "$work/after.png" "${dir_list[@]}" &&
+  fail "the folder list changed while the folder could not be read"
+regions_differ "$work/before.png" "$work/after.png" "${file_list[@]}" ||
+  fail "the media file list still shows the folder left behind while the next is read"
 
 # Another folder opens, though the first read is still stuck.
 at 60 "$(row 3)"  # "other"

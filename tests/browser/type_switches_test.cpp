@@ -177,6 +177,68 @@ TEST(TypeSwitches, AnUnwritableSwitchFileKeepsTheSwitchInMemory) {
     EXPECT_EQ(files, 8);
 }
 
+// A folder that answers late: clicks meanwhile work at once in memory, and the file gets
+// the newest state once the write on its way is through, one write after it, not one per
+// click.
+TEST(TypeSwitches, ClicksWhileTheFolderIsAwayAreWrittenAsTheNewestStateOnceItIsBack) {
+    fakes::TestApp t;
+    ASSERT_TRUE(t.start());
+    t.pool.hold = true;
+    for (const bool on : {true, false, true, false}) app::onCheckToggled(t.app, 3, on);
+    EXPECT_EQ(t.app.File2.pattern(), "*.mpg;*.MPG;*.mp3;*.MP3");
+    ASSERT_EQ(t.pool.held.size(), 1u);  // the first click's write, still on its way
+    ASSERT_TRUE(t.pool.finishOldest());
+    EXPECT_EQ(switchFile(t, 3), kOn);
+    ASSERT_EQ(t.pool.held.size(), 1u);
+    ASSERT_TRUE(t.pool.finishOldest());
+    EXPECT_EQ(switchFile(t, 3), kOff);
+    EXPECT_TRUE(t.pool.held.empty());
+}
+
+// A write refused while the folder does not answer is reported once and tried again
+// later, with the newest state by then.
+TEST(TypeSwitches, ARefusedWriteIsReportedAndTriedAgainWithTheNewestState) {
+    struct Row {
+        const char* what;
+        std::vector<bool> clicks;  // the first one's write is refused, the others wait for it
+    };
+    for (const Row& row : {Row{"one click", {true}}, Row{"a newer click", {true, false}}}) {
+        SCOPED_TRACE(row.what);
+        fakes::TestApp t;
+        ASSERT_TRUE(t.start());
+        t.pool.hold = true;
+        for (const bool on : row.clicks) app::onCheckToggled(t.app, 4, on);
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(t.pool.refuseOldest());
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find("not answering"), std::string::npos) << told;
+        EXPECT_EQ(switchFile(t, 4), kOff);  // as start-up left it
+        EXPECT_TRUE(t.pool.held.empty());
+
+        fs::remove(t.dir.path() / "mpdata/check4.set");  // so the retry's write shows
+        t.pool.hold = false;                             // the folder answers again
+        ASSERT_EQ(t.scheduler.pending.size(), 1u);
+        EXPECT_EQ(t.scheduler.pending[0].ms, 1000);
+        t.scheduler.runAll();
+        EXPECT_EQ(switchFile(t, 4), row.clicks.back() ? kOn : kOff);
+        EXPECT_TRUE(t.scheduler.pending.empty());
+    }
+}
+
+// A write that never comes back is reported, once its bound is past.
+TEST(TypeSwitches, AWriteStillOnItsWayAfterItsBoundIsReported) {
+    fakes::TestApp t;
+    ASSERT_TRUE(t.start());
+    t.pool.hold = true;
+    app::onCheckToggled(t.app, 5, true);
+    ASSERT_EQ(t.scheduler.pending.size(), 1u);
+    ::testing::internal::CaptureStderr();
+    t.scheduler.runAll();
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("not answering"), std::string::npos) << told;
+    EXPECT_TRUE(t.app.form1.checked(model::checkBoxControl(5)));
+}
+
 // A data folder that is no folder keeps every switch in memory: a table in the fault
 // tests (reliability/).
 

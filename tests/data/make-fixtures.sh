@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
+source ../../scripts/shell-helpers.sh
 video=(-f lavfi -i "testsrc=size=64x48:rate=25:duration=1")
 tone=(-f lavfi -i "sine=frequency=440:sample_rate=8000:duration=1")
 

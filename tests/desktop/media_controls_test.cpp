@@ -48,10 +48,145 @@ TEST_F(MediaControlsTest, StatusFollowsTheMainPlayer) {
         player.state = c.player;
         EXPECT_EQ(watch.read(a).status, c.shown) << static_cast<int>(c.player);
     }
-    // The enlarged window's player is not the main player.
-    t.form3.ensurePlayer().setFileName("/m/a.mpg");
-    player.state = PlayState::Paused;
-    EXPECT_EQ(watch.read(a).status, PlaybackStatus::Paused);
+}
+
+// While the enlarged window is open its player is the one on screen: the desktop is
+// shown it and drives it, and nothing it asks starts the main player behind it.
+TEST_F(MediaControlsTest, TheEnlargedWindowsPlayerIsShownAndDriven) {
+    a.setMode(Mode::FolderAll);
+    setQueue({"/m/a.mpg", "/m/b.mpg"}, 0);
+    player.setFileName("/m/a.mpg");
+    player.pause();  // as the hand-over leaves it
+    auto& enlarged = static_cast<fakes::FakePlayer&>(t.form3.ensurePlayer());
+    enlarged.setFileName("/m/a.mpg");
+    enlarged.length = 30;
+    enlarged.setPosition(12);
+    player.calls.clear();
+
+    platform::MediaState s = watch.read(a);
+    EXPECT_EQ(s.status, PlaybackStatus::Playing);
+    EXPECT_EQ(s.path, "/m/a.mpg");
+    EXPECT_EQ(s.lengthUs, 30'000'000);
+    EXPECT_TRUE(s.canPlay);
+    // That window has no Skip or Back.
+    EXPECT_FALSE(s.canGoNext);
+    EXPECT_FALSE(s.canGoPrevious);
+
+    const struct {
+        void (*request)(model::ProgramState&);
+        PlayState after;
+    } steps[] = {
+        {desktop::playPause, PlayState::Paused}, {desktop::playPause, PlayState::Playing},
+        {desktop::pause, PlayState::Paused},     {desktop::play, PlayState::Playing},
+        {desktop::next, PlayState::Playing},     {desktop::previous, PlayState::Playing},
+    };
+    for (const auto& step : steps) {
+        step.request(a);
+        EXPECT_EQ(enlarged.state, step.after);
+        EXPECT_EQ(watch.read(a).status, static_cast<PlaybackStatus>(step.after));
+    }
+    EXPECT_EQ(enlarged.assigned(), std::vector<std::string>{"/m/a.mpg"});
+    EXPECT_TRUE(player.calls.empty()) << player.calls.front();
+    EXPECT_EQ(a.PlayIndex, 0);
+
+    // Stop halts both, so that Esc afterwards hands over a halted player.
+    desktop::stop(a);
+    EXPECT_EQ(enlarged.fileName(), "Stop");
+    EXPECT_EQ(player.fileName(), "Stop");
+    s = watch.read(a);
+    EXPECT_EQ(s.status, PlaybackStatus::Stopped);
+    EXPECT_FALSE(s.canPlay);
+    desktop::playPause(a);
+    EXPECT_EQ(enlarged.state, PlayState::Stopped);
+    EXPECT_EQ(player.state, PlayState::Stopped);
+}
+
+// Play is offered only where it would start or go on with something.
+TEST_F(MediaControlsTest, PlayIsOfferedWhereItDoesSomething) {
+    const struct {
+        const char* what;
+        const char* name;
+        PlayState state;
+        bool canPlay;
+    } cases[] = {
+        {"nothing loaded", "", PlayState::Stopped, false},
+        {"after Stop", "Stop", PlayState::Stopped, false},
+        {"played to its end", "/m/a.mpg", PlayState::Stopped, false},
+        {"paused", "/m/a.mpg", PlayState::Paused, true},
+        {"playing", "/m/a.mpg", PlayState::Playing, true},
+    };
+    for (const auto& c : cases) {
+        fakes::TestApp fresh;
+        if (*c.name) fresh.player.setFileName(c.name);
+        fresh.player.state = c.state;
+        fresh.player.calls.clear();
+        desktop::MediaWatch w;
+        EXPECT_EQ(w.read(fresh.app).canPlay, c.canPlay) << c.what;
+        EXPECT_EQ(desktop::canPlay(fresh.app), c.canPlay) << c.what;
+        desktop::play(fresh.app);
+        // Where Play is not offered it does nothing.
+        if (!c.canPlay) {
+            EXPECT_TRUE(fresh.player.calls.empty()) << c.what;
+        }
+    }
+}
+
+// A jump of the position is told (the desktop's widgets then set their bars again);
+// playing on, or a new file, is not.
+TEST_F(MediaControlsTest, JumpsOfThePositionAreCounted) {
+    player.setFileName("/m/a.mpg");
+    player.setPosition(5);
+    std::uint64_t jumps = watch.read(a).jumps;
+    const auto after = [&](auto change) {
+        change();
+        const platform::MediaState s = watch.read(a);
+        const bool jumped = s.jumps != jumps;
+        jumps = s.jumps;
+        return jumped;
+    };
+    EXPECT_FALSE(after([&] {
+        t.clock.now += 2000;
+        player.setPosition(7);
+    })) << "playing on";
+    EXPECT_FALSE(after([&] { player.pause(); }));
+    EXPECT_FALSE(after([&] { t.clock.now += 5000; })) << "paused a while";
+    EXPECT_TRUE(after([&] { player.setPosition(0); })) << "restart";
+    EXPECT_EQ(watch.read(a).jumpedToUs, 0);
+    EXPECT_TRUE(after([&] { player.setPosition(20); })) << "a seek ahead";
+    EXPECT_EQ(watch.read(a).jumpedToUs, 20'000'000);
+    EXPECT_FALSE(after([&] {
+        player.setFileName("/m/b.mpg");
+        player.setPosition(0);
+    })) << "a new file";
+    // The hand-over to the enlarged window, at the same point.
+    EXPECT_TRUE(after([&] {
+        auto& enlarged = t.form3.ensurePlayer();
+        enlarged.setFileName("/m/b.mpg");
+        enlarged.setPosition(0);
+    })) << "hand-over";
+}
+
+TEST_F(MediaControlsTest, VolumeIsTheSlidersLevelAndSettingItDrags) {
+    t.sound.devices.resize(1);
+    const struct {
+        double asked;
+        int slider;
+        double shown;
+    } cases[] = {
+        {0.0, -32768, 0.0},  {1.0, 32767, 1.0}, {0.5, 0, 32768 / 65535.0},
+        {-3.0, -32768, 0.0}, {7.0, 32767, 1.0},
+    };
+    for (const auto& c : cases) {
+        desktop::setVolume(a, c.asked);
+        EXPECT_EQ(a.form1.value(model::Control::HScroll1), c.slider) << c.asked;
+        EXPECT_DOUBLE_EQ(watch.read(a).volume, c.shown) << c.asked;
+    }
+    // As a drag does: the slider's Change sets the device.
+    desktop::setVolume(a, 1.0);
+    desktop::setVolume(a, 0.0);
+    EXPECT_EQ(t.sound.devices[0].volume, 0u);
+    desktop::setVolume(a, 1.0);
+    EXPECT_EQ(t.sound.devices[0].volume, 0xFFFF'FFFFu);
 }
 
 TEST_F(MediaControlsTest, PauseAndPlayDoWhatThePauseButtonDoes) {
@@ -80,8 +215,9 @@ TEST_F(MediaControlsTest, NothingLoadedNothingHappens) {
         EXPECT_TRUE(player.calls.empty());
         EXPECT_EQ(pauseCaption(), kPause);
     }
-    const platform::MediaState s = watch.read(a);
-    EXPECT_EQ(s, platform::MediaState{});
+    platform::MediaState none;
+    none.volume = desktop::volume(a);
+    EXPECT_EQ(watch.read(a), none);
 }
 
 TEST_F(MediaControlsTest, StopDoesWhatTheStopButtonDoes) {

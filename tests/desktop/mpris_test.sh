@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The real program on a private session bus: it offers the desktop's media controls,
 # whose status follows clicks in the window, whose Pause, Play, Next and Stop do what the
-# window's buttons do; and it holds the screensaver off while a video plays, not while
+# window's buttons do; while the enlarged window is open they report and drive its player
+# and only one file is ever heard; a jump of the position is told; and it holds the screensaver off while a video plays, not while
 # paused, stopped or playing sound alone, and lets it go when it ends.
 set -euo pipefail
 source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
 source "$PLAYER_SOURCE_DIR/scripts/bus-helpers.sh"
+source "$PLAYER_SOURCE_DIR/scripts/pulse-helpers.sh"
 
 [ "${1:-}" = inside ] || on_screen 1024x768 "$0"
+[ -n "${PULSE_SERVER:-}" ] || fail "no private sound server: run under scripts/with-pulse.sh"
 
 enter_work
 start_bus
@@ -71,6 +74,47 @@ wait_status Playing "PlayPause over the bus"
 grep -q '"PlaybackStatus"' "$work/signals.log" || fail "no PropertiesChanged for PlaybackStatus"
 grep -A1 '"PlaybackStatus"' "$work/signals.log" | grep -q '"Paused"' ||
   fail "PropertiesChanged never told Paused"
+length_told() { mpris_get Metadata | grep -qE "'mpris:length': <int64 (29|30)[0-9]{6}>"; }
+wait_for 10 length_told ||
+  fail "no length of 30 s in $(mpris_get Metadata)"
+
+# The enlarged window: the media controls report its player and drive it, and never
+# start the stood-by main player behind it.
+playing_streams() { pactl list sink-inputs | grep -c 'Corked: no' || true; }
+seeks=$(grep -c 'member=Seeked' "$work/signals.log" || true)
+click 830 264  # Triple Size Display
+wait_window '^Form3$' 10 >/dev/null || fail "Form3 did not open"
+wait_status Playing "in the enlarged window"
+wait_for 5 test "$(grep -c 'member=Seeked' "$work/signals.log")" -gt "$seeks" ||
+  fail "no Seeked at the hand-over to the enlarged window"
+mpris PlayPause
+wait_status Paused "PlayPause in the enlarged window"
+level=$(monitor_level a 1)
+awk -v l="$level" 'BEGIN { exit !(l < 0.005) }' ||
+  fail "PlayPause in the enlarged window left sound playing (level $level)"
+mpris PlayPause
+wait_status Playing "a second PlayPause in the enlarged window"
+[ "$(mpris_get CanGoNext)" = "(<false>,)" ] || fail "CanGoNext in the enlarged window"
+mpris Next
+mpris Previous
+sleep 1
+[ "$(playing_streams)" -eq 1 ] ||
+  fail "$(playing_streams) streams play with the enlarged window open: $(pactl list sink-inputs)"
+title_is a.mpg || fail "Next or Previous in the enlarged window changed the file: $(mpris_get Metadata)"
+seeks=$(grep -c 'member=Seeked' "$work/signals.log" || true)
+xdotool key Escape
+wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Form3\$' >/dev/null 2>&1" ||
+  fail "Esc did not close Form3"
+wait_status Playing "back in the main window"
+wait_for 5 test "$(grep -c 'member=Seeked' "$work/signals.log")" -gt "$seeks" ||
+  fail "no Seeked at the hand-over back to the main window"
+[ "$(playing_streams)" -eq 1 ] || fail "$(playing_streams) streams play after Esc"
+
+# Volume is the slider's level, and setting it moves the slider as a drag does.
+gdbus call --session -d "$mpris_name" -o "$mpris_path" -m org.freedesktop.DBus.Properties.Set \
+  org.mpris.MediaPlayer2.Player Volume '<0.25>' >/dev/null || fail "Volume could not be set"
+wait_for 5 test "$(sink_volume a)" = "16384 16384" || fail "Volume 0.25 set the sink to $(sink_volume a)"
+[ "$(mpris_get Volume)" = "(<0.25000381475547417>,)" ] || fail "Volume reads $(mpris_get Volume)"
 
 # "Play All Folder", then Next over the bus: the next file of the folder plays. From one
 # video to the next the hold is kept.

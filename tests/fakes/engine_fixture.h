@@ -16,6 +16,7 @@
 #include "fakes/fakes.h"
 #include "fakes/forward_events.h"
 #include "fakes/qt_environment.h"
+#include "fakes/test_pool.h"
 #include "helpers/pump.h"
 #include "model/program_state.h"
 #include "player/gst/gst_media_player.h"
@@ -35,7 +36,8 @@ class EngineTest : public ::testing::Test {
   protected:
     EngineTest() {
         surface = std::make_unique<player::gst::VideoWidget>();
-        engine = std::make_unique<player::gst::GstMediaPlayer>(*surface, "fakesink sync=true");
+        engine = std::make_unique<player::gst::GstMediaPlayer>(*surface, fakes::testPool(),
+                                                               "fakesink sync=true");
         a = std::make_unique<model::ProgramState>(t.services({.player = engine.get()}),
                                                   t.dir.path());
         forward = std::make_unique<ForwardEvents>(*a);

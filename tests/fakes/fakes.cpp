@@ -49,7 +49,8 @@ model::Services TestApp::services(Swap swap) {
                            scheduler,
                            swap.form3 ? *swap.form3 : form3,
                            toolkit,
-                           folders};
+                           folders,
+                           pool};
 }
 
 std::vector<std::string> FakeFolderReader::waiting() const {
@@ -74,7 +75,7 @@ void FakeFolderReader::finishAll() {
     for (Held& h : now) h.done(h.read());
 }
 
-bool TestApp::start() { return app::startup(app); }
+bool TestApp::start() { return app::startup(app, std::chrono::milliseconds(50)); }
 
 std::string readFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -38,6 +38,7 @@ class FakePlayer : public platform::MediaPlayer {
         nextNames.push_back(name);
     }
     double position() const override { return position_; }
+    double duration() const override { return length; }
     void setPosition(double s) override {
         position_ = s;
         calls.push_back("setPosition " + std::to_string(s));
@@ -99,6 +100,7 @@ class FakePlayer : public platform::MediaPlayer {
     std::vector<std::string> calls;
     platform::PlayState state = platform::PlayState::Stopped;
     bool picture = false;
+    double length = 0.0;                 // seconds
     std::string nextName;                // the hint in force
     std::vector<std::string> nextNames;  // every hint given, in order
     int displaySize = 0;
@@ -338,6 +340,7 @@ struct TestApp {
     FakeScheduler scheduler;
     FakeEnlargedWindow form3;
     FakeFolderReader folders;
+    FakeBlockingPool pool;
     playback::PlaybackState playback;
     app::ToolkitEmulation toolkit{playback};
     model::ProgramState app;

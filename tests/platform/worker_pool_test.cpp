@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -92,10 +94,47 @@ TEST(WorkerPool, AnswersComeBackOnTheAskingThreadNeverInsideSubmit) {
                      answered = true;
                  }});
     EXPECT_FALSE(answered);
+    // A fresh worker takes it: nothing to look at again later (start-up asks before any
+    // timer can run).
+    EXPECT_TRUE(asker.timers.empty());
     ASSERT_TRUE(asker.runUntil([&] { return answered; }));
     EXPECT_TRUE(ran);
     EXPECT_NE(ranOn, std::this_thread::get_id());
     EXPECT_EQ(answeredOn, std::this_thread::get_id());
+}
+
+TEST(WorkerPool, WithNoThreadToBeHadARequestIsRefusedAtOnceAndLaterOnesRunOnceThereIs) {
+    Asker asker;
+    bool threadsLeft = false;
+    auto spawn = [&threadsLeft](std::function<void()> body) {
+        if (!threadsLeft) return false;
+        std::thread(std::move(body)).detach();
+        return true;
+    };
+    platform::WorkerPool pool(asker.post(), asker.later(), limits(2, 2), spawn);
+    std::optional<bool> first, second;
+    pool.submit({"/a", "", [] {}, [&](bool ran) { first = ran; }});
+    ASSERT_TRUE(asker.runUntil([&] { return first.has_value(); }));
+    EXPECT_FALSE(*first);
+    EXPECT_EQ(pool.threads(), 0);
+
+    threadsLeft = true;
+    pool.submit({"/a", "", [] {}, [&](bool ran) { second = ran; }});
+    ASSERT_TRUE(asker.runUntil([&] { return second.has_value(); }));
+    EXPECT_TRUE(*second);
+}
+
+TEST(WorkerPool, WorkThatThrowsIsAnsweredAsNotRunAndTheWorkerGoesOn) {
+    Asker asker;
+    platform::WorkerPool pool(asker.post(), asker.later(), limits(1, 1));
+    std::optional<bool> threw, next;
+    pool.submit({"/bad", "", [] { throw std::runtime_error("no such thing"); },
+                 [&](bool ran) { threw = ran; }});
+    pool.submit({"/good", "", [] {}, [&](bool ran) { next = ran; }});
+    ASSERT_TRUE(asker.runUntil([&] { return threw && next; }));
+    EXPECT_FALSE(*threw);
+    EXPECT_TRUE(*next);
+    EXPECT_EQ(pool.threads(), 1);
 }
 
 TEST(WorkerPool, AStuckCallHoldsUpNoOtherAndPastTheCapRequestsAreRefusedAtOnce) {
@@ -129,14 +168,16 @@ TEST(WorkerPool, ARequestQueuedBehindASlowCallGetsAFreshWorkerOnceThatCallCounts
     Asker asker;
     Gate gate;
     platform::WorkerPool pool(asker.post(), asker.later(), limits(1, 4));
-    bool localDone = false;
-    pool.submit({"/slow", "", [&] { gate.wait(); }, [](bool) {}});
+    bool localDone = false, slowDone = false;
+    pool.submit({"/slow", "", [&] { gate.wait(); }, [&](bool) { slowDone = true; }});
     pool.submit({"/local", "", [] {}, [&](bool ran) { localDone = ran; }});
     std::this_thread::sleep_for(80ms);
     ASSERT_FALSE(asker.timers.empty()) << "the pool asked to look again later";
     asker.fireTimers();
     EXPECT_TRUE(asker.runUntil([&] { return localDone; }));
+    // The slow call is through with the gate and the asker before they go.
     gate.release();
+    EXPECT_TRUE(asker.runUntil([&] { return slowDone; }));
 }
 
 TEST(WorkerPool, ALaneRunsInOrderAndRefusesBehindAStuckCall) {
@@ -157,8 +198,8 @@ TEST(WorkerPool, ALaneRunsInOrderAndRefusesBehindAStuckCall) {
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
 
     // A call of the lane sticks: what waits behind it, and what comes after, is refused.
-    bool behindRan = true, afterRan = true, otherRan = false;
-    pool.submit({"/data", "data", [&] { gate.wait(); }, [](bool) {}});
+    bool behindRan = true, afterRan = true, otherRan = false, stuckDone = false;
+    pool.submit({"/data", "data", [&] { gate.wait(); }, [&](bool) { stuckDone = true; }});
     pool.submit({"/data", "data", [] {}, [&](bool ran) { behindRan = ran; }});
     std::this_thread::sleep_for(80ms);
     asker.fireTimers();
@@ -166,6 +207,7 @@ TEST(WorkerPool, ALaneRunsInOrderAndRefusesBehindAStuckCall) {
     pool.submit({"/other", "", [] {}, [&](bool ran) { otherRan = ran; }});
     ASSERT_TRUE(asker.runUntil([&] { return !behindRan && !afterRan && otherRan; }));
     gate.release();
+    EXPECT_TRUE(asker.runUntil([&] { return stuckDone; }));
 }
 
 TEST(WorkerPool, GoingAwayWaitsForNoStuckCallAndDropsItsAnswer) {
@@ -181,9 +223,14 @@ TEST(WorkerPool, GoingAwayWaitsForNoStuckCallAndDropsItsAnswer) {
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
     gate->release();
-    std::this_thread::sleep_for(50ms);
     // The stuck call's answer reaches the asking thread's queue, which the real poster
     // drops once the pool is gone; the queued request never ran.
+    const auto posted = [&] {
+        const std::lock_guard lock(asker.mutex);
+        return asker.posted.size();
+    };
+    for (int i = 0; i < 2000 && posted() == 0; ++i) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(posted(), 1u);
     EXPECT_FALSE(answered);
 }
 

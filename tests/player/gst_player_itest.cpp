@@ -33,6 +33,7 @@
 #include "fakes/late_sound_server.h"
 #include "fakes/qt_environment.h"
 #include "fakes/slow_mount.h"
+#include "fakes/test_pool.h"
 #include "helpers/pump.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"
@@ -104,7 +105,7 @@ class GstPlayerTest : public ::testing::Test {
         widget = std::make_unique<VideoWidget>();
         widget->resize(513, 395);
         widget->show();
-        player = std::make_unique<GstMediaPlayer>(*widget, "fakesink sync=true");
+        player = std::make_unique<GstMediaPlayer>(*widget, fakes::testPool(), "fakesink sync=true");
         player->setListener(&events);
     }
     ~GstPlayerTest() override {
@@ -298,7 +299,7 @@ TEST_F(GstPlayerTest, SeekWhilePlayingAndPositionCopiedToAPausedPlayer) {
 
     // The enlarged-window hand-over: open, then position and play straight away.
     VideoWidget other;
-    GstMediaPlayer second(other, "fakesink sync=true");
+    GstMediaPlayer second(other, fakes::testPool(), "fakesink sync=true");
     second.setFileName(fixture("tone.mpg"));
     player->pause();
     const double from = player->position();
@@ -504,23 +505,33 @@ TEST_F(GstPlayerTest, AudioOnlyFilesShowBlack) {
     EXPECT_EQ(nonBlackPixels(shot, shot.rect()), 0);
 }
 
-// A picture larger than the area at the chosen size is scaled down into it, keeping its
-// shape, and the engine itself then sends it at that size.
-TEST_F(GstPlayerTest, ABigPictureIsFittedIntoTheWidget) {
-    widget->resize(100, 60);
+// A picture larger than the area is scaled down into it, keeping its shape, and the
+// engine itself then sends it at that size; Double is twice that, centred and cut by the
+// area, so it fills the area with the picture's middle.
+TEST_F(GstPlayerTest, ABigPictureIsFittedIntoTheWidgetAndDoubleZoomsIntoItsMiddle) {
+    widget->resize(50, 60);
     player->setFileName(fixture("tone.mpg"));
     ASSERT_TRUE(pumpUntil([this] { return !widget->frame().isNull(); }, 3000));
-    player->setDisplaySize(DisplaySize::Double);
-    const QRect r = widget->videoRect();
-    EXPECT_EQ(r, QRect(10, 0, 80, 60));
-    EXPECT_TRUE(pumpUntil([this] { return widget->frame().size() == QSize(80, 60); }, 3000))
-        << "the engine sends " << widget->frame().width() << "x" << widget->frame().height();
-    const QImage shot = widget->grab().toImage();
-    EXPECT_GT(nonBlackPixels(shot, r), r.width() * r.height() / 2);
-    QImage outside = shot.copy();
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) outside.setPixel(x, y, 0xff000000u);
-    EXPECT_EQ(nonBlackPixels(outside, outside.rect()), 0);
+    struct Case {
+        DisplaySize size;
+        QRect shown;
+    } cases[] = {{DisplaySize::Default, QRect(0, 11, 50, 38)},
+                 {DisplaySize::Double, QRect(-25, -8, 100, 76)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.size));
+        player->setDisplaySize(c.size);
+        const QRect r = widget->videoRect();
+        EXPECT_EQ(r, c.shown);
+        EXPECT_TRUE(pumpUntil([&] { return widget->frame().size() == c.shown.size(); }, 3000))
+            << "the engine sends " << widget->frame().width() << "x" << widget->frame().height();
+        const QRect seen = r & widget->rect();
+        const QImage shot = widget->grab().toImage();
+        EXPECT_GT(nonBlackPixels(shot, seen), seen.width() * seen.height() / 2);
+        QImage outside = shot.copy();
+        for (int y = seen.top(); y <= seen.bottom(); ++y)
+            for (int x = seen.left(); x <= seen.right(); ++x) outside.setPixel(x, y, 0xff000000u);
+        EXPECT_EQ(nonBlackPixels(outside, outside.rect()), 0);
+    }
 }
 
 TEST_F(GstPlayerTest, FullScreenReturnsToTheSizeBeforeOnEscOrDoubleClick) {
@@ -558,7 +569,7 @@ TEST_F(GstPlayerTest, ClicksOnThePictureReachTheParentButNotOnTheControlBar) {
     parent.resize(600, 500);
     VideoWidget& child = *new VideoWidget(&parent);  // owned by parent
     child.setGeometry(10, 10, 513, 395);
-    GstMediaPlayer owner(child, "fakesink sync=true");
+    GstMediaPlayer owner(child, fakes::testPool(), "fakesink sync=true");
     parent.show();
     EXPECT_FALSE(owner.controlPanel());
     EXPECT_FALSE(child.controlBar()->isVisible());
@@ -598,7 +609,7 @@ namespace {
 
 TEST(GstPlayerDefaults, TheDefaultAudioOutputPlaysEvenWithoutASoundServer) {
     VideoWidget surface;
-    GstMediaPlayer player(surface);
+    GstMediaPlayer player(surface, fakes::testPool());
     Recorder events;
     player.setListener(&events);
     player.setFileName(fixture("tone.wav"));
@@ -639,8 +650,8 @@ int pictureChanges(const VideoWidget& widget, int ms) {
 TEST(GstPlayerLong, AHandOverToAnotherPlayerGoesOnFromTheSamePoint) {
     if (longClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
     VideoWidget first, second;
-    GstMediaPlayer one(first, "fakesink sync=true");
-    GstMediaPlayer two(second, "fakesink sync=true");
+    GstMediaPlayer one(first, fakes::testPool(), "fakesink sync=true");
+    GstMediaPlayer two(second, fakes::testPool(), "fakesink sync=true");
     one.setFileName(longClip());
     ASSERT_TRUE(pumpUntil([&] { return one.position() > 2.0; }, 6000));
     const double p = one.position();
@@ -665,7 +676,7 @@ TEST(GstPlayerLong, PicturesComeFromAFewBuffersUsedInTurn) {
     if (longClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
     VideoWidget surface;
     surface.resize(513, 395);
-    GstMediaPlayer player(surface, "fakesink sync=true");
+    GstMediaPlayer player(surface, fakes::testPool(), "fakesink sync=true");
     player.setFileName(longClip());
     std::set<const uchar*> buffers;
     pumpUntil(
@@ -708,7 +719,7 @@ double clockTime(const QImage& frame) {
 TEST(GstPlayerLong, ASeekWhilePausedThenPlayNeverShowsAnEarlierPicture) {
     if (clockClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
     VideoWidget surface;
-    GstMediaPlayer player(surface, "fakesink sync=true");
+    GstMediaPlayer player(surface, fakes::testPool(), "fakesink sync=true");
     player.setFileName(clockClip());
     ASSERT_TRUE(pumpUntil([&] { return player.position() > 1.0; }, 5000));
     player.pause();
@@ -750,8 +761,8 @@ TEST(GstPlayerLong, ASeekWhilePausedThenPlayNeverShowsAnEarlierPicture) {
 TEST(GstPlayerLong, StandingByBehindAnotherPlayerLetsGoAndComesBackAtItsPoint) {
     if (clockClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
     VideoWidget mainSurface, bigSurface;
-    GstMediaPlayer main(mainSurface, "fakesink sync=true");
-    GstMediaPlayer big(bigSurface, "fakesink sync=true");
+    GstMediaPlayer main(mainSurface, fakes::testPool(), "fakesink sync=true");
+    GstMediaPlayer big(bigSurface, fakes::testPool(), "fakesink sync=true");
     main.setFileName(clockClip());
     ASSERT_TRUE(pumpUntil([&] { return main.position() > 1.0; }, 5000));
     // As the program hands over to the enlarged window.
@@ -793,7 +804,7 @@ TEST(GstPlayerLong, StandingByBehindAnotherPlayerLetsGoAndComesBackAtItsPoint) {
 TEST(GstPlayerLong, ASeekJustAfterPauseThenPlayNeverShowsAnEarlierPicture) {
     if (clockClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
     VideoWidget surface;
-    GstMediaPlayer player(surface, "fakesink sync=true");
+    GstMediaPlayer player(surface, fakes::testPool(), "fakesink sync=true");
     // 0 ms: the seek is asked for before the pause's picture is even made.
     for (const int busyMs : {0, 2, 5, 20, 0, 2, 5, 20}) {
         SCOPED_TRACE("busy for " + std::to_string(busyMs) + " ms");
@@ -824,7 +835,7 @@ TEST(GstPlayerLong, ASeekJustAfterPauseThenPlayNeverShowsAnEarlierPicture) {
 TEST(GstPlayerLong, ASeekWhilePausedShowsThePictureAtTheNewPoint) {
     if (clockClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
     VideoWidget surface;
-    GstMediaPlayer player(surface, "fakesink sync=true");
+    GstMediaPlayer player(surface, fakes::testPool(), "fakesink sync=true");
     player.setFileName(clockClip());
     ASSERT_TRUE(pumpUntil([&] { return clockTime(surface.frame()) > 1.0; }, 5000));
     player.pause();
@@ -852,7 +863,7 @@ TEST(GstPlayerLong, PicturesMoveRightAfterResumingOnTheSoundServer) {
     if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no private sound server";
     if (longClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
     VideoWidget surface;
-    GstMediaPlayer player(surface);
+    GstMediaPlayer player(surface, fakes::testPool());
     player.setFileName(longClip());
     ASSERT_TRUE(pumpUntil([&] { return player.position() > 1.5; }, 6000));
     player.pause();
@@ -915,7 +926,7 @@ TEST(GstPlayerMemory, NoElementOutlivesThePlayer) {
     ElementCensus census;
     {
         VideoWidget surface;
-        GstMediaPlayer player(surface, "fakesink sync=true");
+        GstMediaPlayer player(surface, fakes::testPool(), "fakesink sync=true");
         Recorder events;
         player.setListener(&events);
         for (const char* name : {"tone.mid", "tone.mpg", "random.mpg", "tone.wav"}) {
@@ -1161,12 +1172,12 @@ class SinkMonitor {
 bool handOverAndBack(const std::string& file, int aheadMs, int enlargedMs, int boundMs) {
     SinkMonitor monitor;
     VideoWidget mainSurface;
-    GstMediaPlayer main(mainSurface);
+    GstMediaPlayer main(mainSurface, fakes::testPool());
     main.setFileName(file);
     runFor(aheadMs);  // the times are the scenario: so long before, so long enlarged
     {
         VideoWidget bigSurface;
-        GstMediaPlayer big(bigSurface);
+        GstMediaPlayer big(bigSurface, fakes::testPool());
         big.setFileName(main.fileName());
         main.pause();
         big.setPosition(main.position());
@@ -1502,7 +1513,7 @@ TEST(GstPlayerHungServer, TheWindowAnswersAndSoundComesBackWithoutARestart) {
     if (server == 0) GTEST_SKIP() << "no private sound server";
     if (longClip().empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
     VideoWidget surface;
-    GstMediaPlayer player(surface);
+    GstMediaPlayer player(surface, fakes::testPool());
     Recorder events;
     player.setListener(&events);
     player.setFileName(longClip());
@@ -1537,7 +1548,7 @@ TEST(GstPlayerLateServer, AServerThatStartsLaterIsUsedAtTheNextFile) {
     fakes::LateSoundServer late("player-");
     if (!late.usable()) GTEST_SKIP() << "no private server";
     VideoWidget surface;
-    GstMediaPlayer player(surface);
+    GstMediaPlayer player(surface, fakes::testPool());
     Recorder events;
     player.setListener(&events);
     player.setFileName(fixture("tone.wav"));

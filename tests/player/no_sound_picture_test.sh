@@ -8,7 +8,6 @@ source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
 [ "${1:-}" = inside ] || on_screen 1024x768 "$0"
 
 enter_work
-ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
 # A flat blue 320x240 picture: any other ink over it is the note.
 ff -f lavfi -i "color=c=0x3060c0:size=320x240:rate=25:duration=15" \
   -f lavfi -i "sine=frequency=440:sample_rate=32000:duration=15" \

@@ -10,7 +10,6 @@ out=${PLAYER_BINARY_DIR:-$work}
 
 # Five seconds of tone and of moving picture: long enough to be heard and seen while the
 # test looks, whatever the start-up takes.
-ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
 ff -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=5" -c:a libmp3lame -b:a 64k \
   -ac 2 "a tone.mp3"
 ff -f lavfi -i "testsrc=size=64x48:rate=25:duration=5" \

@@ -19,14 +19,14 @@ std::string describe(const Effect& effect) {
             std::ostringstream out;
             if constexpr (std::is_same_v<E, effect::CheckName>) out << "CheckName " << e.name;
             if constexpr (std::is_same_v<E, effect::TakeOver>) out << "TakeOver " << e.name;
-            if constexpr (std::is_same_v<E, effect::Forget>) out << "Forget";
             if constexpr (std::is_same_v<E, effect::Halt>)
                 out << "Halt clear=" << e.clearPicture << " uri=" << e.uri
-                    << " handingOver=" << e.handingOver;
+                    << " handingOver=" << e.handingOver << " opening=" << e.opening;
             if constexpr (std::is_same_v<E, effect::Release>) out << "Release";
             if constexpr (std::is_same_v<E, effect::ClearMessage>) out << "ClearMessage";
             if constexpr (std::is_same_v<E, effect::ClearPicture>) out << "ClearPicture";
-            if constexpr (std::is_same_v<E, effect::Open>) out << "Open " << e.uri;
+            if constexpr (std::is_same_v<E, effect::Open>)
+                out << "Open " << e.uri << (e.preroll ? "" : " halted");
             if constexpr (std::is_same_v<E, effect::Preroll>) out << "Preroll";
             if constexpr (std::is_same_v<E, effect::SetPlaying>) out << "SetPlaying";
             if constexpr (std::is_same_v<E, effect::SetPaused>) out << "SetPaused";
@@ -69,7 +69,7 @@ void PrintTo(const MachineState& s, std::ostream* out) {
         *out << "{end " << v->atEnd << ", target " << v->seekTarget << "}";
     *out << " uri=" << s.uri << " picture=" << s.picture << " stream=" << s.streamStarted << "/"
          << (s.group ? static_cast<int>(*s.group) : -1)
-         << " handOver=" << (s.handOver ? s.handOver->name : "-");
+         << " handOver=" << (s.handOver ? s.handOver->name : "-") << " checking=" << s.checking;
 }
 
 }  // namespace player
@@ -104,14 +104,25 @@ MachineState handingOver(MachineState s) {
     return s;
 }
 
+// The name set is being checked; the engine has nothing of it yet.
+MachineState checked(Phase phase = Opening{}, bool picture = false) {
+    MachineState s = withUri(at(phase, picture), "");
+    s.checking = true;
+    return s;
+}
+
 // Failed on a name the engine never had.
 const MachineState kFailedBare = withUri(at(Failed{}), "");
 
 const Watch kOff{WatchPhase::Off};
 const Watch kOpening{WatchPhase::Opening};
 const Watch kPlaying{WatchPhase::Playing};
-// What halts the file `kUri`.
-Halt haltUri(bool clear, bool handOver = false) { return Halt{clear, kUri, handOver}; }
+// What halts the file `kUri`, and what halts an engine without a file.
+Halt haltUri(bool clear, bool handOver = false, bool opening = false) {
+    return Halt{clear, kUri, handOver, opening};
+}
+Halt haltOpening(bool clear) { return haltUri(clear, false, true); }
+Halt haltBare(bool clear) { return Halt{clear, "", false, false}; }
 
 // Paused after having played: a seek to 5 s done, in flight, and Play waiting for it;
 // and played to the end.
@@ -133,51 +144,54 @@ struct Row {
 
 // The table above transition(), cell by cell.
 const Row kRows[] = {
-    // SetFile: the name is checked first, in every state (1).
-    {"set, empty", at(Empty{}), SetFile{"/x.ogg"}, at(Empty{}), {CheckName{"/x.ogg"}}},
-    {"set, failed", at(Failed{}), SetFile{"/x.ogg"}, at(Failed{}), {CheckName{"/x.ogg"}}},
-    {"set, stopped", at(Stopped{}), SetFile{"/x.ogg"}, at(Stopped{}), {CheckName{"/x.ogg"}}},
-    {"set, opening", at(Opening{}), SetFile{"/x.ogg"}, at(Opening{}), {CheckName{"/x.ogg"}}},
-    {"set, paused", at(Paused{}), SetFile{"/x.ogg"}, at(Paused{}), {CheckName{"/x.ogg"}}},
-    {"set, playing", at(Playing{}), SetFile{"/x.ogg"}, at(Playing{}), {CheckName{"/x.ogg"}}},
+    // SetFile (1): what played halts, its picture up, and the new file opens once checked.
+    {"set, empty", at(Empty{}), SetFile{"/x.ogg"}, checked(),
+     {haltBare(false), ClearMessage{}, CheckName{"/x.ogg"}, kOpening}},
+    {"set, failed", at(Failed{}), SetFile{"/x.ogg"}, checked(),
+     {haltUri(false), ClearMessage{}, CheckName{"/x.ogg"}, kOpening}},
+    {"set, stopped", at(Stopped{.heldSeek = 2.0}), SetFile{"/x.ogg"}, checked(),
+     {haltUri(false), ClearMessage{}, CheckName{"/x.ogg"}, kOpening}},
+    // The file before may have been opening for long: the new one gets the whole bound.
+    {"set, opening", at(Opening{.wantPlaying = false, .heldSeek = 3.0}), SetFile{"/x.ogg"},
+     checked(), {haltOpening(false), ClearMessage{}, CheckName{"/x.ogg"}, kOpening}},
+    {"set, paused with pictures", at(kAtEnd, true), SetFile{"/x.ogg"}, checked(Opening{}, true),
+     {haltUri(false), ClearMessage{}, CheckName{"/x.ogg"}, kOpening}},
+    {"set, playing", at(Playing{}, true), SetFile{"/x.ogg"}, checked(Opening{}, true),
+     {haltUri(false), ClearMessage{}, CheckName{"/x.ogg"}, kOpening}},
+    {"set, while the name before is still checked", checked(), SetFile{"/x.ogg"}, checked(),
+     {haltBare(false), ClearMessage{}, CheckName{"/x.ogg"}, kOpening}},
     {"set, the prepared file during its hand-over: taken over as it plays",
      handingOver(at(Playing{})), SetFile{"/music/b.ogg"}, withUri(at(Playing{}), kNext),
      {TakeOver{"/music/b.ogg"}}},
     {"set, another file during a hand-over", handingOver(at(Playing{})), SetFile{"/x.ogg"},
-     handingOver(at(Playing{})), {CheckName{"/x.ogg"}}},
+     checked(), {haltUri(false, true), ClearMessage{}, CheckName{"/x.ogg"}, kOpening}},
 
-    // Refused (2): the engine is left alone when idle; the picture flag stays.
-    {"refused, empty", at(Empty{}, true), Refused{"Resource not found."}, at(Empty{}, true),
-     {Forget{}, ClearMessage{}, FailLater{"Resource not found."}}},
-    {"refused, failed", at(Failed{}), Refused{"r"}, at(Empty{}),
-     {Forget{}, ClearMessage{}, FailLater{"r"}, kOff}},
-    {"refused, stopped", at(Stopped{}), Refused{"r"}, at(Empty{}),
-     {haltUri(true), ClearMessage{}, FailLater{"r"}, kOff}},
-    {"refused, opening", at(Opening{}), Refused{"r"}, at(Empty{}),
-     {haltUri(true), ClearMessage{}, FailLater{"r"}, kOff}},
-    {"refused, paused", at(Paused{}, true), Refused{"r"}, at(Empty{}, true),
-     {haltUri(true), ClearMessage{}, FailLater{"r"}, kOff}},
-    {"refused, playing during a hand-over", handingOver(at(Playing{})), Refused{"r"}, at(Empty{}),
-     {haltUri(true, true), ClearMessage{}, FailLater{"r"}, kOff}},
+    // Refused (2), only the check's own answer; the picture flag stays.
+    {"refused", checked(Opening{}, true), Refused{"Resource not found."}, withUri(at(Empty{}, true), ""),
+     {FailLater{"Resource not found."}, kOff}},
+    {"refused, stopped during the check", checked(Stopped{}), Refused{"r"}, at(Empty{}),
+     {FailLater{"r"}, kOff}},
 
-    // Accepted (3): what played halts, keeping its picture up; the new file opens to play.
-    {"accepted, empty", at(Empty{}), Accepted{kNext, ""}, withUri(at(Opening{}), kNext),
-     {Halt{false, "", false}, ClearMessage{}, Open{kNext}, kOpening}},
-    {"accepted, failed", at(Failed{}), Accepted{kNext, ""}, withUri(at(Opening{}), kNext),
-     {haltUri(false), ClearMessage{}, Open{kNext}, kOpening}},
-    {"accepted, stopped with a held seek", at(Stopped{.heldSeek = 5.0}), Accepted{kNext, ""},
-     withUri(at(Opening{}), kNext), {haltUri(false), ClearMessage{}, Open{kNext}, kOpening}},
-    // The file before may have been opening for long: the new one gets the whole bound.
-    {"accepted, opening: watched from its own start",
-     at(Opening{.wantPlaying = false, .heldSeek = 3.0}),
-     Accepted{kNext, ""}, withUri(at(Opening{}), kNext),
-     {haltUri(false), ClearMessage{}, Open{kNext}, kOpening}},
-    {"accepted, paused with pictures", at(kAtEnd, true), Accepted{kNext, ""},
-     withUri(at(Opening{}, true), kNext), {haltUri(false), ClearMessage{}, Open{kNext}, kOpening}},
-    {"accepted, playing", at(Playing{}), Accepted{kNext, ""}, withUri(at(Opening{}), kNext),
-     {haltUri(false), ClearMessage{}, Open{kNext}, kOpening}},
-    {"accepted without an engine", at(Playing{}), Accepted{"", "no engine"}, at(Empty{}),
-     {haltUri(false), ClearMessage{}, FailLater{"no engine"}, kOff}},
+    // Accepted (3), only the check's own answer: the file opens as wished meanwhile.
+    {"accepted", checked(Opening{}, true), Accepted{kNext, ""}, withUri(at(Opening{}, true), kNext),
+     {Open{kNext}, kOpening}},
+    {"accepted, paused and a seek held meanwhile",
+     checked(Opening{.wantPlaying = false, .heldSeek = 3.0}), Accepted{kNext, ""},
+     withUri(at(Opening{.wantPlaying = false, .heldSeek = 3.0}), kNext), {Open{kNext}, kOpening}},
+    {"accepted, stopped during the check: given halted", checked(Stopped{.heldSeek = 2.0}),
+     Accepted{kNext, ""}, withUri(at(Stopped{.heldSeek = 2.0}), kNext), {Open{kNext, false}}},
+    {"accepted without an engine", checked(), Accepted{"", "no engine"}, at(Empty{}),
+     {FailLater{"no engine"}, kOff}},
+
+    // While the name is checked, calls wait for its answer; a stall is the check's own.
+    {"play, stopped during the check: the answer opens it", checked(Stopped{.heldSeek = 5.0}),
+     Play{}, checked(Opening{.heldSeek = 5.0}), {kOpening}},
+    {"stop during the check", checked(Opening{}, true), Stop{}, checked(Stopped{}, true),
+     {haltBare(true), kOff}},
+    {"clear during the check", checked(Opening{}, true), Clear{}, at(Empty{}),
+     {ClearMessage{}, haltBare(true), kOff}},
+    {"stalled: the check never answered", checked(Opening{}, true), Stalled{"s"}, kFailedBare,
+     {ClearPicture{}, kOff, Fail{"s"}}},
 
     // Clear: Empty from everywhere, the picture gone.
     {"clear, empty", at(Empty{}), Clear{}, at(Empty{}),
@@ -185,7 +199,7 @@ const Row kRows[] = {
     {"clear, failed", at(Failed{}), Clear{}, at(Empty{}), {ClearMessage{}, haltUri(true), kOff}},
     {"clear, stopped", at(Stopped{}), Clear{}, at(Empty{}), {ClearMessage{}, haltUri(true), kOff}},
     {"clear, opening", at(Opening{}, true), Clear{}, at(Empty{}),
-     {ClearMessage{}, haltUri(true), kOff}},
+     {ClearMessage{}, haltOpening(true), kOff}},
     {"clear, paused", at(Paused{}, true), Clear{}, at(Empty{}),
      {ClearMessage{}, haltUri(true), kOff}},
     {"clear, playing", at(Playing{}, true), Clear{}, at(Empty{}),
@@ -218,7 +232,7 @@ const Row kRows[] = {
 
     // Stop.
     {"stop, opening", at(Opening{.heldSeek = 4.0}, true), Stop{}, at(Stopped{}, true),
-     {haltUri(true), kOff}},
+     {haltOpening(true), kOff}},
     {"stop, paused", at(kPlayWaits), Stop{}, at(Stopped{}),
      {haltUri(true), kOff}},
     {"stop, playing during a hand-over", handingOver(at(Playing{})), Stop{}, at(Stopped{}),
@@ -262,7 +276,7 @@ const Row kRows[] = {
     {"error, stopped", at(Stopped{}), Error{"e"}, at(Failed{}),
      {haltUri(true), Release{}, kOff, Fail{"e"}}},
     {"error, opening", at(Opening{}, true), Error{"e"}, at(Failed{}),
-     {haltUri(true), Release{}, kOff, Fail{"e"}}},
+     {haltOpening(true), Release{}, kOff, Fail{"e"}}},
     {"error, paused", at(Paused{}), Error{"e"}, at(Failed{}),
      {haltUri(true), Release{}, kOff, Fail{"e"}}},
     {"error, playing", at(Playing{}), Error{"e"}, at(Failed{}),
@@ -272,13 +286,13 @@ const Row kRows[] = {
     {"open failed, stopped", at(Stopped{}), OpenFailed{"o"}, at(Failed{}),
      {haltUri(true), Release{}, kOff, Fail{"o"}}},
     {"open failed, opening", at(Opening{}), OpenFailed{"o"}, at(Failed{}),
-     {haltUri(true), Release{}, kOff, Fail{"o"}}},
+     {haltOpening(true), Release{}, kOff, Fail{"o"}}},
     {"open failed, paused", at(Paused{}), OpenFailed{"o"}, at(Failed{}),
      {haltUri(true), Release{}, kOff, Fail{"o"}}},
     {"open failed, playing", at(Playing{}), OpenFailed{"o"}, at(Failed{}),
      {haltUri(true), Release{}, kOff, Fail{"o"}}},
     {"stalled, opening", at(Opening{}), Stalled{"s"}, at(Failed{}),
-     {haltUri(true), Release{}, kOff, Fail{"s"}}},
+     {haltOpening(true), Release{}, kOff, Fail{"s"}}},
     {"stalled, playing", at(Playing{}), Stalled{"s"}, at(Failed{}),
      {haltUri(true), Release{}, kOff, Fail{"s"}}},
 
@@ -322,7 +336,7 @@ const Row kRows[] = {
      StandBy{7}, at(kStandingBy), {haltUri(false, true)}},
     // Its picture comes with the seek that hands it back.
     {"stand by, opening paused", at(Opening{.wantPlaying = false, .heldSeek = 7.0}), StandBy{7},
-     at(kStandingBy), {haltUri(false), kOff}},
+     at(kStandingBy), {haltOpening(false), kOff}},
     {"seek, standing by: opens paused at the point", at(kStandingBy, true), Seek{9},
      at(Opening{.wantPlaying = false, .heldSeek = 9.0}, true), {Preroll{}, kOpening}},
     {"play, standing by: from the point held", at(kStandingBy, true), Play{},
@@ -352,6 +366,12 @@ TEST(PlayerStateMachine, IgnoredCellsChangeNothing) {
         Event event;
         std::vector<MachineState> states;
     } ignored[] = {
+        // A late answer: the check was superseded, or the file cleared, stopped or failed.
+        {Refused{"r"}, {empty, failed, stopped, opening, paused, playing}},
+        {Accepted{kNext, ""}, {empty, failed, stopped, opening, paused, playing}},
+        // What the file before does, late, while the name is checked.
+        {Prerolled{true}, {checked()}},
+        {StandBy{3}, {checked(Opening{.wantPlaying = false})}},
         {Play{}, {empty, failed, playing}},
         {Pause{}, {empty, failed, stopped}},
         {Stop{}, {empty, failed, stopped}},
@@ -410,12 +430,18 @@ TEST(PlayerStateMachine, WhatEachStateReadsAs) {
 struct Driven {
     PlayerStateMachine machine;
     Effects send(const Event& event) { return machine.handle(event); }
+    // `kUri` set, checked and opening.
+    void open() {
+        send(SetFile{"/music/a.ogg"});
+        send(Accepted{kUri, ""});
+    }
     PlayerState kind() const { return machine.current().kind(); }
 };
 
 TEST(PlayerStateMachine, APreparedFileTakenOverPlaysOnWithoutAHalt) {
     Driven d;
-    EXPECT_EQ(d.send(SetFile{"/music/a.ogg"}), Effects{CheckName{"/music/a.ogg"}});
+    EXPECT_EQ(d.send(SetFile{"/music/a.ogg"}),
+              (Effects{haltBare(false), ClearMessage{}, CheckName{"/music/a.ogg"}, kOpening}));
     d.send(Accepted{kUri, ""});
     d.send(StreamStarted{7});
     d.send(Prerolled{false});
@@ -434,7 +460,7 @@ TEST(PlayerStateMachine, APreparedFileTakenOverPlaysOnWithoutAHalt) {
 
 TEST(PlayerStateMachine, APreparedFileNotStartedLeavesTheFileBeforeToPlayAgain) {
     Driven d;
-    d.send(Accepted{kUri, ""});
+    d.open();
     d.send(Prerolled{false});
     d.send(StreamStarted{1});
     d.send(StreamStarted{2});
@@ -450,7 +476,7 @@ TEST(PlayerStateMachine, APreparedFileNotStartedLeavesTheFileBeforeToPlayAgain) 
 
 TEST(PlayerStateMachine, ASeekWhilePausedAfterPlayingRestartsTheFileFromThere) {
     Driven d;
-    d.send(Accepted{kUri, ""});
+    d.open();
     d.send(Pause{});
     d.send(Prerolled{true});
     d.send(Play{});
@@ -476,7 +502,7 @@ TEST(PlayerStateMachine, ASeekWhilePausedAfterPlayingRestartsTheFileFromThere) {
 // its picture goes straight on, without the restart a seek after playing needs.
 TEST(PlayerStateMachine, StandingByTheHandBackOpensPausedAtThePointThenPlays) {
     Driven d;
-    d.send(Accepted{kUri, ""});
+    d.open();
     d.send(Prerolled{true});
     d.send(Pause{});
     EXPECT_EQ(d.send(StandBy{3}), Effects{haltUri(false)});
@@ -492,7 +518,7 @@ TEST(PlayerStateMachine, StandingByTheHandBackOpensPausedAtThePointThenPlays) {
 
 TEST(PlayerStateMachine, PlayAtTheEndEndsAgainUnlessASeekCameBetween) {
     Driven d;
-    d.send(Accepted{kUri, ""});
+    d.open();
     d.send(Prerolled{false});
     EXPECT_EQ(d.send(EndOfStream{}), (Effects{kOff, NotifyEnd{}}));
     EXPECT_EQ(d.machine.current().playState(), PlayState::Stopped);
@@ -506,7 +532,7 @@ TEST(PlayerStateMachine, PlayAtTheEndEndsAgainUnlessASeekCameBetween) {
 
 TEST(PlayerStateMachine, AStallFailsOnlyAFileThatShouldMove) {
     Driven d;
-    d.send(Accepted{kUri, ""});
+    d.open();
     d.send(Pause{});
     d.send(Prerolled{true});
     EXPECT_EQ(d.send(Stalled{"playback stalled"}), Effects{});
@@ -515,16 +541,16 @@ TEST(PlayerStateMachine, AStallFailsOnlyAFileThatShouldMove) {
               (Effects{haltUri(true), Release{}, kOff, Fail{"playback stalled"}}));
     EXPECT_FALSE(d.machine.current().picture);
     // The next file is watched from its own start.
-    d.send(SetFile{"/music/b.ogg"});
-    EXPECT_EQ(d.send(Accepted{kNext, ""}),
-              (Effects{haltUri(false), ClearMessage{}, Open{kNext}, kOpening}));
+    EXPECT_EQ(d.send(SetFile{"/music/b.ogg"}),
+              (Effects{haltUri(false), ClearMessage{}, CheckName{"/music/b.ogg"}, kOpening}));
+    EXPECT_EQ(d.send(Accepted{kNext, ""}), (Effects{Open{kNext}, kOpening}));
 }
 
 TEST(PlayerStateMachine, ABadNameFailsLaterWithoutTheEngine) {
     Driven d;
     d.send(SetFile{"/nothing"});
     EXPECT_EQ(d.send(Refused{"Resource not found."}),
-              (Effects{Forget{}, ClearMessage{}, FailLater{"Resource not found."}}));
+              (Effects{FailLater{"Resource not found."}, kOff}));
     EXPECT_EQ(d.kind(), PlayerState::Empty);
     EXPECT_EQ(d.send(Error{"Resource not found."}),
               (Effects{ClearPicture{}, kOff, Fail{"Resource not found."}}));

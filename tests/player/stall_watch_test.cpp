@@ -37,26 +37,32 @@ TEST(StallWatch, OpeningWaitsForTheLongerBoundFromTheLastRead) {
     struct Row {
         const char* what;
         std::int64_t lastRead;  // -1 for none
-        std::int64_t stallAt;
+        bool held;              // a state change holds the engine all along
+        std::int64_t stallAt;   // -1: not within the minute
     };
     const Row rows[] = {
-        {"nothing read at all", -1, 1000 + kOpening},
-        {"the first bytes after 4 s", 5000, 5000 + kOpening},
-        {"a read from before the file was set", 200, 1000 + kOpening},
+        {"nothing read at all", -1, false, 1000 + kOpening},
+        {"the first bytes after 4 s", 5000, false, 5000 + kOpening},
+        {"a read from before the file was set", 200, false, 1000 + kOpening},
+        // A file system that stopped answering holds the engine's open for good.
+        {"nothing read, the engine held from the open", -1, true, 1000 + kOpening},
+        {"a read from before, the engine held", 200, true, 1000 + kOpening},
+        // Once the file gives, a held engine is the sound server's delay, not the file's.
+        {"the first bytes after 4 s, the engine held", 5000, true, -1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         StallWatch watch(kPlaying, kOpening);
         watch.restart(Phase::Opening, 1000);
-        for (std::int64_t t = 1000; t <= 60000; t += 500) {
+        std::int64_t stalledAt = -1;
+        for (std::int64_t t = 1000; t <= 61000 && stalledAt < 0; t += 500) {
             if (row.lastRead >= 0 && t == ((row.lastRead + 499) / 500) * 500)
                 watch.read(row.lastRead);
-            if (watch.stalled(0, t)) {
-                EXPECT_EQ(t, row.stallAt);
-                break;
-            }
-            ASSERT_LT(t, 60000) << "never stalled";
+            if (row.held) watch.excuse(t);
+            if (watch.stalled(0, t)) stalledAt = t;
         }
+        EXPECT_EQ(stalledAt, row.stallAt);
+        EXPECT_EQ(watch.nothingRead(), row.lastRead < 1000);
     }
 }
 

@@ -11,7 +11,6 @@ source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
 
 enter_work
 out=${PLAYER_BINARY_DIR:-$work}
-ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
 
 # The player's area on the screen; 16:9 fills its width and is centred in its height.
 area_x=$(sx 256) area_y=$(sy 192) area_w=513 area_h=395

@@ -201,16 +201,23 @@ void BrowserViews::syncFolders() {
 }
 
 void BrowserViews::syncFiles(QListWidget* w, const model::FileList& list, Shown& last) {
-    if (list.revision() == last.revision) return;
+    const bool problemChanged = list.problem() != last.problem;
+    if (list.revision() == last.revision && !problemChanged) return;
     last.revision = list.revision();
     const QSignalBlocker block(w);
-    if (list.entriesRevision() != last.entries) {
+    if (list.entriesRevision() != last.entries || problemChanged) {
         last.entries = list.entriesRevision();
+        last.problem = list.problem();
         QStringList names;
         names.reserve(static_cast<qsizetype>(list.entries().size()));
         for (const std::string& e : list.entries()) names.push_back(shown(e));
         w->clear();
         w->addItems(names);
+        // A folder that does not answer says so in its list, in a line no one can pick.
+        if (names.isEmpty() && !last.problem.empty()) {
+            auto* note = new QListWidgetItem(shown(last.problem), w);
+            note->setFlags(Qt::NoItemFlags);
+        }
     }
     const int row = list.selectionIndex();
     if (w->currentRow() != row) w->setCurrentRow(row);

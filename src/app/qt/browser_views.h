@@ -47,6 +47,7 @@ class BrowserViews : public QObject {
     struct Shown {
         std::uint64_t revision = kNever;
         std::uint64_t entries = kNever;
+        std::string problem;
     };
 
     void connectFileList(QListWidget* w, model::Control c);

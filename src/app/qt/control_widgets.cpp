@@ -8,8 +8,8 @@
 #include <QScrollBar>
 
 #include "app/events.h"
-#include "app/qt/click_label.h"
 #include "app/qt/fonts_and_styles.h"
+#include "app/qt/label_board.h"
 #include "model/program_state.h"
 
 namespace app::qt {
@@ -54,11 +54,11 @@ struct ControlWidgets::KindRow {
 
 const ControlWidgets::KindRow& ControlWidgets::rowOf(Kind k) {
     constexpr std::size_t kKinds = static_cast<std::size_t>(Kind::Timer) + 1;
-    // The browser's lists and the player are made elsewhere; the timer is no widget.
+    // The labels lie on the board; the browser's lists and the player are made elsewhere;
+    // the timer is no widget.
     static const std::array<KindRow, kKinds> rows = [] {
         std::array<KindRow, kKinds> r{};
         const auto set = [&r](Kind kind, KindRow row) { r[static_cast<std::size_t>(kind)] = row; };
-        set(Kind::Label, {&ControlWidgets::makeLabel, &ControlWidgets::applyLabel});
         set(Kind::CheckBox, {&ControlWidgets::makeCheckBox, &ControlWidgets::applyCheckBox});
         set(Kind::TextBox, {&ControlWidgets::makeTextBox, &ControlWidgets::applyTextBox});
         set(Kind::ScrollBar, {&ControlWidgets::makeScrollBar, &ControlWidgets::applyScrollBar});
@@ -72,24 +72,41 @@ const ControlWidgets::KindRow& ControlWidgets::rowOf(Kind k) {
 ControlWidgets::ControlWidgets(QWidget* canvas, ProgramState& a, playback::PlaybackState& playback,
                                Dispatch dispatch, OnScreen onScreen)
     : canvas_(canvas),
+      board_(new LabelBoard(canvas)),
       app_(a),
       playback_(playback),
       dispatch_(std::move(dispatch)),
       onScreen_(std::move(onScreen)) {
+    // Made first, so every other control lies on top of it.
+    board_->setGeometry(0, 0, model::kForm1Width, model::kForm1Height);
+    board_->onClick = [this](Control c) {
+        dispatch_([this, c](ProgramState& s) { onClick(s, playback_, c); });
+    };
+    board_->onDblClick = [this](Control c) {
+        dispatch_([this, c](ProgramState& s) { onDblClick(s, playback_, c); });
+    };
     for (int i = 0; i < kControlCount; ++i) {
         const Control c = static_cast<Control>(i);
         const Layout& l = layoutOf(c);
+        if (l.kind == Kind::Label) {
+            placeLabel(c);
+            continue;
+        }
         const KindRow& row = rowOf(l.kind);
         if (!row.make) continue;
         QWidget* w = (this->*row.make)(c);
         w->setGeometry(l.rect.left, l.rect.top, l.rect.width, l.rect.height);
-        if (l.kind != Kind::Label) w->setFont(controlFont(l.font));
+        w->setFont(controlFont(l.font));
         if (!l.toolTip.empty()) w->setToolTip(toolTipOf(l));
         widgets_[static_cast<std::size_t>(i)] = w;
     }
 }
 
 void ControlWidgets::apply(Control c) {
+    if (layoutOf(c).kind == Kind::Label) {
+        applyLabel(c);
+        return;
+    }
     QWidget* w = widget(c);
     if (!w) return;
     if (const KindRow& row = rowOf(layoutOf(c).kind); row.apply) (this->*row.apply)(c, w);
@@ -104,23 +121,14 @@ void ControlWidgets::apply(Control c) {
     }
 }
 
-QWidget* ControlWidgets::makeLabel(Control c) {
-    auto* label = new ClickLabel(canvas_);
-    label->setFont(controlFont(layoutOf(c).font));
-    label->setAutoFillBackground(false);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->onClick = [this, c] {
-        dispatch_([this, c](ProgramState& a) { onClick(a, playback_, c); });
-    };
-    label->onDblClick = [this, c] {
-        dispatch_([this, c](ProgramState& a) { onDblClick(a, playback_, c); });
-    };
-    return label;
+void ControlWidgets::placeLabel(Control c) {
+    const Layout& l = layoutOf(c);
+    board_->place(c, QRect(l.rect.left, l.rect.top, l.rect.width, l.rect.height),
+                  controlFont(l.font));
+    board_->setTip(c, toolTipOf(l));
 }
 
-void ControlWidgets::applyLabel(Control c, QWidget* w) {
-    auto* label = static_cast<ClickLabel*>(w);
+void ControlWidgets::applyLabel(Control c) {
     const WindowModel& m = app_.form1;
     const Layout& l = layoutOf(c);
     // A pass recolours labels far more often than anything renames them: the text, its
@@ -131,13 +139,18 @@ void ControlWidgets::applyLabel(Control c, QWidget* w) {
         const QString full = display(*applied);
         QString shown = full;
         if (channelNumber(c)) {
-            shown = QFontMetrics(label->font()).elidedText(full, Qt::ElideMiddle, l.rect.width);
-            label->setToolTip(shown != full ? full : toolTipOf(l));
+            shown =
+                QFontMetrics(controlFont(l.font)).elidedText(full, Qt::ElideMiddle, l.rect.width);
+            board_->setTip(c, shown != full ? full : toolTipOf(l));
         }
-        label->setCaption(shown);
+        board_->setText(c, shown, full);
     }
-    applyColour(c, label);
+    const Rgb colour = m.foreColor(c);
+    board_->setColour(c, QColor(colour.r, colour.g, colour.b));
+    board_->setLabelVisible(c, m.visible(c));
 }
+
+void ControlWidgets::showColours() { board_->showColours(); }
 
 QWidget* ControlWidgets::makeCheckBox(Control c) {
     auto* box = new QCheckBox(display(std::string(layoutOf(c).caption)), canvas_);
@@ -224,11 +237,7 @@ void ControlWidgets::applyColour(Control c, QWidget* w) {
     const Rgb colour = app_.form1.foreColor(c);
     if (applied == colour) return;
     applied = colour;
-    // A label paints its own text: no palette to copy and propagate.
-    if (layoutOf(c).kind == Kind::Label)
-        static_cast<ClickLabel*>(w)->setColour(QColor(colour.r, colour.g, colour.b));
-    else
-        setForeground(w, colour);
+    setForeground(w, colour);
 }
 
 }  // namespace app::qt

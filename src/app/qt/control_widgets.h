@@ -1,6 +1,6 @@
-// The window's controls as widgets: the labels, check boxes, text boxes, the slider and
-// the picture button made from the window model, one place per kind for making a
-// control and for showing what changed in it.
+// The window's controls as widgets: the labels (all on one board), check boxes, text
+// boxes, the slider and the picture button made from the window model, one place per
+// kind for making a control and for showing what changed in it.
 #pragma once
 
 #include <QWidget>
@@ -20,6 +20,8 @@ struct PlaybackState;
 
 namespace app::qt {
 
+class LabelBoard;
+
 class ControlWidgets {
   public:
     using Handler = std::function<void(model::ProgramState&)>;
@@ -33,13 +35,17 @@ class ControlWidgets {
     ControlWidgets(QWidget* canvas, model::ProgramState& a, playback::PlaybackState& playback,
                    Dispatch dispatch, OnScreen onScreen);
 
+    // The widget of a control that is one: none for a label.
     QWidget* widget(model::Control c) const { return widgets_[static_cast<std::size_t>(c)]; }
+    LabelBoard& labels() const { return *board_; }
     // A control made elsewhere (the browser's lists, the player): its visibility follows
     // the model from here.
     void place(model::Control c, QWidget* w) { widgets_[static_cast<std::size_t>(c)] = w; }
 
     // Shows the model's state of `c` in its widget, writing only what changed.
     void apply(model::Control c);
+    // Paints the labels recoloured since the last call.
+    void showColours();
     // Command1's caption waits until the button is on the screen.
     bool captionOwed() const { return captionOwed_; }
     // The window moved or its screen changed: whether the button is on the screen is
@@ -51,8 +57,8 @@ class ControlWidgets {
     struct KindRow;
     static const KindRow& rowOf(model::Kind k);
 
-    QWidget* makeLabel(model::Control c);
-    void applyLabel(model::Control c, QWidget* w);
+    void placeLabel(model::Control c);
+    void applyLabel(model::Control c);
     QWidget* makeCheckBox(model::Control c);
     void applyCheckBox(model::Control c, QWidget* w);
     QWidget* makeTextBox(model::Control c);
@@ -64,6 +70,7 @@ class ControlWidgets {
     void applyColour(model::Control c, QWidget* w);
 
     QWidget* canvas_;
+    LabelBoard* board_;
     model::ProgramState& app_;
     playback::PlaybackState& playback_;
     Dispatch dispatch_;
@@ -75,7 +82,7 @@ class ControlWidgets {
     std::optional<bool> buttonOnScreen_;
     // The caption each label was last given (none yet), so a recolour leaves its text alone.
     std::array<std::optional<std::string>, model::kControlCount> appliedCaption_;
-    // The text colour each label and check box was last given.
+    // The text colour each check box was last given.
     std::array<std::optional<model::Rgb>, model::kControlCount> appliedColour_;
     // Whether each widget was last shown or hidden from here (not yet: asked of it).
     std::array<std::optional<bool>, model::kControlCount> appliedVisible_;

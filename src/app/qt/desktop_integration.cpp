@@ -19,12 +19,12 @@ QString desktopEntry() {
 }  // namespace
 
 DesktopIntegration::DesktopIntegration(ProgramState& a, std::function<void()> sync,
-                                       const std::string& busProblem)
+                                       const std::string& busProblem, platform::BlockingPool& pool)
     : app_(a),
-      bus_(busProblem),
+      bus_(pool, busProblem),
       commands_(a, std::move(sync)),
       mpris_(
-          bus_, commands_, [&a] { return a.svc.player.position(); },
+          bus_, commands_, [&a] { return desktop::shownPlayer(a).position(); },
           QStringLiteral("Channel Player"), desktopEntry()),
       hold_(bus_) {
     update();

@@ -19,12 +19,15 @@ namespace app::qt {
 class DesktopIntegration {
   public:
     // `sync` shows in the window what a request from the desktop changed; `busProblem`,
-    // when not empty, says why there is no session bus to use.
+    // when not empty, says why there is no session bus to use; the bus is reached on
+    // `pool`.
     DesktopIntegration(model::ProgramState& a, std::function<void()> sync,
-                       const std::string& busProblem);
+                       const std::string& busProblem, platform::BlockingPool& pool);
 
     // Call after every change of the program's state; cheap when nothing changed.
     void update();
+    // The program ends: the screensaver is let go, then `then` runs from the event loop.
+    void end(std::function<void()> then) { hold_.letGo(std::move(then)); }
 
   private:
     model::ProgramState& app_;

@@ -5,6 +5,7 @@
 
 #include "app/qt/key_preview.h"
 #include "model/controls.h"
+#include "platform/qt/taskbar_state.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_widget.h"
 
@@ -46,8 +47,9 @@ void Form3Window::Later::operator()(QObject* o) const {
     if (o) o->deleteLater();
 }
 
-Form3Window::Form3Window(std::string audioSink, std::function<void(int)> onKeyDown)
-    : audioSink_(std::move(audioSink)), onKeyDown_(std::move(onKeyDown)) {}
+Form3Window::Form3Window(platform::BlockingPool& pool, std::string audioSink,
+                         std::function<void(int)> onKeyDown)
+    : pool_(pool), audioSink_(std::move(audioSink)), onKeyDown_(std::move(onKeyDown)) {}
 
 Form3Window::~Form3Window() {
     // Torn down with the program: delete now, the player before its surface.
@@ -62,7 +64,7 @@ platform::MediaPlayer& Form3Window::ensurePlayer() {
         auto* video = new player::gst::VideoWidget(window_.get());
         const Rect r = kForm3PlayerRect;
         video->setGeometry(r.left, r.top, r.width, r.height);
-        player_.reset(new player::gst::GstMediaPlayer(*video, audioSink_));
+        player_.reset(new player::gst::GstMediaPlayer(*video, pool_, audioSink_));
         player_->onActivity = [this] {
             if (onPlayerActivity) onPlayerActivity();
         };
@@ -72,6 +74,8 @@ platform::MediaPlayer& Form3Window::ensurePlayer() {
 
 void Form3Window::show() {
     ensurePlayer();
+    // As the main window: no task-bar button of its own.
+    if (!window_->isVisible()) platform::qt::keepOffTaskbar(*window_);
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -84,6 +88,7 @@ void Form3Window::close() {
     // event.
     player_.reset();
     window_.reset();
+    if (onClosed) onClosed();
 }
 
 }  // namespace app::qt

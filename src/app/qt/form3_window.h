@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/blocking_pool.h"
 #include "platform/services.h"
 
 namespace player::gst {
@@ -27,8 +28,9 @@ class Form3Widget : public QWidget {
 
 class Form3Window : public platform::EnlargedWindow {
   public:
-    // `audioSink` as for the main player; `onKeyDown` receives the window's keys.
-    Form3Window(std::string audioSink, std::function<void(int)> onKeyDown);
+    // `pool` and `audioSink` as for the main player; `onKeyDown` receives the window's keys.
+    Form3Window(platform::BlockingPool& pool, std::string audioSink,
+                std::function<void(int)> onKeyDown);
     ~Form3Window() override;
 
     platform::MediaPlayer& ensurePlayer() override;
@@ -39,11 +41,14 @@ class Form3Window : public platform::EnlargedWindow {
     QWidget* window() const { return window_.get(); }
     // Called whenever the enlarged player starts, pauses or stops.
     std::function<void()> onPlayerActivity;
+    // Called once the window has closed.
+    std::function<void()> onClosed;
 
   private:
     struct Later {
         void operator()(QObject* o) const;
     };
+    platform::BlockingPool& pool_;
     std::string audioSink_;
     std::function<void(int)> onKeyDown_;
     std::unique_ptr<Form3Widget, Later> window_;

@@ -27,9 +27,8 @@ using model::WindowModel;
 
 Form1Frame::Form1Frame() {
     setWindowTitle("Form1");
-    // A normal window: window managers place a utility window as they like (weston's
-    // does), and the layout depends on the window's place. It asks for no task-bar button
-    // when it is shown.
+    // A normal window, shown full screen: window managers may keep a utility window out of
+    // the full-screen state. It asks for no task-bar button when it is shown.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(kForm1Width, kForm1Height);
 }
@@ -61,6 +60,19 @@ MainWindow::MainWindow(ProgramState& a, playback::PlaybackState& playback, QWidg
     controls_.place(Control::MediaPlayer1, player_.surface());
     for (Control c : {Control::File1, Control::File2, Control::Dir1, Control::Drive1})
         controls_.place(c, browserViews_->widget(c));
+    // What assistive tools call the controls that have no caption of their own.
+    const struct {
+        Control control;
+        const char* name;
+    } named[] = {
+        {Control::Drive1, "Drive"},         {Control::Dir1, "Folder"},
+        {Control::File2, "Media files"},    {Control::File1, "Play lists"},
+        {Control::Text1, "Play list name"}, {Control::Command1, "Corner button"},
+        {Control::MediaPlayer1, "Player"},
+    };
+    for (const auto& n : named)
+        if (QWidget* w = controls_.widget(n.control))
+            w->setAccessibleName(QString::fromUtf8(n.name));
     for (QScreen* s : QGuiApplication::screens()) watchScreen(s);
     QObject::connect(qApp, &QGuiApplication::screenAdded, this,
                      [this](QScreen* s) { watchScreen(s); });
@@ -94,6 +106,7 @@ void MainWindow::syncControls() {
         for (int i = 0; i < kControlCount; ++i) {
             if (dirty.test(static_cast<std::size_t>(i))) applyControl(static_cast<Control>(i));
         }
+        controls_.showColours();
     }
 }
 
@@ -101,26 +114,42 @@ void MainWindow::quitIfAsked() {
     if (app_.quitRequested && !closing_) {
         closing_ = true;
         hover_.setOn(false);
-        QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
+        // Not quit(): that first asks every window to close, and the enlarged window
+        // answers a close by handing playback back, so the program would stay.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (shutDown)
+                    shutDown();
+                else
+                    QCoreApplication::exit(0);
+            },
+            Qt::QueuedConnection);
     }
 }
 
 void MainWindow::showCentred() {
-    if (QGuiApplication::platformName().startsWith("wayland")) {
-        // Wayland lets no client place its window. Filling the screen, with the layout
-        // centred in it, shows just what the centred window shows elsewhere.
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        showFullScreen();
-    } else {
-        const QScreen* s = QGuiApplication::primaryScreen();
-        const QRect screen = s ? s->geometry() : QRect(0, 0, 1024, 768);
-        move(screen.x() + (screen.width() - width()) / 2,
-             screen.y() + (screen.height() - height()) / 2);
-        platform::qt::keepOffTaskbar(*this);
-        show();
-    }
+    // The layout is larger than the screen and centred on it, its edges beyond the
+    // screen's. Wayland lets no client place its window, and most X11 window managers move
+    // a window back onto the screen; a window that fills the screen in the full-screen
+    // state, with the layout centred in it, shows the same part of the layout everywhere.
+    const QScreen* s = QGuiApplication::primaryScreen();
+    const QRect screen = s ? s->geometry() : QRect(0, 0, 1024, 768);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // Without a window manager the state alone sizes nothing.
+    setGeometry(screen);
+    platform::qt::keepOffTaskbar(*this);
+    showFullScreen();
+    takeFocus();
     noteOrigin();
+}
+
+void MainWindow::takeFocus() {
+    // Asked for, not waited for: some window managers give a new window no focus, and
+    // none gives it back by itself when another window of ours closes.
+    raise();
+    activateWindow();
 }
 
 void MainWindow::noteOrigin() { app_.windowOrigin = {x() + canvas_->x(), y() + canvas_->y()}; }

@@ -49,9 +49,14 @@ class MainWindow : public Form1Frame {
     void sync();
     // Runs at the end of every sync(), after each handled event.
     std::function<void()> afterSync;
-    // Places the window centred on the screen (where the window system lets a client
-    // place a window), shows it, and tells the model where it is.
+    // Runs, once and from the event loop, when the program is asked to end; it ends the
+    // event loop when done. Unset: the loop ends at once.
+    std::function<void()> shutDown;
+    // Shows the window filling the screen with the layout centred in it, and tells the
+    // model where the layout lies.
     void showCentred();
+    // Asks the window manager for the keyboard focus, so that Enter and Esc work at once.
+    void takeFocus();
 
     QWidget* widgetFor(model::Control c) const { return controls_.widget(c); }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,20 +12,20 @@
 #include <string>
 #include <utility>
 
+#include "app/events.h"
 #include "app/qt/command_line.h"
 #include "app/qt/desktop_integration.h"
 #include "app/qt/display_open.h"
 #include "app/qt/form3_window.h"
 #include "app/qt/main_window.h"
-#include "app/qt/motion_gate.h"
-#include "app/qt/native_motion.h"
 #include "app/startup.h"
 #include "app/toolkit.h"
 #include "model/program_state.h"
 #include "platform/bus_probe.h"
 #include "platform/pulse/open_sound_devices.h"
+#include "platform/qt/qt_blocking_pool.h"
 #include "platform/qt/real_services.h"
-#include "platform/qt/thread_folder_reader.h"
+#include "platform/qt/signal_watch.h"
 #include "playback/clock_random.h"
 #include "playback/play_queue.h"
 #include "playback/playback_state.h"
@@ -43,17 +44,54 @@ namespace {
 constexpr int kBusBoundMs = 1000;
 
 // Starts the engine. A session bus that does not answer soon is taken for none, before
-// the toolkit's accessibility bridge would wait for it on the UI thread; it is asked
-// while the engine starts. Gives why there is no bus to use (empty: there is one).
-std::string startEngine(int& argc, char**& argv) {
-    auto busProbe = std::async(std::launch::async, [] {
-        return platform::probeBus(platform::sessionBusAddress(), kBusBoundMs);
-    });
+// the toolkit's accessibility bridge would wait for it on the UI thread; it is asked on
+// the pool while the engine starts, and its answer is awaited here, before there is a
+// window, since the toolkit must know it before it starts. Gives why there is no bus to
+// use (empty: there is one).
+std::string startEngine(platform::BlockingPool& pool, int& argc, char**& argv) {
+    // The work alone holds the promise: a refused request breaks it at once.
+    auto answer = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> probe = answer->get_future();
+    pool.submit({"the session bus", "",
+                 [answer = std::move(answer)] {
+                     answer->set_value(
+                         platform::probeBus(platform::sessionBusAddress(), kBusBoundMs));
+                 },
+                 nullptr});
     player::gst::initEngine(&argc, &argv);
-    std::string busProblem = busProbe.get();
+    std::string busProblem;
+    // The probe bounds itself; the margin is for a worker slow to start.
+    if (probe.wait_for(std::chrono::milliseconds(kBusBoundMs + 500)) != std::future_status::ready) {
+        busProblem = "the session bus did not answer";
+    } else {
+        try {
+            busProblem = probe.get();
+        } catch (const std::future_error&) {
+            busProblem = "no thread to ask the session bus on";
+        }
+    }
     if (!busProblem.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     return busProblem;
 }
+
+// Says the screen message on standard error too, in English, before the box opens: a
+// terminal (or a virtual screen nobody looks at) gets it at once.
+class SaidMessages : public platform::MessageBox {
+  public:
+    void show(const std::string& text, const std::string& title) override {
+        if (title == kScreenTitle) {
+            const QScreen* shown = QGuiApplication::primaryScreen();
+            const QSize size = shown ? shown->size() : QSize();
+            std::fprintf(stderr,
+                         "channel-player: the screen is %dx%d; it needs a screen 768 pixels high "
+                         "(1024x768)\n",
+                         size.width(), size.height());
+            std::fflush(stderr);
+        }
+        box.show(text, title);
+    }
+    platform::qt::QtMessageBox box;
+};
 
 // The real services, the logic over them and the windows, each made after what it
 // uses and gone before it. The main window comes last, once start-up has accepted the
@@ -86,26 +124,39 @@ class Program : private platform::PlayerListener {
     void playError(const std::string& message) override {
         dispatch([&message](ProgramState& a) { playback::playError(a, message); });
     }
+    // A signal asks the program to end: as "End" does.
+    void askedToEnd() {
+        if (app_.quitRequested) return;
+        dispatch([this](ProgramState& a) { onClick(a, playback_, model::labelControl(27)); });
+    }
+    // The windows go at once; the event loop ends once the desktop has let go.
+    void shutDown();
 
+    // Every call that may block runs here; made first, so start-up can use it, and gone
+    // last: what it still answers after the logic is gone is dropped.
+    platform::qt::QtBlockingPool pool_;
     const std::string busProblem_;
     ProgramApplication qapp_;
+    // Gone first once the event loop has ended: a signal then ends the program at once.
+    std::optional<platform::qt::SignalWatch> signals_;
     // The main player's surface; the window shows it in the player's area.
     player::gst::VideoWidget video_;
-    player::gst::GstMediaPlayer mainPlayer_{video_};
+    player::gst::GstMediaPlayer mainPlayer_{video_, pool_};
     std::unique_ptr<platform::SoundDevices> sound_ = platform::openSoundDevices();
     platform::qt::QtScreen screen_;
     platform::qt::QtPointer pointer_;
     platform::qt::SteadyClock clock_;
     playback::ClockRandom random_{clock_};
-    platform::qt::QtMessageBox messages_;
+    SaidMessages messages_;
     platform::qt::QtScheduler scheduler_;
-    Form3Window form3_{
-        {}, [this](int key) { dispatch([key](ProgramState& a) { ui::form3KeyDown(a, key); }); }};
-    platform::qt::ThreadFolderReader folders_;
+    Form3Window form3_{pool_, {}, [this](int key) {
+                           dispatch([key](ProgramState& a) { ui::form3KeyDown(a, key); });
+                       }};
+    platform::PoolFolderReader folders_{pool_};
     playback::PlaybackState playback_;
     ToolkitEmulation toolkit_{playback_};
     ProgramState app_{Services{mainPlayer_, *sound_, screen_, pointer_, clock_, random_, messages_,
-                               scheduler_, form3_, toolkit_, folders_},
+                               scheduler_, form3_, toolkit_, folders_, pool_},
                       std::filesystem::current_path()};
     std::optional<MainWindow> window_;
     // The media controls and the screensaver follow every handled event and the players.
@@ -113,53 +164,53 @@ class Program : private platform::PlayerListener {
 };
 
 Program::Program(int& argc, char**& argv, const std::string& displayVariable)
-    : busProblem_(startEngine(argc, argv)), qapp_(argc, argv, displayVariable) {
-    folders_.afterDone = [this] { sync(); };
+    : busProblem_(startEngine(pool_, argc, argv)), qapp_(argc, argv, displayVariable) {
+    signals_.emplace([this](int) { askedToEnd(); });
+    pool_.afterDone = [this] { sync(); };
     scheduler_.afterTask = [this] { sync(); };
     mainPlayer_.setListener(this);
 }
 
 Program::~Program() {
+    signals_.reset();
     // Nothing reaches the window or the desktop while they go.
     mainPlayer_.onActivity = nullptr;
     form3_.onPlayerActivity = nullptr;
+    form3_.onClosed = nullptr;
     mainPlayer_.setListener(nullptr);
     pointer_.onNews = nullptr;
-    folders_.afterDone = nullptr;
+    pool_.afterDone = nullptr;
     scheduler_.afterTask = nullptr;
-    messages_.setParent(nullptr);
+    messages_.box.setParent(nullptr);
     if (window_) window_->afterSync = nullptr;
     desktop_.reset();
     window_.reset();
 }
 
 int Program::run() {
-    if (!startup(app_)) {
-        // The message box says it in Japanese; a terminal gets it in English.
-        const QScreen* shown = QGuiApplication::primaryScreen();
-        const QSize size = shown ? shown->size() : QSize();
-        std::fprintf(stderr,
-                     "channel-player: the screen is %dx%d; it needs a screen 768 pixels high "
-                     "(1024x768)\n",
-                     size.width(), size.height());
-        return 0;
-    }
+    // A refused screen: the program could not run here.
+    if (!startup(app_)) return 1;
     MainWindow& window = window_.emplace(app_, playback_, &video_);
     pointer_.onNews = [this](bool moved) { window_->pointerNews(moved, pointer_.seesMotion()); };
-    messages_.setParent(&window);
+    messages_.box.setParent(&window);
     DesktopIntegration& desktop = desktop_.emplace(
-        app_, [this] { sync(); }, busProblem_);
+        app_, [this] { sync(); }, busProblem_, pool_);
     window.afterSync = [&desktop] { desktop.update(); };
+    window.shutDown = [this] { shutDown(); };
     mainPlayer_.onActivity = window.afterSync;
     form3_.onPlayerActivity = window.afterSync;
+    form3_.onClosed = [&window] { window.takeFocus(); };
     window.showCentred();
-    // Moves no widget of the window uses stop at the window (the hover pass still sees them).
-    MotionGate motionGate(window);
-    motionGate.watch();
-    NativeMotion nativeMotion(window, motionGate, [this](QPoint g) {
-        pointer_.movedTo({g.x(), g.y()});
-    });
     return QApplication::exec();
+}
+
+void Program::shutDown() {
+    if (QWidget* enlarged = form3_.window()) enlarged->hide();
+    if (window_) window_->hide();
+    if (desktop_)
+        desktop_->end([] { QCoreApplication::exit(0); });
+    else
+        QCoreApplication::exit(0);
 }
 
 }  // namespace

@@ -37,6 +37,10 @@ QVariantMap metadataOf(const MediaState& s) {
     m.insert(QStringLiteral("xesam:title"), QString::fromStdString(s.title));
     m.insert(QStringLiteral("xesam:url"),
              QUrl::fromLocalFile(QString::fromStdString(s.path)).toString(QUrl::FullyEncoded));
+    if (s.lengthUs > 0) m.insert(QStringLiteral("mpris:length"), qlonglong{s.lengthUs});
+    if (!s.artist.empty())
+        m.insert(QStringLiteral("xesam:artist"), QStringList{QString::fromStdString(s.artist)});
+    if (!s.album.empty()) m.insert(QStringLiteral("xesam:album"), QString::fromStdString(s.album));
     return m;
 }
 
@@ -109,16 +113,26 @@ void MprisService::publish(const MediaState& s) {
         if (differs) changed.insert(QLatin1String(key), now.value(QLatin1String(key)));
     };
     mark("PlaybackStatus", s.status != was.status);
-    mark("Metadata", s.path != was.path || s.trackId != was.trackId || s.title != was.title);
+    mark("Metadata", metadataOf(s) != metadataOf(was));
     mark("CanGoNext", s.canGoNext != was.canGoNext);
     mark("CanGoPrevious", s.canGoPrevious != was.canGoPrevious);
-    mark("CanPlay", s.path.empty() != was.path.empty());
-    mark("CanPause", s.path.empty() != was.path.empty());
-    QDBusMessage signal =
-        QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                   QStringLiteral("PropertiesChanged"));
-    signal << kPlayerInterface << changed << QStringList();
-    c->send(signal);
+    mark("CanPlay", s.canPlay != was.canPlay);
+    mark("CanPause", s.canPlay != was.canPlay);
+    mark("Volume", s.volume != was.volume);
+    if (!changed.isEmpty()) {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+            QStringLiteral("PropertiesChanged"));
+        signal << kPlayerInterface << changed << QStringList();
+        c->send(signal);
+    }
+    // Told after the track it belongs to, as a new track is no jump.
+    if (s.jumps != was.jumps && !s.path.empty()) {
+        QDBusMessage seeked =
+            QDBusMessage::createSignal(kObjectPath, kPlayerInterface, QStringLiteral("Seeked"));
+        seeked << qlonglong{s.jumpedToUs};
+        c->send(seeked);
+    }
 }
 
 MprisRoot::MprisRoot(MprisService* service) : QDBusAbstractAdaptor(service), service_(service) {}
@@ -138,8 +152,9 @@ QVariantMap MprisPlayer::properties(const MediaState& s) {
         {QStringLiteral("Metadata"), metadataOf(s)},
         {QStringLiteral("CanGoNext"), s.canGoNext},
         {QStringLiteral("CanGoPrevious"), s.canGoPrevious},
-        {QStringLiteral("CanPlay"), !s.path.empty()},
-        {QStringLiteral("CanPause"), !s.path.empty()},
+        {QStringLiteral("CanPlay"), s.canPlay},
+        {QStringLiteral("CanPause"), s.canPlay},
+        {QStringLiteral("Volume"), s.volume},
     };
 }
 

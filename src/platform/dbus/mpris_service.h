@@ -17,7 +17,7 @@ class SessionBus;
 
 class MprisService : public QObject {
   public:
-    // `position` gives the main player's position in seconds.
+    // `position` gives the position of the player on screen in seconds.
     MprisService(SessionBus& bus, MediaCommands& commands, std::function<double()> position,
                  QString identity, QString desktopEntry);
 
@@ -80,7 +80,7 @@ class MprisPlayer : public QDBusAbstractAdaptor {
     Q_PROPERTY(double MinimumRate READ rate)
     Q_PROPERTY(double MaximumRate READ rate)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
-    Q_PROPERTY(double Volume READ volume)
+    Q_PROPERTY(double Volume READ volume WRITE setVolume)
     Q_PROPERTY(qlonglong Position READ position)
     Q_PROPERTY(bool CanGoNext READ canGoNext)
     Q_PROPERTY(bool CanGoPrevious READ canGoPrevious)
@@ -94,11 +94,12 @@ class MprisPlayer : public QDBusAbstractAdaptor {
     QString playbackStatus() const;
     double rate() const { return 1.0; }
     QVariantMap metadata() const;
-    double volume() const { return 1.0; }
+    double volume() const { return service_->state().volume; }
+    void setVolume(double level) { service_->commands().setVolume(level); }
     qlonglong position() const;
     bool canGoNext() const { return service_->state().canGoNext; }
     bool canGoPrevious() const { return service_->state().canGoPrevious; }
-    bool canPlay() const { return !service_->state().path.empty(); }
+    bool canPlay() const { return service_->state().canPlay; }
     bool canSeek() const { return false; }
     bool canControl() const { return true; }
 

@@ -14,7 +14,8 @@
 namespace platform::dbus {
 namespace {
 
-// The answer to UnInhibit at the program's end is waited for this long at most.
+// The answer to UnInhibit at the program's end is awaited this long at most: a message
+// merely queued would be lost with the connection.
 constexpr int kLastCallMs = 250;
 
 QDBusMessage screensaverCall(const char* method) {
@@ -33,23 +34,57 @@ ScreensaverHold::ScreensaverHold(SessionBus& bus) : bus_(bus) {
     release_.setInterval(kReleaseDelayMs);
     connect(&release_, &QTimer::timeout, this, [this] { release(); });
     bus_.whenConnected([this](QDBusConnection&) {
-        if (want_ && !asking_ && !cookie_) inhibit();
+        if (want_ && !ending_ && !asking_ && !cookie_) inhibit();
     });
 }
 
 ScreensaverHold::~ScreensaverHold() {
     want_ = false;
     release_.stop();
+    // Not let go through letGo(): sent, without waiting for it to go out.
+    if (cookie_) uninhibit(*cookie_);
+}
+
+void ScreensaverHold::letGo(std::function<void()> then) {
+    if (ending_) return;
+    ending_ = true;
+    want_ = false;
+    ended_ = std::move(then);
+    release_.stop();
+    reset_.stop();
+    if (cookie_ && bus_.connection()) {
+        uninhibitLast(*cookie_);
+        cookie_.reset();
+    } else if (!asking_) {
+        QMetaObject::invokeMethod(
+            this, [this] { finishLettingGo(); }, Qt::QueuedConnection);
+        return;
+    }
+    // An Inhibit still on its way is let go when its answer comes; either way, not long.
+    QTimer::singleShot(kLastCallMs, this, [this] { finishLettingGo(); });
+}
+
+void ScreensaverHold::uninhibitLast(unsigned cookie) {
     QDBusConnection* c = bus_.connection();
-    if (!cookie_ || !c) return;
-    // The program ends: a message merely queued would be lost with the connection.
+    if (!c) return finishLettingGo();
     QDBusMessage call = screensaverCall("UnInhibit");
-    call << *cookie_;
-    c->call(call, QDBus::Block, kLastCallMs);
+    call << cookie;
+    auto* watcher = new QDBusPendingCallWatcher(c->asyncCall(call, kLastCallMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        finishLettingGo();
+    });
+}
+
+void ScreensaverHold::finishLettingGo() {
+    if (!ended_) return;
+    auto then = std::move(ended_);
+    ended_ = nullptr;
+    then();
 }
 
 void ScreensaverHold::set(bool hold) {
-    if (hold == want_) return;
+    if (ending_ || hold == want_) return;
     want_ = hold;
     if (!hold) {
         release_.start();
@@ -80,8 +115,13 @@ void ScreensaverHold::inhibit() {
         w->deleteLater();
         asking_ = false;
         const QDBusPendingReply<uint> reply = *w;
-        if (reply.isError()) return;  // no screensaver service: the X reset alone
-        if (want_ || release_.isActive())
+        if (reply.isError()) {
+            if (ending_) finishLettingGo();
+            return;  // no screensaver service: the X reset alone
+        }
+        if (ending_)
+            uninhibitLast(reply.value());  // the program ends: the hold just had goes at once
+        else if (want_ || release_.isActive())
             cookie_ = reply.value();
         else
             uninhibit(reply.value());  // let go while the answer was on its way

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 namespace platform::dbus {
@@ -28,12 +29,18 @@ class ScreensaverHold : public QObject {
     // Holds it off or lets it go; calls that change nothing cost nothing.
     void set(bool hold);
     bool held() const { return want_; }
+    // The program ends: lets go at once and for good, then runs `then` from the event
+    // loop once the service has answered, or after a short bound; nothing waits.
+    void letGo(std::function<void()> then);
 
   private:
     void inhibit();
     void uninhibit(unsigned cookie);
     void release();
     void resetX();
+    // The program's last UnInhibit; its answer, or its bound, ends the letting go.
+    void uninhibitLast(unsigned cookie);
+    void finishLettingGo();
 
     SessionBus& bus_;
     bool want_ = false;
@@ -41,6 +48,8 @@ class ScreensaverHold : public QObject {
     std::optional<unsigned> cookie_;  // the service's hold, while it lasts
     QTimer reset_;
     QTimer release_;
+    bool ending_ = false;
+    std::function<void()> ended_;  // letGo's `then`, until it has run
 };
 
 }  // namespace platform::dbus

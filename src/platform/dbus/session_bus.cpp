@@ -2,52 +2,47 @@
 
 #include <QDBusError>
 #include <cstdio>
-#include <mutex>
-#include <thread>
+#include <optional>
+
+#include "platform/blocking_pool.h"
 
 namespace platform::dbus {
 
 namespace {
-constexpr const char* kConnectionName = "channel-player";
-}
 
-// Shared with the connecting thread, which may outlive the program's bus object when
-// the bus never answers: it tells the object only while there is one.
-struct SessionBus::Link {
-    std::mutex mutex;
-    SessionBus* owner = nullptr;
+constexpr const char* kConnectionName = "channel-player";
+
+// What the connecting worker found.
+struct Attempt {
+    std::optional<QDBusConnection> connection;
+    std::string reason;
 };
 
-SessionBus::SessionBus(const std::string& knownProblem) : link_(std::make_shared<Link>()) {
+}  // namespace
+
+SessionBus::SessionBus(BlockingPool& pool, const std::string& knownProblem) {
     if (!knownProblem.empty()) {
         failed(knownProblem);
         return;
     }
-    link_->owner = this;
-    std::thread([link = link_] {
-        // Blocks until the bus has answered the program's hello, or given up.
-        QDBusConnection c =
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnectionName);
-        const bool up = c.isConnected();
-        const std::string reason = up ? std::string() : c.lastError().message().toStdString();
-        std::lock_guard lock(link->mutex);
-        if (!link->owner) return;
-        SessionBus* owner = link->owner;
-        QMetaObject::invokeMethod(
-            owner,
-            [owner, c, up, reason] {
-                if (up)
-                    owner->connected(c);
-                else
-                    owner->failed(reason);
-            },
-            Qt::QueuedConnection);
-    }).detach();
-}
-
-SessionBus::~SessionBus() {
-    std::lock_guard lock(link_->mutex);
-    link_->owner = nullptr;
+    ask<Attempt>(
+        pool, "the session bus", "",
+        [] {
+            // Blocks until the bus has answered the program's hello, or given up.
+            QDBusConnection c =
+                QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnectionName);
+            if (c.isConnected()) return Attempt{c, {}};
+            return Attempt{std::nullopt, c.lastError().message().toStdString()};
+        },
+        [this, alive = std::weak_ptr<bool>(alive_)](std::optional<Attempt> a) {
+            if (alive.expired()) return;
+            if (!a)
+                failed(notAnswering("the session bus"));
+            else if (a->connection)
+                connected(*a->connection);
+            else
+                failed(a->reason);
+        });
 }
 
 void SessionBus::whenConnected(std::function<void(QDBusConnection&)> use) {

@@ -1,5 +1,5 @@
-// The program's own connection to the session bus, made off the UI thread: with no bus,
-// or a bus that does not answer, the program runs on without it.
+// The program's own connection to the session bus, made on the blocking pool: with no
+// bus, or a bus that does not answer, the program runs on without it.
 #pragma once
 
 #include <QDBusConnection>
@@ -10,13 +10,17 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class BlockingPool;
+}
+
 namespace platform::dbus {
 
 class SessionBus : public QObject {
   public:
     // Starts connecting at once, unless `knownProblem` already says why there is no bus.
-    explicit SessionBus(const std::string& knownProblem = {});
-    ~SessionBus() override;
+    explicit SessionBus(BlockingPool& pool, const std::string& knownProblem = {});
+    ~SessionBus() override = default;
     SessionBus(const SessionBus&) = delete;
     SessionBus& operator=(const SessionBus&) = delete;
 
@@ -27,11 +31,11 @@ class SessionBus : public QObject {
     QDBusConnection* connection() { return connection_ ? &*connection_ : nullptr; }
 
   private:
-    struct Link;
     void connected(const QDBusConnection& c);
     void failed(const std::string& reason);
 
-    std::shared_ptr<Link> link_;
+    // The connecting request's answer comes only while this lives.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::optional<QDBusConnection> connection_;
     std::vector<std::function<void(QDBusConnection&)>> waiting_;
 };

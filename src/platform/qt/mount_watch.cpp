@@ -11,12 +11,9 @@ MountWatch::MountWatch(std::function<void()> changed) : changed_(std::move(chang
     fd_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) return;  // no mount table to follow: the drive list stays as read
     notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Exception);
+    // Each poll of the table both reports a change and marks it seen, so nothing is read
+    // here: the drive list reads the table off the UI thread, as its other file reads.
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
-        // Reading the table to its end is what re-arms the condition on older kernels.
-        char buf[4096];
-        ::lseek(fd_, 0, SEEK_SET);
-        while (::read(fd_, buf, sizeof buf) > 0) {
-        }
         if (changed_) changed_();
     });
 }

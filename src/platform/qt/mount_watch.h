@@ -1,5 +1,6 @@
 // Follows the system's mount table: the kernel flags /proc/self/mountinfo as an
-// exceptional condition when a mount comes or goes, so nothing runs between changes.
+// exceptional condition when a mount comes or goes, so nothing runs between changes. The
+// table itself is read by whoever is told, off the UI thread.
 #pragma once
 
 #include <QObject>

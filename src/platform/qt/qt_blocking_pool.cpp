@@ -13,7 +13,10 @@ QtBlockingPool::QtBlockingPool(platform::WorkerPool::Limits limits) {
         // `this` is read only on the UI thread, inside the inbox's event: alive there.
         QMetaObject::invokeMethod(
             mailbox->inbox,
-            [this, task = std::move(task)] {
+            [this, mailbox, task = std::move(task)] {
+                // What the worker wrote before posting is ordered before this by Qt's
+                // queue, which ThreadSanitizer cannot see; the poster's lock it can.
+                { const std::lock_guard seen(mailbox->mutex); }
                 task();
                 if (afterDone) afterDone();
             },

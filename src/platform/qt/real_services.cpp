@@ -57,6 +57,11 @@ bool QtPointer::eventFilter(QObject* watched, QEvent* e) {
             movedTo({qRound(g.x()), qRound(g.y())});
             break;
         }
+        case QEvent::WindowActivate:
+            // Qt may tell the application active before it names the active window.
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+                seeAgainIfOverActiveWindow();
+            break;
         case QEvent::ApplicationStateChange:
             if (static_cast<QApplicationStateChangeEvent*>(e)->applicationState() ==
                 Qt::ApplicationActive) {

@@ -21,8 +21,7 @@ class QtScreen : public platform::Screen {
 };
 
 // The pointer's screen position. Asking the X server costs a round trip, so the position
-// is taken from the mouse events Qt delivers to the program's windows (or from the moves
-// the program reads itself ahead of Qt, handed in with movedTo), and the server is
+// is taken from the mouse events Qt delivers to the program's windows, and the server is
 // asked only while the pointer may be somewhere no event reports (outside every window
 // of ours), and once in a while as a safety net.
 class QtPointer : public QObject, public platform::Pointer {
@@ -32,8 +31,6 @@ class QtPointer : public QObject, public platform::Pointer {
     platform::Point position() const override;
     // Whether the pointer's motion reaches us as events now.
     bool seesMotion() const { return known_; }
-    // A move of the pointer to `global`, seen by the caller in place of Qt's event.
-    void movedTo(platform::Point global);
     // Called after each motion we see (`moved`) and when we stop seeing it.
     std::function<void(bool moved)> onNews;
 
@@ -42,6 +39,7 @@ class QtPointer : public QObject, public platform::Pointer {
 
   private:
     static constexpr int kRecheckEvery = 100;  // position() calls: a safety net
+    void movedTo(platform::Point global);
     void seeAgainIfOverActiveWindow();
 
     mutable platform::Point last_{};

@@ -13,6 +13,7 @@
 #include "player/gst/gst_media_player.h"
 #include "player/gst/pipeline.h"
 #include "player/gst/video_sink.h"
+#include "player/gst/wav_setup.h"
 
 namespace player::gst {
 
@@ -84,6 +85,7 @@ void Hooks::onElementSetup(GstElement*, GstElement* element, gpointer data) {
     GstElementFactory* factory = gst_element_get_factory(element);
     auto* self = static_cast<Hooks*>(data);
     limitDecoderThreads(element);
+    setUpWavParser(element);
     if (factory && std::strcmp(GST_OBJECT_NAME(factory), "mpegpsdemux") == 0)
         (self->gapless.preparing() ? self->nextProgramStream : self->programStream) = true;
     if (!factory || std::strcmp(GST_OBJECT_NAME(factory), "fluiddec") != 0) return;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -91,9 +92,29 @@ namespace {
 
 unsigned cores() { return std::max(1u, std::thread::hardware_concurrency()); }
 
+// The property that caps a decoder's threads, for the decoders that have one.
+const char* threadProperty(GstElement* element) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    if (!factory) return nullptr;
+    const char* name = GST_OBJECT_NAME(factory);
+    if (g_str_has_prefix(name, "avdec_")) return "max-threads";
+    // The VP8 and VP9 library's decoders, which otherwise run a thread per core.
+    if (std::strcmp(name, "vp8dec") == 0 || std::strcmp(name, "vp9dec") == 0) return "threads";
+    return nullptr;
+}
+
+void setThreads(GstElement* decoder, const char* property, int threads) {
+    GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(decoder), property);
+    if (!spec) return;
+    if (spec->value_type == G_TYPE_INT)
+        g_object_set(decoder, property, threads, nullptr);
+    else if (spec->value_type == G_TYPE_UINT)
+        g_object_set(decoder, property, static_cast<guint>(threads), nullptr);
+}
+
 // The stream's size and rate come with its caps, just before the decoder opens its codec
 // with the thread count it then has.
-GstPadProbeReturn onDecoderCaps(GstPad* pad, GstPadProbeInfo* info, gpointer) {
+GstPadProbeReturn onDecoderCaps(GstPad* pad, GstPadProbeInfo* info, gpointer property) {
     GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
     if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
     GstCaps* caps = nullptr;
@@ -105,8 +126,8 @@ GstPadProbeReturn onDecoderCaps(GstPad* pad, GstPadProbeInfo* info, gpointer) {
     gst_structure_get_int(s, "height", &height);
     gst_structure_get_fraction(s, "framerate", &fpsNum, &fpsDen);
     if (GstElement* decoder = gst_pad_get_parent_element(pad)) {
-        g_object_set(decoder, "max-threads",
-                     decoderThreadsFor(width, height, fpsNum, fpsDen, cores()), nullptr);
+        setThreads(decoder, static_cast<const char*>(property),
+                   decoderThreadsFor(width, height, fpsNum, fpsDen, cores()));
         gst_object_unref(decoder);
     }
     return GST_PAD_PROBE_OK;
@@ -115,14 +136,21 @@ GstPadProbeReturn onDecoderCaps(GstPad* pad, GstPadProbeInfo* info, gpointer) {
 }  // namespace
 
 void limitDecoderThreads(GstElement* element) {
-    GstElementFactory* factory = gst_element_get_factory(element);
-    if (!factory || !g_str_has_prefix(GST_OBJECT_NAME(factory), "avdec_")) return;
-    GParamSpec* threads = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
-    if (!threads || threads->value_type != G_TYPE_INT) return;
-    g_object_set(element, "max-threads", 1, nullptr);
+    const char* property = threadProperty(element);
+    if (!property) return;
+    GParamSpec* threads = g_object_class_find_property(G_OBJECT_GET_CLASS(element), property);
+    if (!threads || (threads->value_type != G_TYPE_INT && threads->value_type != G_TYPE_UINT))
+        return;
+    setThreads(element, property, 1);
+    // The engine copied every picture the decoder still held as a reference (most of an
+    // H.264 stream) into a fresh block of its own, 3 MB at 1080p, faulted in page by page:
+    // a fifth of the CPU. Decoding into its own frames, the codec library's pictures are
+    // copied once into the engine's pool, whose pictures are used again.
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "direct-rendering"))
+        g_object_set(element, "direct-rendering", FALSE, nullptr);
     if (GstPad* pad = gst_element_get_static_pad(element, "sink")) {
-        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &onDecoderCaps, nullptr,
-                          nullptr);
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &onDecoderCaps,
+                          const_cast<char*>(property), nullptr);
         gst_object_unref(pad);
     }
 }

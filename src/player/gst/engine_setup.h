@@ -11,9 +11,9 @@ namespace player::gst {
 void initEngine(int* argc, char*** argv);
 
 // Called for each element the engine sets up: a general codec library's video decoder
-// runs a thread per core, each holding pictures of its own (1080p H.264 on 16 threads:
-// some 250 MB, on two some 20 MB more than on one). It gets the threads its stream's size
-// and rate need (player/decoder_threads.h), set when the stream's caps arrive.
+// (and the VP8/VP9 library's) runs a thread per core, each holding pictures of its own (1080p H.264
+// on 16 threads: some 250 MB, on two some 20 MB more than on one). It gets the threads its stream's
+// size and rate need (player/decoder_threads.h), set when the stream's caps arrive.
 void limitDecoderThreads(GstElement* element);
 
 }  // namespace player::gst

@@ -20,22 +20,23 @@ namespace {
 constexpr int kBarRefreshMs = 250;
 constexpr int kWatchdogTickMs = 500;
 
-// Long enough for a disk at rest or a share on the network; a mount that has died never
-// answers at all.
-constexpr auto kRefusalBound = std::chrono::milliseconds(50);
-
 }  // namespace
 
 // --- UI thread: posts requests to the pipeline's worker and reads state ---
 
-GstMediaPlayer::GstMediaPlayer(VideoWidget& surface, const std::string& audioSink)
-    : surface_(&surface), audioSink_(audioSink), refusalCheck_(refusedAtOnce, kRefusalBound) {
+GstMediaPlayer::GstMediaPlayer(VideoWidget& surface, platform::BlockingPool& pool,
+                               const std::string& audioSink)
+    : surface_(&surface), audioSink_(audioSink), pool_(pool) {
     initEngine(nullptr, nullptr);
     pipeline_ = freshPipeline();
     surface.onPlay = [this] { play(); };
     surface.onPause = [this] { pause(); };
     surface.onStop = [this] { stop(); };
     surface.onSeek = [this](double seconds) { setPosition(seconds); };
+    // Paused while unseen, the picture up may be older than the point paused at.
+    surface.onSeenAgain = [this] {
+        if (state() == PlayerState::Paused) setPosition(position());
+    };
     barTimer_.setInterval(kBarRefreshMs);
     QObject::connect(&barTimer_, &QTimer::timeout, this, [this] { refreshBar(); });
     watchdog_.setInterval(kWatchdogTickMs);
@@ -56,9 +57,11 @@ GstMediaPlayer::~GstMediaPlayer() {
         surface_->onPause = nullptr;
         surface_->onStop = nullptr;
         surface_->onSeek = nullptr;
+        surface_->onSeenAgain = nullptr;
     }
-    // Calls already queued to this thread are dropped with the QObject.
-    Pipeline::retire(std::move(pipeline_), std::chrono::milliseconds(kStateChangeBoundMs));
+    // Calls already queued to this thread are dropped with the QObject, answers of the
+    // pool with the tickets.
+    Pipeline::retire(std::move(pipeline_));
 }
 
 std::shared_ptr<Pipeline> GstMediaPlayer::freshPipeline() {
@@ -73,6 +76,7 @@ std::shared_ptr<Pipeline> GstMediaPlayer::freshPipeline() {
 }
 
 void GstMediaPlayer::setNextFileName(const std::string& name) {
+    next_ = name;
     pipeline_->hooks().gapless.setHint(name);
 }
 
@@ -93,6 +97,7 @@ void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation
     if (generation != generation_ || from != pipeline_.get()) return;
     switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_ASYNC_DONE: {
+            replace_ = false;  // whatever held the pipeline is through
             gint videoStreams = 0;
             if (state() == PlayerState::Opening)
                 g_object_get(pipeline_->playbin(), "n-video", &videoStreams, nullptr);
@@ -124,17 +129,25 @@ void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation
 
 void GstMediaPlayer::checkProgress() {
     if (state() != PlayerState::Opening && state() != PlayerState::Playing) return;
-    // A worker stuck in a state change is the sound server's or the file system's delay,
-    // not the file's: once it answers, the file goes on.
-    if (pipeline_->busy()) {
-        watch_.excuse(nowMs());
-        return;
+    const bool checking = machine_.current().checking;
+    // A file held behind a state change that does not end goes, once, to a fresh pipeline.
+    if (state() == PlayerState::Opening && !checking && !moved_ && pipeline_->stuck() &&
+        Pipeline::mayRetire()) {
+        moved_ = true;
+        replace_ = true;
+        open(machine_.current().uri, true);
     }
-    watch_.read(pipeline_->hooks().lastReadMs.load());
-    if (watch_.stalled(position(), nowMs())) dispatch(event::Stalled{"playback stalled"});
+    // A worker stuck in a state change is the sound server's delay, or the file system's
+    // once the file has given something: once it answers, the file goes on.
+    if (pipeline_->busy()) watch_.excuse(nowMs());
+    if (!checking) watch_.read(pipeline_->hooks().lastReadMs.load());
+    if (watch_.stalled(position(), nowMs()))
+        dispatch(event::Stalled{watch_.nothingRead() ? platform::notAnswering("The file")
+                                                     : "playback stalled"});
 }
 
 void GstMediaPlayer::setFileName(const std::string& name) {
+    next_.clear();
     if (name.empty() || name == "Stop") {
         name_ = name;
         dispatch(event::Clear{});

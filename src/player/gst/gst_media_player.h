@@ -8,10 +8,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/blocking_pool.h"
 #include "platform/media_player.h"
-#include "player/bounded_check.h"
 #include "player/frame_mailbox.h"
 #include "player/gst/engine_setup.h"
 #include "player/player_state_machine.h"
@@ -39,13 +40,16 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     static constexpr int kStallMs = 3000;
     // The longest whenShown() waits for the engine's picture.
     static constexpr int kShownBoundMs = 2 * kStateChangeBoundMs;
-    // Still opening, and nothing more of the file has been read for this long: an error.
-    // Longer: a disk spinning up or a slow share gives its first bytes late.
+    // Still opening, and nothing more of the file has been read for this long, or nothing
+    // at all since it was set: an error. Longer: a disk spinning up or a slow share gives
+    // its first bytes late.
     static constexpr int kOpenStallMs = 20000;
 
     // `audioSink` is a pipeline description such as "fakesink sync=true"; empty means
     // the sound server (pulsesink, falling back to ALSA, then to a silent clocked sink).
-    explicit GstMediaPlayer(VideoWidget& surface, const std::string& audioSink = {});
+    // Names are checked on `pool`, which outlives the player.
+    GstMediaPlayer(VideoWidget& surface, platform::BlockingPool& pool,
+                   const std::string& audioSink = {});
     ~GstMediaPlayer() override;
     GstMediaPlayer(const GstMediaPlayer&) = delete;
     GstMediaPlayer& operator=(const GstMediaPlayer&) = delete;
@@ -73,7 +77,7 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     std::function<void()> onActivity;
 
     // Length of the current file in seconds, 0 when unknown.
-    double duration() const;
+    double duration() const override;
     PlayerState state() const { return machine_.current().kind(); }
     // Whether the engine holds the file open, prerolled or playing, with its decoders.
     bool engineHoldsFile() const;
@@ -92,10 +96,16 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     void handleMessage(GstMessage* message, std::uint64_t generation, const Pipeline* from);
     void handleFrame();
     void checkName(const std::string& name);
+    struct Check {
+        std::string refusal, uri;
+    };
+    void checked(const std::optional<Check>& answer);
     void halt(const effect::Halt& halt);
-    void forget();
     void release();
-    void open(const std::string& uri);
+    void open(const std::string& uri, bool preroll);
+    // Gives the current pipeline up for a fresh one; false, keeping it, when too many
+    // given up are still stuck.
+    bool replacePipeline();
     void preroll();
     void seekNow(double seconds);
     void takePrepared();
@@ -110,6 +120,7 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     QPointer<VideoWidget> surface_;
     std::string audioSink_;
     std::shared_ptr<Pipeline> pipeline_;
+    platform::BlockingPool& pool_;
     platform::PlayerListener* listener_ = nullptr;
     QTimer barTimer_;
     QTimer watchdog_;
@@ -130,7 +141,12 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     bool toldPicture_ = false;
     bool activityPosted_ = false;
     StallWatch watch_{kStallMs, kOpenStallMs};
-    BoundedCheck refusalCheck_;  // a name that need not reach the engine
+    platform::Newest checks_;  // only the answer for the name set last counts
+    std::string next_;         // the hint for the file after, kept across pipelines
+    // A halt met the pipeline busy or opening: the next file goes to a fresh one.
+    bool replace_ = false;
+    // The file opening was moved once to a fresh pipeline from one stuck on it.
+    bool moved_ = false;
     // The newest frame from the streaming thread; only the latest is shown.
     struct Frame {
         QImage image;

@@ -76,7 +76,11 @@ GstPadProbeReturn offerPicturePool(GstPad*, GstPadProbeInfo* info, gpointer) {
     gboolean needPool = FALSE;
     gst_query_parse_allocation(query, &caps, &needPool);
     GstVideoInfo picture;
-    if (!caps || !gst_video_info_from_caps(&picture, caps)) return GST_PAD_PROBE_OK;
+    // Only for the converter's own pictures: a decoder's, passed on untouched while nobody
+    // sees them, may hold more than the pool has as references.
+    if (!caps || !gst_video_info_from_caps(&picture, caps) ||
+        GST_VIDEO_INFO_FORMAT(&picture) != GST_VIDEO_FORMAT_BGRx)
+        return GST_PAD_PROBE_OK;
     const auto size = static_cast<guint>(GST_VIDEO_INFO_SIZE(&picture));
     GstBufferPool* pool = newPicturePool();
     GstStructure* config = gst_buffer_pool_get_config(pool);

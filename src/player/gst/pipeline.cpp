@@ -28,15 +28,14 @@ Pipeline::Pipeline(const std::string& audioSink, bool muted, std::shared_ptr<Vie
     gst_bus_set_sync_handler(bus_.get(), &Hooks::onBusSync, hooks_.get(), nullptr);
     thread_ = std::thread([this] {
         run();
-        std::shared_ptr<std::promise<void>> done;
         std::shared_ptr<Pipeline> last;
         {
             std::lock_guard lock(mutex_);
-            done = std::move(retired_);
             last = std::move(keepAlive_);
         }
+        const bool retired = last != nullptr;
         last.reset();  // may free this pipeline
-        if (done) done->set_value();
+        if (retired) --retiredAlive_;
     });
     // Opening the audio output talks to the sound server: on the worker too.
     post([this, audioSink, view = std::move(view)] {
@@ -79,8 +78,8 @@ void Pipeline::makeSinks(const std::string& audioSink, std::shared_ptr<ViewTarge
         // Slaved to the pipeline's clock, the sink skipped samples whenever the sound
         // server took the stream later than that clock said (its start, and its large
         // blocks under a large latency), so the start of files was lost.
-        // A fresh stream waits on the server until its first data is in
-        // (pulse_output.h); an 80 ms buffer plays without gaps under full load.
+        // A fresh stream stays corked until its buffer is full (pulse_output.h); an
+        // 80 ms buffer plays without gaps under full load.
         if (GST_IS_AUDIO_BASE_SINK(audio.get())) {
             gst_audio_base_sink_set_slave_method(GST_AUDIO_BASE_SINK(audio.get()),
                                                  GST_AUDIO_BASE_SINK_SLAVE_NONE);
@@ -136,7 +135,7 @@ void Pipeline::run() {
     }
 }
 
-void Pipeline::retire(std::shared_ptr<Pipeline> self, std::chrono::milliseconds wait) {
+void Pipeline::retire(std::shared_ptr<Pipeline> self) {
     if (!self) return;
     {
         std::lock_guard lock(self->hooks_->mutex);
@@ -144,21 +143,16 @@ void Pipeline::retire(std::shared_ptr<Pipeline> self, std::chrono::milliseconds 
     }
     self->hooks_->gapless.release(true);
     if (!self->thread_.joinable()) return;
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
+    ++retiredAlive_;
     Pipeline* raw = self.get();
-    {
-        std::lock_guard lock(raw->mutex_);
-        raw->jobs_.push_back([raw] { gst_element_set_state(raw->playbin_.get(), GST_STATE_NULL); });
-        raw->quit_ = true;
-        // The worker holds the last reference and frees the pipeline once it is through.
-        raw->keepAlive_ = std::move(self);
-        raw->retired_ = std::move(done);
-        // Under the lock: once it is let go, the worker may free the pipeline, and the
-        // condition with it, before a notify made after would have returned.
-        raw->wake_.notify_one();
-    }
-    finished.wait_for(wait);
+    std::lock_guard lock(raw->mutex_);
+    raw->jobs_.push_back([raw] { gst_element_set_state(raw->playbin_.get(), GST_STATE_NULL); });
+    raw->quit_ = true;
+    // The worker holds the last reference and frees the pipeline once it is through.
+    raw->keepAlive_ = std::move(self);
+    // Under the lock: once it is let go, the worker may free the pipeline, and the
+    // condition with it, before a notify made after would have returned.
+    raw->wake_.notify_one();
 }
 
 }  // namespace player::gst

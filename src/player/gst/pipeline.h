@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,7 +31,11 @@ inline std::int64_t nowMs() {
 // One playbin and the thread that makes its state changes, so that a change that blocks
 // (an open() that never returns, a sound server that does not answer) blocks that thread
 // alone. A stuck pipeline is given up: it finishes its jobs, goes NULL and is freed on its
-// own thread whenever it gets there.
+// own thread whenever it gets there, and nobody waits for that. Its jobs stay on its own
+// thread rather than the blocking pool's: they must all run, in order, the last (NULL)
+// above all, however long one before it takes, or its engine threads and its sound
+// server stream are never let go; the pool refuses what waits behind a call it deems
+// stuck. Instead the pipelines given up and not yet gone are capped here.
 class Pipeline {
   public:
     Pipeline(const std::string& audioSink, bool muted, std::shared_ptr<ViewTarget> view);
@@ -54,9 +57,15 @@ class Pipeline {
     bool busy() const { return busySince_.load() != 0; }
     // The audio output fell back to silence.
     bool silent() const { return silent_.load(); }
-    // Lets go of the player, then goes NULL and is freed on the worker; waits up to
-    // `wait` for that.
-    static void retire(std::shared_ptr<Pipeline> self, std::chrono::milliseconds wait);
+    // Lets go of the player, then goes NULL and is freed on the worker; never waits.
+    static void retire(std::shared_ptr<Pipeline> self);
+    // Pipelines given up whose worker has not finished yet, in the whole program. Each
+    // holds its worker and the engine threads stuck with it.
+    static int retiredAlive() { return retiredAlive_.load(); }
+    // The most given up and not yet gone: a file that needs another pipeline past this
+    // is refused (the media engine is not answering).
+    static constexpr int kMaxRetired = 8;
+    static bool mayRetire() { return retiredAlive() < kMaxRetired; }
 
   private:
     void run();
@@ -73,8 +82,8 @@ class Pipeline {
     std::deque<std::function<void()>> jobs_;
     bool quit_ = false;
     std::shared_ptr<Pipeline> keepAlive_;
-    std::shared_ptr<std::promise<void>> retired_;
     std::thread thread_;
+    static inline std::atomic<int> retiredAlive_{0};
 };
 
 }  // namespace player::gst

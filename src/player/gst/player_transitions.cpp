@@ -42,8 +42,6 @@ void GstMediaPlayer::carryOut(const Effect& effect) {
                 checkName(e.name);
             } else if constexpr (std::is_same_v<E, effect::TakeOver>) {
                 takeOver(e.name);
-            } else if constexpr (std::is_same_v<E, effect::Forget>) {
-                forget();
             } else if constexpr (std::is_same_v<E, effect::Halt>) {
                 halt(e);
             } else if constexpr (std::is_same_v<E, effect::Release>) {
@@ -53,8 +51,10 @@ void GstMediaPlayer::carryOut(const Effect& effect) {
             } else if constexpr (std::is_same_v<E, effect::ClearPicture>) {
                 if (surface_) surface_->clearFrame();
             } else if constexpr (std::is_same_v<E, effect::Open>) {
-                open(e.uri);
+                moved_ = false;
+                open(e.uri, e.preroll);
             } else if constexpr (std::is_same_v<E, effect::Preroll>) {
+                moved_ = false;
                 preroll();
             } else if constexpr (std::is_same_v<E, effect::SetPlaying>) {
                 setPipelineState(pipeline_, GST_STATE_PLAYING);
@@ -115,18 +115,31 @@ void GstMediaPlayer::noticeActivity() {
         Qt::QueuedConnection);
 }
 
-// stat and access wait on a dead mount: no answer within the bound leaves the name to the
-// engine, whose reading and watchdog run off this thread.
+// stat and access wait on a dead mount: the pool asks, and only the answer for the name
+// set last counts. One that never comes is the opening bound's (the watch runs meanwhile).
 void GstMediaPlayer::checkName(const std::string& name) {
     name_ = name;
-    if (std::string reason = refusalCheck_.ask(name).value_or(std::string()); !reason.empty()) {
-        dispatch(event::Refused{reason});
-        return;
-    }
+    const platform::Newest::Ticket ticket = checks_.next();
+    platform::ask<Check>(
+        pool_, name, {},
+        [name] {
+            Check answer{refusedAtOnce(name), {}};
+            if (answer.refusal.empty()) answer.uri = fileUri(name);
+            return answer;
+        },
+        // A ticket that is current is the living player's.
+        [this, ticket](std::optional<Check> answer) {
+            if (ticket.current()) checked(answer);
+        });
+}
+
+void GstMediaPlayer::checked(const std::optional<Check>& answer) {
+    if (!answer) return dispatch(event::Refused{platform::notAnswering("The file")});
+    if (!answer->refusal.empty()) return dispatch(event::Refused{answer->refusal});
     event::Accepted accepted;
     if (!pipeline_->playbin())
         accepted.problem = "The media engine is not installed.";
-    else if (accepted.uri = fileUri(name); accepted.uri.empty())
+    else if (accepted.uri = answer->uri; accepted.uri.empty())
         accepted.problem = "Resource not found.";
     dispatch(accepted);
 }
@@ -141,13 +154,6 @@ void GstMediaPlayer::fail(const std::string& reason) {
 void GstMediaPlayer::release() {
     auto pipeline = pipeline_;
     pipeline_->post([pipeline] { gst_element_set_state(pipeline->playbin(), GST_STATE_NULL); });
-}
-
-// A file the engine never had: nothing to halt, but what was queued for the one before
-// is dropped.
-void GstMediaPlayer::forget() {
-    ++generation_;
-    pipeline_->hooks().gapless.reset();
 }
 
 void GstMediaPlayer::takePrepared() {
@@ -174,6 +180,9 @@ void GstMediaPlayer::takeOver(const std::string& name) {
 }
 
 void GstMediaPlayer::halt(const effect::Halt& halt) {
+    // Streaming threads still reading the file (a slow share) hold READY until their read
+    // returns: the next file would wait for it.
+    if (halt.opening) replace_ = true;
     Hooks& hooks = pipeline_->hooks();
     // No streaming thread may wait for this thread while the worker stops them.
     hooks.gapless.release(true);
@@ -202,39 +211,46 @@ void GstMediaPlayer::preroll() {
     });
 }
 
-void GstMediaPlayer::open(const std::string& uri) {
-    // A stuck pipeline is given up; a silent one is tried again, the sound server may
-    // have come since.
-    if (pipeline_->stuck() || pipeline_->silent()) {
-        Pipeline::retire(std::move(pipeline_), std::chrono::milliseconds(0));
-        pipeline_ = freshPipeline();
-        ++generation_;
+bool GstMediaPlayer::replacePipeline() {
+    if (!Pipeline::mayRetire()) return false;
+    Pipeline::retire(std::move(pipeline_));
+    pipeline_ = freshPipeline();
+    ++generation_;
+    return true;
+}
+
+void GstMediaPlayer::open(const std::string& uri, bool preroll) {
+    // A pipeline that is behind or stuck is given up, so the file never waits for it; a
+    // silent one is tried again, the sound server may have come since.
+    const bool behind = std::exchange(replace_, false);
+    const bool stuck = pipeline_->stuck();
+    if ((behind || stuck || pipeline_->silent()) && !replacePipeline() && stuck) {
+        // Too many given up are stuck still: no thread more for this one.
+        later(event::Error{platform::notAnswering("The media engine")});
+        return;
     }
-    pipeline_->hooks().gapless.setCurrent(name_);
-    pipeline_->hooks().programStream = false;
+    Hooks& hooks = pipeline_->hooks();
+    hooks.gapless.setCurrent(name_);
+    if (!next_.empty()) hooks.gapless.setHint(next_);
+    hooks.programStream = false;
+    hooks.lastReadMs = 0;
     const std::uint64_t generation = generation_;
     auto pipeline = pipeline_;
     // Read only on the UI thread: the worker posts to the application, never to the player
     // itself, which may be gone by the time the answer is ready.
     QPointer<GstMediaPlayer> self(this);
-    const std::string name = name_;
-    pipeline_->post([pipeline, generation, uri, name, self] {
+    pipeline_->post([pipeline, generation, uri, preroll, self] {
         pipeline->hooks().generation = generation;
-        std::string refusal = notPlayable(name);
-        const bool regular = refusal.empty();
-        const bool silent = pipeline->silent();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, generation, refusal = std::move(refusal), silent] {
-                if (!self || generation != self->generation_) return;
-                if (!refusal.empty())
-                    self->dispatch(event::Error{refusal});
-                else if (silent)
-                    tellSilent(self->surface_);
-            },
-            Qt::QueuedConnection);
-        if (!regular) return;
+        if (pipeline->silent()) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, generation] {
+                    if (self && generation == self->generation_) tellSilent(self->surface_);
+                },
+                Qt::QueuedConnection);
+        }
         g_object_set(pipeline->playbin(), "uri", uri.c_str(), nullptr);
+        if (!preroll) return;
         // Preroll paused, so that a seek asked for meanwhile starts from its own position.
         if (gst_element_set_state(pipeline->playbin(), GST_STATE_PAUSED) ==
             GST_STATE_CHANGE_FAILURE) {

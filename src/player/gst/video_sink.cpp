@@ -62,10 +62,15 @@ VideoSink::VideoSink(std::shared_ptr<ViewTarget> target, const GstAppSinkCallbac
         sink_.reset();
         return;
     }
+    // Eight bits a channel in and out: dithering only costs time.
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(convert), "dither"))
+        g_object_set(convert, "dither", GST_VIDEO_DITHER_NONE, nullptr);
     GstCaps* caps = pictureCaps({});
     g_object_set(filter_, "caps", caps, nullptr);
-    g_object_set(sink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "enable-last-sample", FALSE,
+    GstCaps* any = gst_caps_new_empty_simple("video/x-raw");
+    g_object_set(sink, "caps", any, "max-buffers", 1u, "drop", TRUE, "enable-last-sample", FALSE,
                  nullptr);
+    gst_caps_unref(any);
     gst_caps_unref(caps);
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), const_cast<GstAppSinkCallbacks*>(&callbacks),
                                data, nullptr);
@@ -131,9 +136,14 @@ GstPadProbeReturn VideoSink::onEvent(GstPad*, GstPadProbeInfo* info, gpointer da
 void VideoSink::applyLocked(const ViewTarget::View& view) {
     PictureSize wanted = shownSize(natural_, view.size, view.area);
     if (wanted.empty()) wanted = natural_;  // no surface yet: as it comes
-    if (wanted == scaled_ || !filter_) return;
+    if ((wanted == scaled_ && view.seen == seen_) || !filter_) return;
     scaled_ = wanted;
-    GstCaps* caps = pictureCaps(wanted);
+    seen_ = view.seen;
+    // Seen by nobody, the pictures pass the converter untouched and still reach the sink
+    // at their time, which keeps the clock and a file without sound at their pace; the
+    // sink hands on none of them (imageOverSample). The next picture after the window is
+    // seen again comes converted.
+    GstCaps* caps = seen_ ? pictureCaps(wanted) : gst_caps_new_empty_simple("video/x-raw");
     // The filter asks the elements before it to renegotiate with the next picture.
     g_object_set(filter_, "caps", caps, nullptr);
     gst_caps_unref(caps);

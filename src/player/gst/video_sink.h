@@ -46,6 +46,7 @@ class VideoSink {
     mutable std::mutex mutex_;
     PictureSize natural_;
     PictureSize scaled_;
+    bool seen_ = true;
 };
 
 // The picture of `sample` as an image over the engine's own buffer, which it holds until

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "player/video_fit.h"
 
@@ -187,7 +188,11 @@ void VideoWidget::setDisplaySize(platform::DisplaySize size) {
         if (size_ == platform::DisplaySize::FullScreen) return;
         sizeBefore_ = size_;
         size_ = size;
-        if (!fullScreen_) fullScreen_ = std::make_unique<FullScreenView>(*this);
+        if (!fullScreen_) {
+            fullScreen_ = std::make_unique<FullScreenView>(*this);
+            fullSight_ = std::make_unique<platform::qt::WindowSight>(*fullScreen_,
+                                                                     [this] { publishView(); });
+        }
         if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
             fullScreen_->setGeometry(s->geometry());
         fullScreen_->showFullScreen();
@@ -236,7 +241,7 @@ QRect VideoWidget::pictureArea() const {
 
 namespace {
 
-// A picture of `natural` pixels at `size`, centred in `area`.
+// A picture of `natural` pixels at `size`, centred in `area` (and larger than it at Double).
 QRect placed(const QSize& natural, platform::DisplaySize size, const QRect& area) {
     const PictureSize s =
         shownSize({natural.width(), natural.height()}, size, {area.width(), area.height()});
@@ -259,8 +264,22 @@ QRect VideoWidget::fullScreenPicture(const QSize& screen) const {
 
 void VideoWidget::publishView() {
     QSize area = pictureArea().size();
-    if (size_ == platform::DisplaySize::FullScreen && fullScreen_) area = fullScreen_->size();
-    view_->setView({size_, {area.width(), area.height()}});
+    const bool full = size_ == platform::DisplaySize::FullScreen && fullScreen_;
+    if (full) area = fullScreen_->size();
+    const platform::qt::WindowSight* sight = full ? fullSight_.get() : sight_.get();
+    const bool seen = !sight || sight->seen();
+    view_->setView({size_, {area.width(), area.height()}, seen});
+    if (seen && !std::exchange(seen_, seen) && onSeenAgain) onSeenAgain();
+    seen_ = seen;
+}
+
+void VideoWidget::showEvent(QShowEvent*) {
+    // Watched from the first show, when the widget knows its window.
+    QWidget* top = window();
+    if (top == sightOf_) return;
+    sightOf_ = top;
+    sight_ = std::make_unique<platform::qt::WindowSight>(*top, [this] { publishView(); });
+    publishView();
 }
 
 void VideoWidget::paintContent(QPainter& p, const QRect& area, const QRect& picture) const {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/media_player.h"
+#include "platform/qt/window_sight.h"
 #include "player/gst/view_target.h"
 
 namespace player::gst {
@@ -63,13 +64,17 @@ class VideoWidget : public QWidget {
     std::function<void()> onPause;
     std::function<void()> onStop;
     std::function<void(double seconds)> onSeek;
+    // The pictures are seen again after a time when none were made (view_target.h).
+    std::function<void()> onSeenAgain;
 
-    // Where the picture goes inside the widget (empty without a picture or in full screen).
+    // Where the picture goes in the widget's coordinates, centred in its area: at Double it
+    // may reach past the area, which cuts it (empty without a picture or in full screen).
     QRect videoRect() const;
 
   protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     // Clicks on the picture belong to the window behind it.
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -96,6 +101,11 @@ class VideoWidget : public QWidget {
     bool panel_ = false;
     std::unique_ptr<ControlBar> bar_;
     std::unique_ptr<FullScreenView> fullScreen_;
+    // What can be seen of the window the pictures are shown in, and of the full screen.
+    std::unique_ptr<platform::qt::WindowSight> sight_;
+    QWidget* sightOf_ = nullptr;
+    std::unique_ptr<platform::qt::WindowSight> fullSight_;
+    bool seen_ = true;
 };
 
 }  // namespace player::gst

@@ -18,6 +18,8 @@ class ViewTarget {
         platform::DisplaySize size = platform::DisplaySize::Default;
         // Where the picture goes: the surface's picture area, or the screen in full screen.
         PictureSize area;
+        // Whether anything shows the pictures: covered or minimised, none need be made.
+        bool seen = true;
         friend bool operator==(const View&, const View&) = default;
     };
 
