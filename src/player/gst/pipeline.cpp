@@ -4,7 +4,6 @@
 
 #include <utility>
 
-#include "player/gst/audio_sink.h"
 #include "player/gst/sinks.h"
 
 namespace player::gst {
@@ -79,15 +78,12 @@ void Pipeline::makeSinks(const std::string& audioSink, std::shared_ptr<ViewTarge
         // Slaved to the pipeline's clock, the sink skipped samples whenever the sound
         // server took the stream later than that clock said (its start, and its large
         // blocks under a large latency), so the start of files was lost.
-        // A fresh stream waits, corked, until its first data is in (audio_sink.h). The
-        // server's sink still runs ahead by about half the stream's buffer at its start,
-        // and what lies behind is dropped: an 80 ms buffer keeps that short and still
-        // plays without gaps under full load.
+        // A fresh stream stays corked until its buffer is full (pulse_output.h); an
+        // 80 ms buffer plays without gaps under full load.
         if (GST_IS_AUDIO_BASE_SINK(audio.get())) {
             gst_audio_base_sink_set_slave_method(GST_AUDIO_BASE_SINK(audio.get()),
                                                  GST_AUDIO_BASE_SINK_SLAVE_NONE);
             g_object_set(audio.get(), "buffer-time", gint64{80000}, nullptr);
-            holdStartUntilFirstData(audio.get());
         }
         g_object_set(playbin_.get(), "audio-sink", audio.get(), nullptr);
         watch(audio.get());

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "player/gst/pulse_output.h"
 #include "player/gst/video_widget.h"
 
 namespace player::gst {
@@ -12,8 +13,9 @@ ElementPtr makeElement(const char* factory) {
     return ElementPtr(e ? GST_ELEMENT(gst_object_ref_sink(e)) : nullptr);
 }
 
-ElementPtr openableSink(const char* factory) {
-    ElementPtr sink = makeElement(factory);
+ElementPtr openableSink(const char* factory) { return openable(makeElement(factory)); }
+
+ElementPtr openable(ElementPtr sink) {
     if (!sink) return nullptr;
     const bool ok = gst_element_set_state(sink.get(), GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
     gst_element_set_state(sink.get(), GST_STATE_NULL);
@@ -30,8 +32,8 @@ ElementPtr makeAudioSink(const std::string& description, bool& silent) {
         g_warning("audio sink \"%s\": %s", description.c_str(),
                   error ? error->message : "cannot be made");
     } else {
-        for (const char* factory : {"pulsesink", "alsasink"})
-            if (ElementPtr sink = openableSink(factory)) return sink;
+        if (ElementPtr sink = openable(makePulseOutput())) return sink;
+        if (ElementPtr sink = openableSink("alsasink")) return sink;
     }
     // Silent but clocked, so pictures still run at their own speed.
     silent = description.empty();
