@@ -7,8 +7,8 @@ namespace {
 std::uint32_t le(std::string_view bytes, std::uint64_t at, int width) {
     std::uint32_t v = 0;
     for (int i = 0; i < width; ++i)
-        v |= static_cast<std::uint32_t>(
-                 static_cast<unsigned char>(bytes[static_cast<std::size_t>(at) + i]))
+        v |= static_cast<std::uint32_t>(static_cast<unsigned char>(
+                 bytes[static_cast<std::size_t>(at) + static_cast<std::size_t>(i)]))
              << (8 * i);
     return v;
 }
