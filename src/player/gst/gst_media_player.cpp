@@ -148,8 +148,8 @@ void GstMediaPlayer::checkProgress() {
 
 void GstMediaPlayer::setFileName(const std::string& name) {
     next_.clear();
+    name_ = name;
     if (name.empty() || name == "Stop") {
-        name_ = name;
         dispatch(event::Clear{});
         return;
     }

@@ -16,6 +16,7 @@
 #include "player/frame_mailbox.h"
 #include "player/gst/engine_setup.h"
 #include "player/player_state_machine.h"
+#include "player/run_to_completion.h"
 #include "player/stall_watch.h"
 #include "player/video_fit.h"
 
@@ -89,6 +90,7 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     // order, and after them the bar and the activity notice are brought up to date.
     void dispatch(const Event& event);
     void carryOut(const Effect& effect);
+    void callOut(const Effect& call);
     void noticeActivity();
     // Tells the one waiting in whenShown(), once the engine is no longer on its way.
     void tellShown(bool anyway = false);
@@ -128,6 +130,9 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     std::function<void()> shown_;
 
     PlayerStateMachine machine_;
+    RunToCompletion<Event> events_;
+    bool switched_ = false;  // a hand-over concluded: a streaming thread may wait for it
+    // The name set last, read back at once: its check and opening come after.
     std::string name_;
     // Bumped whenever the file is replaced or halted, so events queued for what played
     // before are recognised and dropped.
@@ -143,6 +148,7 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     StallWatch watch_{kStallMs, kOpenStallMs};
     platform::Newest checks_;  // only the answer for the name set last counts
     std::string next_;         // the hint for the file after, kept across pipelines
+
     // A halt met the pipeline busy or opening: the next file goes to a fresh one.
     bool replace_ = false;
     // The file opening was moved once to a fresh pipeline from one stuck on it.

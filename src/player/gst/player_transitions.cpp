@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "player/gst/gst_media_player.h"
 #include "player/gst/media_probe.h"
@@ -27,11 +28,39 @@ void setPipelineState(const std::shared_ptr<Pipeline>& target, GstState state) {
 
 }  // namespace
 
+// One event at a time: what its effects or the listener raise meanwhile is handled after
+// it, from the loop of the outermost call. The bar and the notices follow the last.
 void GstMediaPlayer::dispatch(const Event& event) {
-    for (const Effect& effect : machine_.handle(event)) carryOut(effect);
+    events_.run(event, [this](const Event& next) {
+        std::vector<Effect> calls;
+        for (Effect& effect : machine_.handle(next)) {
+            if (std::holds_alternative<effect::NotifyEnd>(effect) ||
+                std::holds_alternative<effect::Fail>(effect) ||
+                std::holds_alternative<effect::ConcludeHandOver>(effect))
+                calls.push_back(std::move(effect));
+            else
+                carryOut(effect);
+        }
+        for (const Effect& call : calls) callOut(call);
+    });
+    if (events_.running()) return;
+    // The hand-over's end and the hint after it are in: a streaming thread may wait for it.
+    if (std::exchange(switched_, false)) pipeline_->hooks().gapless.switched();
     if (panel_) refreshBar();
     noticeActivity();
     tellShown();
+}
+
+// After the effects of the event: the listener may call back in.
+void GstMediaPlayer::callOut(const Effect& call) {
+    if (std::holds_alternative<effect::NotifyEnd>(call)) {
+        if (listener_) listener_->endOfStream();
+    } else if (auto* failed = std::get_if<effect::Fail>(&call)) {
+        fail(failed->reason);
+    } else if (std::holds_alternative<effect::ConcludeHandOver>(call)) {
+        dispatch(event::HandOverDone{});
+        switched_ = true;
+    }
 }
 
 void GstMediaPlayer::carryOut(const Effect& effect) {
@@ -75,10 +104,10 @@ void GstMediaPlayer::carryOut(const Effect& effect) {
                 if (!watched) watchdog_.stop();
             } else if constexpr (std::is_same_v<E, effect::TakePrepared>) {
                 takePrepared();
-            } else if constexpr (std::is_same_v<E, effect::NotifyEnd>) {
-                if (listener_) listener_->endOfStream();
-            } else if constexpr (std::is_same_v<E, effect::Fail>) {
-                fail(e.reason);
+            } else if constexpr (std::is_same_v<E, effect::NotifyEnd> ||
+                                 std::is_same_v<E, effect::Fail> ||
+                                 std::is_same_v<E, effect::ConcludeHandOver>) {
+                callOut(Effect{e});
             } else {
                 static_assert(!sizeof(E), "an effect not carried out");
             }
@@ -118,7 +147,6 @@ void GstMediaPlayer::noticeActivity() {
 // stat and access wait on a dead mount: the pool asks, and only the answer for the name
 // set last counts. One that never comes is the opening bound's (the watch runs meanwhile).
 void GstMediaPlayer::checkName(const std::string& name) {
-    name_ = name;
     const platform::Newest::Ticket ticket = checks_.next();
     platform::ask<Check>(
         pool_, name, {},
@@ -164,14 +192,14 @@ void GstMediaPlayer::takePrepared() {
     // The file before has ended. The logic either takes over the prepared file as it
     // plays, starts another (a normal restart), or nothing.
     dispatch(event::PreparedTaken{name, uri});
-    dispatch(event::HandOverDone{});
-    hooks.gapless.switched();
 }
 
 // Already playing: the engine went on to it without a gap.
 void GstMediaPlayer::takeOver(const std::string& name) {
     name_ = name;
+    // The hint the listener gave when told the end came before this: it stays.
     pipeline_->hooks().gapless.setCurrent(name);
+    if (!next_.empty()) pipeline_->hooks().gapless.setHint(next_);
     if (!surface_) return;
     surface_->setMessage({});
     gint videoStreams = 0;
