@@ -10,10 +10,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/blocking_pool.h"
 #include "platform/media_player.h"
 #include "player/frame_mailbox.h"
+#include "player/gapless_hand_over.h"
 #include "player/gst/engine_setup.h"
 #include "player/player_state_machine.h"
 #include "player/run_to_completion.h"
@@ -58,6 +60,7 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     void setFileName(const std::string& name) override;
     std::string fileName() const override { return name_; }
     void setNextFileName(const std::string& name) override;
+    void setFileAfterNext(const std::string& name) override;
     double position() const override;
     void setPosition(double seconds) override;
     void setDisplaySize(platform::DisplaySize size) override;
@@ -102,6 +105,8 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
         std::string refusal, uri;
     };
     void checked(const std::optional<Check>& answer);
+    void prepareNext();
+    void offerNext();
     void halt(const effect::Halt& halt);
     void release();
     void open(const std::string& uri, bool preroll);
@@ -131,7 +136,6 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
 
     PlayerStateMachine machine_;
     RunToCompletion<Event> events_;
-    bool switched_ = false;  // a hand-over concluded: a streaming thread may wait for it
     // The name set last, read back at once: its check and opening come after.
     std::string name_;
     // Bumped whenever the file is replaced or halted, so events queued for what played
@@ -148,6 +152,16 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     StallWatch watch_{kStallMs, kOpenStallMs};
     platform::Newest checks_;  // only the answer for the name set last counts
     std::string next_;         // the hint for the file after, kept across pipelines
+    std::string afterNext_;    // and for the one after that
+    // The hints as the pool found them, for the file set then (`after`): those the engine
+    // may go on to, in order.
+    struct NextFiles {
+        std::string after;
+        std::vector<std::string> names;
+        std::vector<GaplessHandOver::File> files;
+    };
+    std::optional<NextFiles> nextReady_;
+    platform::Newest nextChecks_;
 
     // A halt met the pipeline busy or opening: the next file goes to a fresh one.
     bool replace_ = false;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/qt/post.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/media_probe.h"
 #include "player/gst/pipeline.h"
@@ -44,8 +45,6 @@ void GstMediaPlayer::dispatch(const Event& event) {
         for (const Effect& call : calls) callOut(call);
     });
     if (events_.running()) return;
-    // The hand-over's end and the hint after it are in: a streaming thread may wait for it.
-    if (std::exchange(switched_, false)) pipeline_->hooks().gapless.switched();
     if (panel_) refreshBar();
     noticeActivity();
     tellShown();
@@ -59,7 +58,6 @@ void GstMediaPlayer::callOut(const Effect& call) {
         fail(failed->reason);
     } else if (std::holds_alternative<effect::ConcludeHandOver>(call)) {
         dispatch(event::HandOverDone{});
-        switched_ = true;
     }
 }
 
@@ -178,6 +176,45 @@ void GstMediaPlayer::fail(const std::string& reason) {
     if (listener_) listener_->playError(text);
 }
 
+// The hints are looked at on the pool, so that the engine's question at the end of a file
+// is answered from what is ready: their uris, and whether the files hold sound alone.
+void GstMediaPlayer::prepareNext() {
+    nextReady_.reset();
+    offerNext();
+    const platform::Newest::Ticket ticket = nextChecks_.next();
+    if (next_.empty()) return;
+    std::vector<std::string> names{next_};
+    if (!afterNext_.empty()) names.push_back(afterNext_);
+    platform::ask<NextFiles>(
+        pool_, next_, {},
+        [names, current = name_] {
+            NextFiles ready{current, names, {}};
+            bool fromSoundOnly = soundOnly(current);
+            for (const std::string& name : names) {
+                std::string uri = fileUri(name);
+                if (!fromSoundOnly || uri.empty() || !soundOnly(name)) break;
+                ready.files.push_back({name, std::move(uri)});
+            }
+            return ready;
+        },
+        [this, ticket](std::optional<NextFiles> answer) {
+            if (!ticket.current() || !answer) return;
+            nextReady_ = std::move(answer);
+            offerNext();
+        });
+}
+
+// What the engine may go on to from the file it runs now: the hints, once looked at for
+// the file set now.
+void GstMediaPlayer::offerNext() {
+    std::vector<GaplessHandOver::File> files;
+    std::vector<std::string> names{next_};
+    if (!afterNext_.empty()) names.push_back(afterNext_);
+    if (nextReady_ && nextReady_->after == name_ && nextReady_->names == names)
+        files = nextReady_->files;
+    pipeline_->hooks().gapless.offer(files, generation_);
+}
+
 // READY alone leaves the failed source half set up and the next file fails too.
 void GstMediaPlayer::release() {
     auto pipeline = pipeline_;
@@ -186,20 +223,18 @@ void GstMediaPlayer::release() {
 
 void GstMediaPlayer::takePrepared() {
     Hooks& hooks = pipeline_->hooks();
-    std::string name, uri;
-    if (!hooks.gapless.takePrepared(name, uri)) return;  // a stream of this file
+    GaplessHandOver::File file;
+    if (!hooks.gapless.takePrepared(file)) return;  // a stream of this file
     hooks.programStream = hooks.nextProgramStream.load();
     // The file before has ended. The logic either takes over the prepared file as it
     // plays, starts another (a normal restart), or nothing.
-    dispatch(event::PreparedTaken{name, uri});
+    dispatch(event::PreparedTaken{file.name, file.uri});
 }
 
 // Already playing: the engine went on to it without a gap.
 void GstMediaPlayer::takeOver(const std::string& name) {
     name_ = name;
-    // The hint the listener gave when told the end came before this: it stays.
-    pipeline_->hooks().gapless.setCurrent(name);
-    if (!next_.empty()) pipeline_->hooks().gapless.setHint(next_);
+    offerNext();
     if (!surface_) return;
     surface_->setMessage({});
     gint videoStreams = 0;
@@ -212,8 +247,6 @@ void GstMediaPlayer::halt(const effect::Halt& halt) {
     // returns: the next file would wait for it.
     if (halt.opening) replace_ = true;
     Hooks& hooks = pipeline_->hooks();
-    // No streaming thread may wait for this thread while the worker stops them.
-    hooks.gapless.release(true);
     const bool ahead = hooks.gapless.reset() || halt.handingOver;
     ++generation_;
     const std::uint64_t generation = generation_;
@@ -223,7 +256,6 @@ void GstMediaPlayer::halt(const effect::Halt& halt) {
     pipeline_->post([pipeline, generation, restore] {
         // READY joins the streaming threads: whatever they post from now on is new.
         gst_element_set_state(pipeline->playbin(), GST_STATE_READY);
-        pipeline->hooks().gapless.release(false);
         pipeline->hooks().generation = generation;
         if (!restore.empty()) g_object_set(pipeline->playbin(), "uri", restore.c_str(), nullptr);
     });
@@ -258,8 +290,7 @@ void GstMediaPlayer::open(const std::string& uri, bool preroll) {
         return;
     }
     Hooks& hooks = pipeline_->hooks();
-    hooks.gapless.setCurrent(name_);
-    if (!next_.empty()) hooks.gapless.setHint(next_);
+    offerNext();
     hooks.programStream = false;
     hooks.lastReadMs = 0;
     const std::uint64_t generation = generation_;
@@ -270,25 +301,19 @@ void GstMediaPlayer::open(const std::string& uri, bool preroll) {
     pipeline_->post([pipeline, generation, uri, preroll, self] {
         pipeline->hooks().generation = generation;
         if (pipeline->silent()) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, generation] {
-                    if (self && generation == self->generation_) tellSilent(self->surface_);
-                },
-                Qt::QueuedConnection);
+            platform::qt::post(QCoreApplication::instance(), [self, generation] {
+                if (self && generation == self->generation_) tellSilent(self->surface_);
+            });
         }
         g_object_set(pipeline->playbin(), "uri", uri.c_str(), nullptr);
         if (!preroll) return;
         // Preroll paused, so that a seek asked for meanwhile starts from its own position.
         if (gst_element_set_state(pipeline->playbin(), GST_STATE_PAUSED) ==
             GST_STATE_CHANGE_FAILURE) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, generation] {
-                    if (self && generation == self->generation_)
-                        self->dispatch(event::OpenFailed{"The file cannot be opened."});
-                },
-                Qt::QueuedConnection);
+            platform::qt::post(QCoreApplication::instance(), [self, generation] {
+                if (self && generation == self->generation_)
+                    self->dispatch(event::OpenFailed{"The file cannot be opened."});
+            });
         }
     });
 }
