@@ -19,18 +19,6 @@ using platform::PlayState;
 // "Stop" and the empty text name no file: the player was halted by name.
 bool namesFile(const std::string& name) { return !name.empty() && name != "Stop"; }
 
-platform::PlaybackStatus status(PlayState s) {
-    switch (s) {
-        case PlayState::Playing:
-            return platform::PlaybackStatus::Playing;
-        case PlayState::Paused:
-            return platform::PlaybackStatus::Paused;
-        case PlayState::Stopped:
-            break;
-    }
-    return platform::PlaybackStatus::Stopped;
-}
-
 // The channel Skip or Back would play from the marker, 0 for none; as the window's
 // handler, an unassigned channel plays nothing.
 int channelStep(model::ProgramState& a, int step) {
@@ -86,7 +74,7 @@ bool MediaWatch::jumped(model::ProgramState& a, const platform::MediaPlayer& p, 
 platform::MediaState MediaWatch::read(model::ProgramState& a) {
     const platform::MediaPlayer& p = shownPlayer(a);
     platform::MediaState s;
-    s.status = status(p.playState());
+    s.status = p.playState();
     s.canGoNext = canSkip(a);
     s.canGoPrevious = canBack(a);
     s.jumps = jumps_;
@@ -107,7 +95,7 @@ platform::MediaState MediaWatch::read(model::ProgramState& a) {
         s.jumps = ++jumps_;
         s.jumpedToUs = jumpedToUs_ = micros(position_);
     }
-    s.canPlay = s.status != platform::PlaybackStatus::Stopped;
+    s.canPlay = s.status != PlayState::Stopped;
     s.path = name;
     s.title = std::filesystem::path(name).filename().string();
     s.trackId = kTrackPath + std::to_string(track_);
