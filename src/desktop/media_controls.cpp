@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "channels/channel_board.h"
 #include "model/program_state.h"
@@ -97,7 +98,11 @@ platform::MediaState MediaWatch::read(model::ProgramState& a) {
     }
     s.canPlay = s.status != PlayState::Stopped;
     s.path = name;
-    s.title = std::filesystem::path(name).filename().string();
+    platform::MediaTags tags = p.tags();
+    s.title = tags.title.empty() ? std::filesystem::path(name).filename().string()
+                                 : std::move(tags.title);
+    s.artists = std::move(tags.artists);
+    s.album = std::move(tags.album);
     s.trackId = kTrackPath + std::to_string(track_);
     s.lengthUs = micros(p.duration());
     return s;

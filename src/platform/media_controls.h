@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/media_player.h"
 
@@ -21,7 +22,7 @@ struct MediaState {
     // The file's own title, artist and album where its tags hold them; the title is
     // the file's name otherwise.
     std::string title;
-    std::string artist;
+    std::vector<std::string> artists;
     std::string album;
     std::string trackId;
     // The file's length in microseconds, 0 while unknown.

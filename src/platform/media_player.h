@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -14,6 +15,14 @@ enum class DisplaySize : int { Default = 0, Half = 1, Double = 2, FullScreen = 3
 // or was halted, as stopped. The player's own machine tells more states apart
 // (player::PlayerState: opening, failed, empty...); this is what they read as.
 enum class PlayState { Stopped, Paused, Playing };
+
+// What a file's own tags say of it; empty where they say nothing.
+struct MediaTags {
+    std::string title;
+    std::vector<std::string> artists;
+    std::string album;
+    bool operator==(const MediaTags&) const = default;
+};
 
 // The player's events, always delivered on the UI thread, one at a time, and never
 // from inside a call the listener made into the player.
@@ -49,6 +58,9 @@ class MediaPlayer {
     // The current file's length in seconds; 0 while it is not known.
     virtual double duration() const { return 0.0; }
     virtual void setPosition(double seconds) = 0;
+    // The current file's tags, as far as the player has read them; empty while none are
+    // known.
+    virtual MediaTags tags() const { return {}; }
 
     virtual void setDisplaySize(DisplaySize size) = 0;
 

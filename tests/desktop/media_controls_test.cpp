@@ -314,6 +314,26 @@ TEST_F(MediaControlsTest, MetadataNamesTheFileAndANewFileGetsANewTrack) {
     EXPECT_NE(third.trackId, first.trackId);
 }
 
+TEST_F(MediaControlsTest, MetadataTakesTheTitleArtistsAndAlbumFromTheTags) {
+    const struct {
+        const char* what;
+        platform::MediaTags tags;
+        const char* title;
+    } cases[] = {
+        {"all tags", {"Evening Song", {"Ann", "Bo"}, "Tunes"}, "Evening Song"},
+        {"artist and album, no title", {"", {"Ann"}, "Tunes"}, "my song.mp3"},
+        {"no tags", {}, "my song.mp3"},
+    };
+    for (const auto& c : cases) {
+        player.fileTags = c.tags;
+        player.setFileName("/music/my song.mp3");
+        const platform::MediaState s = watch.read(a);
+        EXPECT_EQ(s.title, c.title) << c.what;
+        EXPECT_EQ(s.artists, c.tags.artists) << c.what;
+        EXPECT_EQ(s.album, c.tags.album) << c.what;
+    }
+}
+
 TEST_F(MediaControlsTest, ScreensaverHeldOnlyWhileAPicturePlays) {
     const struct {
         const char* what;

@@ -2,8 +2,9 @@
 # The real program on a private session bus: it offers the desktop's media controls,
 # whose status follows clicks in the window, whose Pause, Play, Next and Stop do what the
 # window's buttons do; while the enlarged window is open they report and drive its player
-# and only one file is ever heard; a jump of the position is told; and it holds the screensaver off while a video plays, not while
-# paused, stopped or playing sound alone, and lets it go when it ends.
+# and only one file is ever heard; a jump of the position is told; a song is named by its
+# tags; and it holds the screensaver off while a video plays, not while paused, stopped
+# or playing sound alone, and lets it go when it ends.
 set -euo pipefail
 source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
 source "$PLAYER_SOURCE_DIR/scripts/bus-helpers.sh"
@@ -17,8 +18,8 @@ start_bus
 start_screensaver
 watch_signals
 
-# The working folder is the media list's folder: two videos and a song, long enough to
-# play on through the test.
+# The working folder is the media list's folder: two videos and a song with tags, long
+# enough to play on through the test.
 clip() {
   ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=$2:sample_rate=32000:duration=30" \
     -f lavfi -i "testsrc=size=64x48:rate=25:duration=30" -c:v mpeg1video -b:v 200k \
@@ -26,7 +27,9 @@ clip() {
 }
 clip a.mpg 440
 clip b.mpg 660
-ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=550:duration=30" c.mp3
+song_title="Évening Song"
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=550:duration=30" \
+  -metadata title="$song_title" -metadata artist="The Testers" -metadata album="Bus Tunes" c.mp3
 
 open_program
 wait_for 10 mpris_get PlaybackStatus >/dev/null || fail "no $mpris_name on the bus"
@@ -130,11 +133,15 @@ wait_for 10 holds 1 || fail "the screensaver is not held off while b.mpg plays"
   fail "the hold was let go between two videos"
 # Sound alone does not hold the screensaver off.
 mpris Next
-wait_for 10 title_is c.mp3 || fail "Next did not play c.mp3: $(mpris_get Metadata)"
+wait_for 10 title_is "$song_title" || fail "Next did not play c.mp3, or not by its title: $(mpris_get Metadata)"
+mpris_get Metadata | grep -qF "'xesam:artist': <['The Testers']>" ||
+  fail "no artist list in $(mpris_get Metadata)"
+mpris_get Metadata | grep -qF "'xesam:album': <'Bus Tunes'>" || fail "no album in $(mpris_get Metadata)"
 wait_status Playing "c.mp3"
 wait_for 10 holds 0 || fail "the screensaver is held off while a song plays"
 mpris Previous
 wait_for 10 title_is b.mpg || fail "Previous did not play b.mpg: $(mpris_get Metadata)"
+mpris_get Metadata | grep -qE "xesam:(artist|album)" && fail "the song's tags stayed: $(mpris_get Metadata)"
 wait_for 10 holds 1 || fail "the screensaver is not held off after Previous"
 
 # Stop in the window.

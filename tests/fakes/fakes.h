@@ -39,6 +39,7 @@ class FakePlayer : public platform::MediaPlayer {
     }
     double position() const override { return position_; }
     double duration() const override { return length; }
+    platform::MediaTags tags() const override { return fileTags; }
     void setPosition(double s) override {
         position_ = s;
         calls.push_back("setPosition " + std::to_string(s));
@@ -101,6 +102,7 @@ class FakePlayer : public platform::MediaPlayer {
     platform::PlayState state = platform::PlayState::Stopped;
     bool picture = false;
     double length = 0.0;                 // seconds
+    platform::MediaTags fileTags;        // what the file's tags say
     std::string nextName;                // the hint in force
     std::vector<std::string> nextNames;  // every hint given, in order
     int displaySize = 0;

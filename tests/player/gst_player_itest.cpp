@@ -604,6 +604,49 @@ TEST_F(GstPlayerTest, MuteIsKeptAcrossFiles) {
     EXPECT_FALSE(player->mute());
 }
 
+// What ffmpeg writes as the title, the artist and the album.
+const std::string kTagArguments =
+    " -metadata 'title=\u00c9vening Song' -metadata 'artist=The Testers' -metadata 'album=Bus "
+    "Tunes'";
+
+// The title, artist and album come from the file's own tags, in the containers that carry
+// them, and the listener is told once they are read; a file without tags has none, not
+// those of the file before.
+TEST_F(GstPlayerTest, ReadsTheTitleArtistAndAlbumFromTheFilesTags) {
+    const platform::MediaTags expected{"\u00c9vening Song", {"The Testers"}, "Bus Tunes"};
+    const struct {
+        const char* name;
+        const char* arguments;
+    } cases[] = {
+        {"tagged.mp3", "-f lavfi -i sine=d=1 -c:a libmp3lame"},
+        {"tagged.ogg", "-f lavfi -i sine=d=1 -c:a libvorbis"},
+        {"tagged.wav", "-f lavfi -i sine=d=1"},
+    };
+    platform::MediaTags told;
+    player->onActivity = [&] { told = player->tags(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = madeByFfmpeg(c.name, c.arguments + kTagArguments);
+        if (file.empty()) GTEST_SKIP() << "ffmpeg cannot make " << c.name;
+        player->setFileName(fixture("tone.wav"));
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_EQ(player->tags(), platform::MediaTags{});
+        events = {};
+        told = {};
+        player->setFileName(file);
+        ASSERT_TRUE(pumpUntil([&] { return told == expected; }, 3000))
+            << "told the title " << told.title;
+        EXPECT_EQ(player->tags(), expected);
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_EQ(player->tags(), expected);  // still the file's after its end
+    }
+    player->setFileName(fixture("tone.mp3"));
+    EXPECT_EQ(player->tags(), platform::MediaTags{});
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(player->tags(), platform::MediaTags{});
+    player->onActivity = nullptr;
+}
+
 }  // namespace
 
 namespace {
@@ -1107,6 +1150,28 @@ TEST_F(GaplessTest, APreparedFileTheLogicDoesNotStartIsHalted) {
     player->play();
     ASSERT_TRUE(pumpUntil([&] { return player->duration() > 0; }, 3000));
     EXPECT_NEAR(player->duration(), 0.6, 0.05);
+}
+
+// The engine reads the file made ready while the one before still plays: its tags are
+// told only once it plays, and never under the name of the one before.
+TEST_F(GaplessTest, TheTagsOfAPreparedFileAreToldOnceItPlays) {
+    const std::string one = madeByFfmpeg("one.mp3", "-f lavfi -i sine=d=1 -metadata title=One");
+    const std::string two = madeByFfmpeg("two.mp3", "-f lavfi -i sine=d=1 -metadata title=Two");
+    if (one.empty() || two.empty()) GTEST_SKIP() << "ffmpeg cannot make the songs";
+    std::vector<std::string> mixed;
+    player->onActivity = [&] {
+        const std::string title = player->tags().title;
+        const std::string name = player->fileName();
+        if (!title.empty() && title != (name == one ? "One" : "Two")) mixed.push_back(title);
+    };
+    queue.entries = {one, two};
+    queue.start(0);
+    ASSERT_TRUE(pumpUntil([&] { return player->tags().title == "One"; }, 3000));
+    ASSERT_TRUE(waitForEnds(2, 6000));
+    EXPECT_EQ(player->fileName(), two);
+    EXPECT_EQ(player->tags().title, "Two");
+    EXPECT_TRUE(mixed.empty()) << mixed.front() << " told under the other name";
+    player->onActivity = nullptr;
 }
 
 }  // namespace

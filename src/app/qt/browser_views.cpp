@@ -107,6 +107,8 @@ BrowserViews::BrowserViews(QWidget* form, model::ProgramState& a, playback::Play
       file1_(makeList(form, model::Control::File1)) {
     place(drive1_, model::Control::Drive1);
     drive1_->setStyleSheet(app::qt::kComboStyle);
+    // The box itself goes by the drive it shows; its list of drives needs a name of its own.
+    drive1_->view()->setAccessibleName("Drives");
 
     connect(drive1_, &QComboBox::activated, this, [this](int index) {
         app::onDriveChange(a_, index);

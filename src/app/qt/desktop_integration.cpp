@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include "app/qt/application_access.h"
 #include "model/program_state.h"
 #include "platform/media_player.h"
 
@@ -25,7 +26,7 @@ DesktopIntegration::DesktopIntegration(ProgramState& a, std::function<void()> sy
       commands_(a, std::move(sync)),
       mpris_(
           bus_, commands_, [&a] { return desktop::shownPlayer(a).position(); },
-          QStringLiteral("Channel Player"), desktopEntry()),
+          QString::fromUtf8(kProgramName), desktopEntry()),
       hold_(bus_) {
     update();
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/display_choice.h"
+#include "app/qt/application_access.h"
 #include "app/qt/fonts_and_styles.h"
 
 #ifndef PLAYER_VERSION
@@ -86,6 +87,7 @@ ProgramApplication::ProgramApplication(int& argc, char** argv, const std::string
     QApplication::setApplicationName(PLAYER_APP_ID);
     QGuiApplication::setDesktopFileName(PLAYER_APP_ID);
     QApplication::setApplicationVersion(PLAYER_VERSION);
+    installApplicationAccess();
     QApplication::setQuitOnLastWindowClosed(false);
     initResources();
     QIcon icon;

@@ -62,6 +62,7 @@ platform::MediaPlayer& Form3Window::ensurePlayer() {
         window_.reset(new Form3Widget());
         window_->onKeyDown = onKeyDown_;
         auto* video = new player::gst::VideoWidget(window_.get());
+        video->setAccessibleName("Player");
         const Rect r = kForm3PlayerRect;
         video->setGeometry(r.left, r.top, r.width, r.height);
         player_.reset(new player::gst::GstMediaPlayer(*video, pool_, audioSink_));

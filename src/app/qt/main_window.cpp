@@ -68,7 +68,8 @@ MainWindow::MainWindow(ProgramState& a, playback::PlaybackState& playback, QWidg
         {Control::Drive1, "Drive"},         {Control::Dir1, "Folder"},
         {Control::File2, "Media files"},    {Control::File1, "Play lists"},
         {Control::Text1, "Play list name"}, {Control::Command1, "Corner button"},
-        {Control::MediaPlayer1, "Player"},
+        {Control::MediaPlayer1, "Player"},  {Control::HScroll1, "Volume"},
+        {Control::Text2, "Volume level"},
     };
     for (const auto& n : named)
         if (QWidget* w = controls_.widget(n.control))

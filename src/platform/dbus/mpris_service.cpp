@@ -38,8 +38,11 @@ QVariantMap metadataOf(const MediaState& s) {
     m.insert(QStringLiteral("xesam:url"),
              QUrl::fromLocalFile(QString::fromStdString(s.path)).toString(QUrl::FullyEncoded));
     if (s.lengthUs > 0) m.insert(QStringLiteral("mpris:length"), qlonglong{s.lengthUs});
-    if (!s.artist.empty())
-        m.insert(QStringLiteral("xesam:artist"), QStringList{QString::fromStdString(s.artist)});
+    if (!s.artists.empty()) {
+        QStringList artists;
+        for (const std::string& a : s.artists) artists << QString::fromStdString(a);
+        m.insert(QStringLiteral("xesam:artist"), artists);
+    }
     if (!s.album.empty()) m.insert(QStringLiteral("xesam:album"), QString::fromStdString(s.album));
     return m;
 }

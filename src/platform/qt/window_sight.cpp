@@ -2,10 +2,12 @@
 
 #include <xcb/xcb.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QSocketNotifier>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -13,11 +15,13 @@ namespace platform::qt {
 
 namespace {
 
-struct FreeReply {
-    void operator()(void* p) const { std::free(p); }
+struct FreeEvent {
+    void operator()(xcb_generic_event_t* e) const { std::free(e); }
 };
 
 }  // namespace
+
+void WindowSight::Disconnect::operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
 
 WindowSight::WindowSight(QWidget& window, std::function<void()> changed)
     : window_(window), changed_(std::move(changed)) {
@@ -26,13 +30,20 @@ WindowSight::WindowSight(QWidget& window, std::function<void()> changed)
     last_ = seen();
 }
 
-WindowSight::~WindowSight() {
-    if (filtering_ && QCoreApplication::instance())
-        QCoreApplication::instance()->removeNativeEventFilter(this);
+WindowSight::~WindowSight() = default;
+
+// Covered by another window of ours (the enlarged window), the pictures may be handed back
+// at any moment, and the player under it has let go of its file anyway: it counts as seen.
+bool WindowSight::coveredByOthers() const {
+    if (!covered_) return false;
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    return std::none_of(tops.begin(), tops.end(), [this](const QWidget* w) {
+        return w != &window_ && w->isVisible() && !w->isMinimized();
+    });
 }
 
 bool WindowSight::seen() const {
-    if (window_.isMinimized() || covered_) return false;
+    if (window_.isMinimized() || coveredByOthers()) return false;
     if (!shown_) return true;
     return window_.isVisible() && handle_ && handle_->isExposed();
 }
@@ -48,24 +59,45 @@ void WindowSight::attach() {
         if (handle_) handle_->installEventFilter(this);
     }
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) return;
     const auto id = static_cast<xcb_window_t>(window_.winId());
     if (id == xid_) return;
     xid_ = id;
     covered_ = false;
-    xcb_connection_t* c = x11->connection();
-    // Added to what Qt asked for: setting the mask replaces it.
-    const std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply> attributes(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
-    if (!attributes) return;
-    const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
-    xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(c);
-    if (!filtering_) {
-        QCoreApplication::instance()->installNativeEventFilter(this);
-        filtering_ = true;
+    if (!x_) {
+        // The display the toolkit opened: it sets DISPLAY for the connection it makes.
+        x_.reset(xcb_connect(nullptr, nullptr));
+        if (xcb_connection_has_error(x_.get()) != 0) {
+            x_.reset();
+            return;
+        }
+        xReadable_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(x_.get()),
+                                                       QSocketNotifier::Read);
+        QObject::connect(xReadable_.get(), &QSocketNotifier::activated, this,
+                         [this] { readServer(); });
     }
+    // Each client has an event mask of its own on a window: this one asks for visibility
+    // alone and leaves the toolkit's as it is.
+    const std::uint32_t mask = XCB_EVENT_MASK_VISIBILITY_CHANGE;
+    xcb_change_window_attributes(x_.get(), id, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(x_.get());
+}
+
+void WindowSight::readServer() {
+    if (!x_) return;
+    while (std::unique_ptr<xcb_generic_event_t, FreeEvent> event{xcb_poll_for_event(x_.get())}) {
+        if ((event->response_type & 0x7f) != XCB_VISIBILITY_NOTIFY) continue;
+        const auto* visibility =
+            reinterpret_cast<const xcb_visibility_notify_event_t*>(event.get());
+        if (visibility->window != xid_) continue;
+        covered_ = visibility->state == XCB_VISIBILITY_FULLY_OBSCURED;
+    }
+    if (xcb_connection_has_error(x_.get()) != 0) {
+        // The server went away: the toolkit ends the program; nothing more to read.
+        xReadable_.reset();
+        x_.reset();
+        covered_ = false;
+    }
+    update();
 }
 
 bool WindowSight::eventFilter(QObject*, QEvent* e) {
@@ -82,17 +114,6 @@ bool WindowSight::eventFilter(QObject*, QEvent* e) {
         default:
             break;
     }
-    return false;
-}
-
-bool WindowSight::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (xid_ == 0 || eventType != "xcb_generic_event_t") return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_VISIBILITY_NOTIFY) return false;
-    const auto* visibility = static_cast<const xcb_visibility_notify_event_t*>(message);
-    if (visibility->window != xid_) return false;
-    covered_ = visibility->state == XCB_VISIBILITY_FULLY_OBSCURED;
-    update();
     return false;
 }
 

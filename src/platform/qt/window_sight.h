@@ -3,18 +3,20 @@
 // tells. A window never shown counts as seen (a grab still wants its pictures).
 #pragma once
 
-#include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QPointer>
 #include <QWindow>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+class QSocketNotifier;
 class QWidget;
+struct xcb_connection_t;
 
 namespace platform::qt {
 
-class WindowSight : public QObject, public QAbstractNativeEventFilter {
+class WindowSight : public QObject {
   public:
     // `changed` is called on the window's thread each time seen() changes.
     WindowSight(QWidget& window, std::function<void()> changed);
@@ -26,17 +28,24 @@ class WindowSight : public QObject, public QAbstractNativeEventFilter {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
   private:
+    struct Disconnect {
+        void operator()(xcb_connection_t* c) const;
+    };
     void attach();
+    bool coveredByOthers() const;
+    void readServer();
     void update();
 
     QWidget& window_;
     std::function<void()> changed_;
     QPointer<QWindow> handle_;
+    // A connection of our own to the X server, which tells it what covers the window; the
+    // toolkit's connection and its events stay the toolkit's.
+    std::unique_ptr<xcb_connection_t, Disconnect> x_;
+    std::unique_ptr<QSocketNotifier> xReadable_;
     std::uint32_t xid_ = 0;
-    bool filtering_ = false;
     bool shown_ = false;
     bool covered_ = false;
     bool last_ = true;

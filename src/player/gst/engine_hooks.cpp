@@ -35,6 +35,13 @@ GstBusSyncReply Hooks::onBusSync(GstBus*, GstMessage* message, gpointer data) {
         case GST_MESSAGE_ERROR:
         case GST_MESSAGE_STREAM_START:
             break;
+        case GST_MESSAGE_TAG:
+            // The outputs' lists only: they come in order with what is played, so those
+            // of a file made ready to follow come once it plays.
+            if (!GST_IS_ELEMENT(GST_MESSAGE_SRC(message)) ||
+                !GST_OBJECT_FLAG_IS_SET(GST_MESSAGE_SRC(message), GST_ELEMENT_FLAG_SINK))
+                return GST_BUS_DROP;
+            break;
         case GST_MESSAGE_ASYNC_DONE:
             // The pipeline's own, not those of the bins inside it.
             if (GST_MESSAGE_SRC(message) != GST_OBJECT(self->pipeline->playbin()))

@@ -12,6 +12,7 @@
 #include "player/gst/gst_handles.h"
 #include "player/gst/media_probe.h"
 #include "player/gst/pipeline.h"
+#include "player/gst/tag_reader.h"
 #include "player/gst/video_widget.h"
 
 namespace player::gst {
@@ -34,9 +35,12 @@ GstMediaPlayer::GstMediaPlayer(VideoWidget& surface, platform::BlockingPool& poo
     surface.onPause = [this] { pause(); };
     surface.onStop = [this] { stop(); };
     surface.onSeek = [this](double seconds) { setPosition(seconds); };
-    // Paused while unseen, the picture up may be older than the point paused at.
+    // Paused while unseen, the picture up may be older than the point paused at. A seek on
+    // its way, or a file let go while another window showed it, brings its own picture.
     surface.onSeenAgain = [this] {
-        if (state() == PlayerState::Paused) setPosition(position());
+        const MachineState& m = machine_.current();
+        const auto* paused = std::get_if<state::Paused>(&m.phase);
+        if (paused && !paused->standingBy && !m.wantedPosition()) setPosition(position());
     };
     barTimer_.setInterval(kBarRefreshMs);
     QObject::connect(&barTimer_, &QTimer::timeout, this, [this] { refreshBar(); });
@@ -108,7 +112,23 @@ void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation
         if (state() == PlayerState::Opening)
             g_object_get(pipeline_->playbin(), "n-video", &videoStreams, nullptr);
     }
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_TAG) takeTags(message);
     if (auto event = eventOf(message, videoStreams)) dispatch(*event);
+}
+
+// The lists come from the outputs, in order with what they play: those of a file made
+// ready to follow come once the engine has gone on to it. The same file opened again
+// tells its lists again, some without the fields: what was read stays.
+void GstMediaPlayer::takeTags(GstMessage* message) {
+    if (tagsOf_ != name_) {
+        tags_ = {};
+        tagsOf_ = name_;
+    }
+    if (mergeTags(tags_, message) && onActivity) onActivity();
+}
+
+platform::MediaTags GstMediaPlayer::tags() const {
+    return tagsOf_ == name_ ? tags_ : platform::MediaTags{};
 }
 
 void GstMediaPlayer::checkProgress() {

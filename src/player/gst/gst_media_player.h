@@ -77,11 +77,13 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     platform::PlayState playState() const override;
     bool hasPicture() const override { return machine_.current().picture; }
 
-    // Called, after the event that caused it, whenever playState() or hasPicture() changed.
+    // Called, after the event that caused it, whenever playState(), hasPicture() or
+    // tags() changed.
     std::function<void()> onActivity;
 
     // Length of the current file in seconds, 0 when unknown.
     double duration() const override;
+    platform::MediaTags tags() const override;
     PlayerState state() const { return machine_.current().kind(); }
     // Whether the engine holds the file open, prerolled or playing, with its decoders.
     bool engineHoldsFile() const;
@@ -99,6 +101,7 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     void tellShown(bool anyway = false);
 
     void handleMessage(GstMessage* message, std::uint64_t generation, const Pipeline* from);
+    void takeTags(GstMessage* message);
     void handleFrame();
     void checkName(const std::string& name);
     struct Check {
@@ -175,6 +178,9 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
         std::uint64_t seek = 0;
     };
     FrameMailbox<Frame> frames_;
+    // The tags read for the file named `tagsOf_`.
+    platform::MediaTags tags_;
+    std::string tagsOf_;
 };
 
 }  // namespace player::gst

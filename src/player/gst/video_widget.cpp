@@ -46,6 +46,8 @@ class ControlBar : public QWidget {
         times_ = std::make_unique<QLabel>(this);
         stop_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
         stop_->setToolTip("Stop");
+        stop_->setAccessibleName("Stop");
+        slider_->setAccessibleName("Position");
         slider_->setRange(0, kSliderSteps);
         times_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setPlaying(false);
@@ -81,6 +83,7 @@ class ControlBar : public QWidget {
         playPause_->setIcon(
             style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
         playPause_->setToolTip(playing ? "Pause" : "Play");
+        playPause_->setAccessibleName(playPause_->toolTip());
     }
 
   protected:
