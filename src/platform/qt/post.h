@@ -37,11 +37,10 @@ class Posted {
     Posted(const Posted&) = delete;
     Posted& operator=(const Posted&) = delete;
     Posted& operator=(Posted&&) = delete;
-    ~Posted() = default;
+    // Also when dropped unrun, with a receiver gone meanwhile.
+    ~Posted() { acquire(); }
     void operator()() {
-#ifdef PLAYER_TSAN_ANNOTATE
-        __tsan_acquire(this);
-#endif
+        acquire();
         call_();
     }
 
@@ -49,6 +48,11 @@ class Posted {
     void release() {
 #ifdef PLAYER_TSAN_ANNOTATE
         __tsan_release(this);
+#endif
+    }
+    void acquire() {
+#ifdef PLAYER_TSAN_ANNOTATE
+        __tsan_acquire(this);
 #endif
     }
     F call_;
