@@ -20,18 +20,6 @@ using platform::PlayState;
 // "Stop" and the empty text name no file: the player was halted by name.
 bool namesFile(const std::string& name) { return !name.empty() && name != "Stop"; }
 
-platform::PlaybackStatus status(PlayState s) {
-    switch (s) {
-        case PlayState::Playing:
-            return platform::PlaybackStatus::Playing;
-        case PlayState::Paused:
-            return platform::PlaybackStatus::Paused;
-        case PlayState::Stopped:
-            break;
-    }
-    return platform::PlaybackStatus::Stopped;
-}
-
 // The channel Skip or Back would play from the marker, 0 for none; as the window's
 // handler, an unassigned channel plays nothing.
 int channelStep(model::ProgramState& a, int step) {
@@ -87,7 +75,7 @@ bool MediaWatch::jumped(model::ProgramState& a, const platform::MediaPlayer& p, 
 platform::MediaState MediaWatch::read(model::ProgramState& a) {
     const platform::MediaPlayer& p = shownPlayer(a);
     platform::MediaState s;
-    s.status = status(p.playState());
+    s.status = p.playState();
     s.canGoNext = canSkip(a);
     s.canGoPrevious = canBack(a);
     s.jumps = jumps_;
@@ -108,7 +96,7 @@ platform::MediaState MediaWatch::read(model::ProgramState& a) {
         s.jumps = ++jumps_;
         s.jumpedToUs = jumpedToUs_ = micros(position_);
     }
-    s.canPlay = s.status != platform::PlaybackStatus::Stopped;
+    s.canPlay = s.status != PlayState::Stopped;
     s.path = name;
     platform::MediaTags tags = p.tags();
     s.title = tags.title.empty() ? std::filesystem::path(name).filename().string()

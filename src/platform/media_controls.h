@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/media_player.h"
+
 namespace platform {
 
-enum class PlaybackStatus { Stopped, Paused, Playing };
-
 struct MediaState {
-    PlaybackStatus status = PlaybackStatus::Stopped;
+    PlayState status = PlayState::Stopped;
     bool canGoNext = false;
     bool canGoPrevious = false;
     // Whether Play would start or go on with something now.

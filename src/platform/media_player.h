@@ -10,8 +10,10 @@ namespace platform {
 
 enum class DisplaySize : int { Default = 0, Half = 1, Double = 2, FullScreen = 3 };
 
-// What the player is doing, as the desktop is told. A file opening with the wish to play
-// counts as playing; one that played to its end, failed or was halted, as stopped.
+// What the player is doing, as the program and the desktop's media controls are told. A
+// file opening with the wish to play counts as playing; one that played to its end, failed
+// or was halted, as stopped. The player's own machine tells more states apart
+// (player::PlayerState: opening, failed, empty...); this is what they read as.
 enum class PlayState { Stopped, Paused, Playing };
 
 // What a file's own tags say of it; empty where they say nothing.
@@ -47,6 +49,9 @@ class MediaPlayer {
     // a hint, so the player can make ready in time: the listener still decides at the end
     // by calling setFileName (or not). setFileName and stop clear it.
     virtual void setNextFileName(const std::string& /*name*/) {}
+    // The file after the hinted one, given after it: a hinted file so short that the
+    // engine reads it whole before its end is told goes on to this one without a gap.
+    virtual void setFileAfterNext(const std::string& /*name*/) {}
 
     // Position in seconds.
     virtual double position() const = 0;

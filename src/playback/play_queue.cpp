@@ -37,7 +37,12 @@ std::string nextEntry(const model::ProgramState& a) {
     return {};
 }
 
-void hintNext(model::ProgramState& a) { a.svc.player.setNextFileName(nextEntry(a)); }
+void hintNext(model::ProgramState& a) {
+    a.svc.player.setNextFileName(nextEntry(a));
+    // A short next file may be read whole before its end is told: the one after it too.
+    const auto last = static_cast<std::int16_t>(a.store.List1.count() - 1);
+    if (a.PlayIndex + 1 < last) a.svc.player.setFileAfterNext(a.store.List1.entry(a.PlayIndex + 2));
+}
 
 bool matchesPass(const std::string& text, int pass) {
     if (pass < 1 || pass > kPassCount || text.size() < 3) return false;

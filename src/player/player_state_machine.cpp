@@ -55,9 +55,10 @@ namespace player {
 // (6) the error is shown and told; an engine that had the file is halted and released.
 // (7) as EndOfStream if still at the end, else ignored.
 // (8) a stream of another group while Playing: the engine went on to the hinted file.
-//     The adapter takes it (PreparedTaken), the listener is told the end, and the
+//     The adapter takes it (PreparedTaken, queued), the listener is told the end, and the
 //     listener either takes the prepared file over (SetFile with its name), starts another
-//     or nothing (HandOverDone: Stopped, and the engine gets the file before back).
+//     or nothing; HandOverDone, queued behind what it asked for, then finds the hand-over
+//     taken, or halts it: Stopped, and the engine gets the file before back.
 // (9) paused out of sight (another player shows the file): the engine halts and lets go of
 //     its decoders; the picture stays and the state reads as paused at the same point.
 //     A seek then opens the file again paused at its point, so that its picture is ready
@@ -273,7 +274,7 @@ class Builder {
         const bool another = next.streamStarted && (!e.group || next.group != e.group);
         next.streamStarted = true;
         next.group = e.group;
-        if (another && as<state::Playing>()) call(effect::TakePrepared{});
+        if (another && as<state::Playing>()) add(effect::TakePrepared{});
     }
     void on(const event::PreparedTaken& e) {
         // The file before has ended; the listener decides what follows.
@@ -283,6 +284,7 @@ class Builder {
         if (auto* playing = as<state::Playing>()) playing->seekTarget.reset();
         next.handOver = HandOver{e.name, e.uri};
         call(effect::NotifyEnd{});
+        call(effect::ConcludeHandOver{});
     }
     void on(const event::HandOverDone&) {
         if (!next.handOver) return;

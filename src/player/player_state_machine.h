@@ -202,10 +202,11 @@ struct Watch {  // restart the stall watch in this phase; its timer runs unless 
     StallWatch::Phase phase = StallWatch::Phase::Off;
     bool operator==(const Watch&) const = default;
 };
-// Calls out of the player: always last, as the listener may call back in.
-struct TakePrepared {  // take the engine's prepared file: PreparedTaken, then HandOverDone
+struct TakePrepared {  // take the engine's prepared file: PreparedTaken, queued
     bool operator==(const TakePrepared&) const = default;
 };
+// Calls out of the player: always last, and made once the effects before are carried out,
+// as the listener may call back in; what it calls is handled after this event.
 struct NotifyEnd {
     bool operator==(const NotifyEnd&) const = default;
 };
@@ -213,13 +214,17 @@ struct Fail {  // show the error and tell the listener
     std::string reason;
     bool operator==(const Fail&) const = default;
 };
+struct ConcludeHandOver {  // HandOverDone, queued behind what the listener asked when told
+    bool operator==(const ConcludeHandOver&) const = default;
+};
 }  // namespace effect
 
-using Effect = std::variant<effect::CheckName, effect::TakeOver, effect::Halt, effect::Release,
-                            effect::ClearMessage, effect::ClearPicture, effect::Open,
-                            effect::Preroll, effect::SetPlaying, effect::SetPaused, effect::SeekTo,
-                            effect::FailLater, effect::EndLater, effect::ArmReopen, effect::Watch,
-                            effect::TakePrepared, effect::NotifyEnd, effect::Fail>;
+using Effect =
+    std::variant<effect::CheckName, effect::TakeOver, effect::Halt, effect::Release,
+                 effect::ClearMessage, effect::ClearPicture, effect::Open, effect::Preroll,
+                 effect::SetPlaying, effect::SetPaused, effect::SeekTo, effect::FailLater,
+                 effect::EndLater, effect::ArmReopen, effect::Watch, effect::TakePrepared,
+                 effect::NotifyEnd, effect::Fail, effect::ConcludeHandOver>;
 
 class PlayerStateMachine {
   public:
@@ -231,7 +236,7 @@ class PlayerStateMachine {
     static Step transition(const MachineState& state, const Event& event);
 
     // The one place the state changes. The caller carries out the effects in order; any
-    // event they cause is handled in turn, from the state this one left.
+    // event they cause is handled after them, from the state this one left.
     std::vector<Effect> handle(const Event& event);
     const MachineState& current() const { return state_; }
 

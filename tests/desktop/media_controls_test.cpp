@@ -13,7 +13,6 @@ namespace {
 
 using model::labelControl;
 using model::Mode;
-using platform::PlaybackStatus;
 using platform::PlayState;
 
 constexpr std::string_view kPause = "Pause";
@@ -37,11 +36,11 @@ class MediaControlsTest : public ::testing::Test {
 TEST_F(MediaControlsTest, StatusFollowsTheMainPlayer) {
     const struct {
         PlayState player;
-        PlaybackStatus shown;
+        PlayState shown;
     } cases[] = {
-        {PlayState::Playing, PlaybackStatus::Playing},
-        {PlayState::Paused, PlaybackStatus::Paused},
-        {PlayState::Stopped, PlaybackStatus::Stopped},
+        {PlayState::Playing, PlayState::Playing},
+        {PlayState::Paused, PlayState::Paused},
+        {PlayState::Stopped, PlayState::Stopped},
     };
     player.setFileName("/m/a.mpg");
     for (const auto& c : cases) {
@@ -64,7 +63,7 @@ TEST_F(MediaControlsTest, TheEnlargedWindowsPlayerIsShownAndDriven) {
     player.calls.clear();
 
     platform::MediaState s = watch.read(a);
-    EXPECT_EQ(s.status, PlaybackStatus::Playing);
+    EXPECT_EQ(s.status, PlayState::Playing);
     EXPECT_EQ(s.path, "/m/a.mpg");
     EXPECT_EQ(s.lengthUs, 30'000'000);
     EXPECT_TRUE(s.canPlay);
@@ -83,7 +82,7 @@ TEST_F(MediaControlsTest, TheEnlargedWindowsPlayerIsShownAndDriven) {
     for (const auto& step : steps) {
         step.request(a);
         EXPECT_EQ(enlarged.state, step.after);
-        EXPECT_EQ(watch.read(a).status, static_cast<PlaybackStatus>(step.after));
+        EXPECT_EQ(watch.read(a).status, step.after);
     }
     EXPECT_EQ(enlarged.assigned(), std::vector<std::string>{"/m/a.mpg"});
     EXPECT_TRUE(player.calls.empty()) << player.calls.front();
@@ -94,7 +93,7 @@ TEST_F(MediaControlsTest, TheEnlargedWindowsPlayerIsShownAndDriven) {
     EXPECT_EQ(enlarged.fileName(), "Stop");
     EXPECT_EQ(player.fileName(), "Stop");
     s = watch.read(a);
-    EXPECT_EQ(s.status, PlaybackStatus::Stopped);
+    EXPECT_EQ(s.status, PlayState::Stopped);
     EXPECT_FALSE(s.canPlay);
     desktop::playPause(a);
     EXPECT_EQ(enlarged.state, PlayState::Stopped);
@@ -234,7 +233,7 @@ TEST_F(MediaControlsTest, StopDoesWhatTheStopButtonDoes) {
     EXPECT_FALSE(a.form1.visible(labelControl(42)));
     EXPECT_EQ(a.PlayIndex, 1);  // the queue is left as it was
     const platform::MediaState s = watch.read(a);
-    EXPECT_EQ(s.status, PlaybackStatus::Stopped);
+    EXPECT_EQ(s.status, PlayState::Stopped);
     EXPECT_TRUE(s.path.empty());
     // Stopped after Stop, nothing is offered to Skip through.
     EXPECT_FALSE(s.canGoNext);

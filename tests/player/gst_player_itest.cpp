@@ -45,6 +45,7 @@ using helpers::pumpUntil;
 using helpers::runFor;
 using platform::DisplaySize;
 using player::gst::GstMediaPlayer;
+using player::gst::PlayerState;
 using player::gst::VideoWidget;
 
 std::string fixture(const std::string& name) {
@@ -1013,15 +1014,21 @@ struct Queue : platform::PlayerListener {
     std::vector<double> durations;  // the engine's length of each file started at an end
     std::function<void()> onEnd;    // replaces the advance when set
     GstMediaPlayer* engine = nullptr;
+    // The player's state as each end is told: Playing when it went on to the prepared file.
+    std::vector<PlayerState> endStates;
 
     void start(std::size_t i) {
         index = i;
         player->setFileName(entries[i]);
         hint();
     }
-    void hint() { player->setNextFileName(index + 1 < entries.size() ? entries[index + 1] : ""); }
+    void hint() {
+        player->setNextFileName(index + 1 < entries.size() ? entries[index + 1] : "");
+        if (index + 2 < entries.size()) player->setFileAfterNext(entries[index + 2]);
+    }
     void endOfStream() override {
         ++ends;
+        if (engine) endStates.push_back(engine->state());
         if (onEnd) return onEnd();
         if (index + 1 < entries.size()) {
             start(index + 1);
@@ -1056,17 +1063,19 @@ TEST_F(GaplessTest, AHintedQueuePlaysInOrderWithAnEndForEachFile) {
     const qint64 took = clock.elapsed();
     EXPECT_TRUE(queue.errors.empty());
     EXPECT_EQ(player->fileName(), files[2]);
-    // Each file the logic took over was the one the engine went on to.
-    ASSERT_EQ(queue.durations.size(), 2u);
-    EXPECT_NEAR(queue.durations[0], 0.9, 0.05);
-    EXPECT_NEAR(queue.durations[1], 1.2, 0.05);
+    // The engine went on to each file the logic took over, and only the last one ended. (A
+    // file this short is read whole before its end is told: the engine's length is then
+    // already the next one's.)
+    EXPECT_EQ(queue.endStates, (std::vector<PlayerState>{PlayerState::Playing, PlayerState::Playing,
+                                                         PlayerState::Paused}));
     // About the queue's length: no file waits for the one before to be torn down.
     EXPECT_LT(took, 2700 + 1500);
     EXPECT_TRUE(holdsFor(300, [this] { return queue.ends == 3; })) << "an end too many";
 }
 
 // The window's thread may be busy right when it has taken over a file, past the moment
-// the engine asks for the one after: the engine waits for its say rather than ending.
+// the engine asks for the one after: the engine goes on to it from what was prepared,
+// without waiting for the window's thread.
 TEST_F(GaplessTest, ALogicBusyAtATakeOverStillGoesOnToTheNextFile) {
     const auto files = tones({0.6, 1.5, 0.6});
     if (files.empty()) GTEST_SKIP() << "ffmpeg cannot make the tones";

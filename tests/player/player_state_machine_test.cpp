@@ -39,6 +39,7 @@ std::string describe(const Effect& effect) {
             if constexpr (std::is_same_v<E, effect::TakePrepared>) out << "TakePrepared";
             if constexpr (std::is_same_v<E, effect::NotifyEnd>) out << "NotifyEnd";
             if constexpr (std::is_same_v<E, effect::Fail>) out << "Fail " << e.reason;
+            if constexpr (std::is_same_v<E, effect::ConcludeHandOver>) out << "ConcludeHandOver";
             return out.str();
         },
         effect);
@@ -321,7 +322,8 @@ const Row kRows[] = {
      StreamStarted{2},
      [] { auto s = at(Paused{}); s.streamStarted = true; s.group = 2; return s; }(), {}},
     {"prepared taken: the end told", at(Playing{.seekTarget = 3.0}),
-     PreparedTaken{"/music/b.ogg", kNext}, handingOver(at(Playing{})), {NotifyEnd{}}},
+     PreparedTaken{"/music/b.ogg", kNext}, handingOver(at(Playing{})),
+     {NotifyEnd{}, ConcludeHandOver{}}},
     {"hand-over done, not taken over: the file before, halted", handingOver(at(Playing{})),
      HandOverDone{}, at(Stopped{}), {haltUri(true, true), kOff}},
     {"hand-over done, paused meanwhile", handingOver(at(Paused{.hasPlayed = true})), HandOverDone{},
@@ -448,7 +450,8 @@ TEST(PlayerStateMachine, APreparedFileTakenOverPlaysOnWithoutAHalt) {
     ASSERT_EQ(d.kind(), PlayerState::Playing);
     EXPECT_EQ(d.send(StreamStarted{7}), Effects{});  // another stream of the same file
     EXPECT_EQ(d.send(StreamStarted{8}), Effects{TakePrepared{}});
-    EXPECT_EQ(d.send(PreparedTaken{"/music/b.ogg", kNext}), Effects{NotifyEnd{}});
+    EXPECT_EQ(d.send(PreparedTaken{"/music/b.ogg", kNext}),
+              (Effects{NotifyEnd{}, ConcludeHandOver{}}));
     // The listener, told the end, starts the prepared file.
     EXPECT_EQ(d.send(SetFile{"/music/b.ogg"}), Effects{TakeOver{"/music/b.ogg"}});
     EXPECT_EQ(d.send(HandOverDone{}), Effects{});

@@ -17,13 +17,13 @@ namespace {
 const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
-QString statusText(PlaybackStatus s) {
+QString statusText(PlayState s) {
     switch (s) {
-        case PlaybackStatus::Playing:
+        case PlayState::Playing:
             return QStringLiteral("Playing");
-        case PlaybackStatus::Paused:
+        case PlayState::Paused:
             return QStringLiteral("Paused");
-        case PlaybackStatus::Stopped:
+        case PlayState::Stopped:
             break;
     }
     return QStringLiteral("Stopped");

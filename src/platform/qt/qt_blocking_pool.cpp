@@ -1,7 +1,8 @@
 #include "platform/qt/qt_blocking_pool.h"
 
-#include <QMetaObject>
 #include <QTimer>
+
+#include "platform/qt/post.h"
 
 namespace platform::qt {
 
@@ -11,16 +12,10 @@ QtBlockingPool::QtBlockingPool(platform::WorkerPool::Limits limits) {
         const std::lock_guard lock(mailbox->mutex);
         if (mailbox->inbox == nullptr) return;
         // `this` is read only on the UI thread, inside the inbox's event: alive there.
-        QMetaObject::invokeMethod(
-            mailbox->inbox,
-            [this, mailbox, task = std::move(task)] {
-                // What the worker wrote before posting is ordered before this by Qt's
-                // queue, which ThreadSanitizer cannot see; the poster's lock it can.
-                { const std::lock_guard seen(mailbox->mutex); }
-                task();
-                if (afterDone) afterDone();
-            },
-            Qt::QueuedConnection);
+        platform::qt::post(mailbox->inbox, [this, task = std::move(task)] {
+            task();
+            if (afterDone) afterDone();
+        });
     };
     auto later = [inbox = inbox_.get()](int ms, std::function<void()> task) {
         QTimer::singleShot(ms, inbox, std::move(task));

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/qt/post.h"
 #include "player/gst/engine_setup.h"
 #include "player/gst/gst_handles.h"
 #include "player/gst/gst_media_player.h"
@@ -55,10 +56,9 @@ GstBusSyncReply Hooks::onBusSync(GstBus*, GstMessage* message, gpointer data) {
     const std::uint64_t generation = self->generation.load();
     const Pipeline* from = self->pipeline;
     std::shared_ptr<GstMessage> held(owned.release(), MessageUnref{});
-    QMetaObject::invokeMethod(
-        player,
-        [player, held, generation, from] { player->handleMessage(held.get(), generation, from); },
-        Qt::QueuedConnection);
+    platform::qt::post(player, [player, held, generation, from] {
+        player->handleMessage(held.get(), generation, from);
+    });
     return GST_BUS_DROP;
 }
 
@@ -103,7 +103,7 @@ void Hooks::onElementSetup(GstElement*, GstElement* element, gpointer data) {
 
 void Hooks::onAboutToFinish(GstElement* playbin, gpointer data) {
     auto* self = static_cast<Hooks*>(data);
-    const std::string uri = self->gapless.next();
+    const std::string uri = self->gapless.next(self->generation.load());
     if (uri.empty()) return;
     self->nextProgramStream = false;
     g_object_set(playbin, "uri", uri.c_str(), nullptr);
@@ -134,8 +134,7 @@ void Hooks::takeFrame(GstSample* sample) {
     GstMediaPlayer* target = player;
     if (!target) return;
     if (target->frames_.put({std::move(image), natural, generation.load(), seek.load()}))
-        QMetaObject::invokeMethod(
-            target, [target] { target->handleFrame(); }, Qt::QueuedConnection);
+        platform::qt::post(target, [target] { target->handleFrame(); });
 }
 
 }  // namespace player::gst

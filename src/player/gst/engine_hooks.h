@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "player/gst/gapless_hand_over.h"
+#include "player/gapless_hand_over.h"
 #include "player/gst/seek_clip.h"
 
 namespace player::gst {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "player/gst/bus_events.h"
 #include "player/gst/gst_handles.h"
 #include "player/gst/media_probe.h"
 #include "player/gst/pipeline.h"
@@ -81,7 +82,13 @@ std::shared_ptr<Pipeline> GstMediaPlayer::freshPipeline() {
 
 void GstMediaPlayer::setNextFileName(const std::string& name) {
     next_ = name;
-    pipeline_->hooks().gapless.setHint(name);
+    afterNext_.clear();
+    prepareNext();
+}
+
+void GstMediaPlayer::setFileAfterNext(const std::string& name) {
+    afterNext_ = name;
+    prepareNext();
 }
 
 void GstMediaPlayer::handleFrame() {
@@ -99,39 +106,14 @@ void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation
                                    const Pipeline* from) {
     // Anything from a file replaced or halted since, or from a pipeline given up, is stale.
     if (generation != generation_ || from != pipeline_.get()) return;
-    switch (GST_MESSAGE_TYPE(message)) {
-        case GST_MESSAGE_ASYNC_DONE: {
-            replace_ = false;  // whatever held the pipeline is through
-            gint videoStreams = 0;
-            if (state() == PlayerState::Opening)
-                g_object_get(pipeline_->playbin(), "n-video", &videoStreams, nullptr);
-            dispatch(event::Prerolled{videoStreams > 0});
-            break;
-        }
-        case GST_MESSAGE_ERROR: {
-            GError* raw = nullptr;
-            gst_message_parse_error(message, &raw, nullptr);
-            std::unique_ptr<GError, GErrorDeleter> error(raw);
-            dispatch(event::Error{error && error->message ? error->message
-                                                          : "Internal data stream error."});
-            break;
-        }
-        case GST_MESSAGE_STREAM_START: {
-            // Every file's streams share one group; another group is the prepared file.
-            guint group = 0;
-            const bool grouped = gst_message_parse_group_id(message, &group);
-            dispatch(event::StreamStarted{grouped ? std::optional<unsigned>(group) : std::nullopt});
-            break;
-        }
-        case GST_MESSAGE_EOS:
-            dispatch(event::EndOfStream{});
-            break;
-        case GST_MESSAGE_TAG:
-            takeTags(message);
-            break;
-        default:
-            break;
+    gint videoStreams = 0;
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE) {
+        replace_ = false;  // whatever held the pipeline is through
+        if (state() == PlayerState::Opening)
+            g_object_get(pipeline_->playbin(), "n-video", &videoStreams, nullptr);
     }
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_TAG) takeTags(message);
+    if (auto event = eventOf(message, videoStreams)) dispatch(*event);
 }
 
 // The lists come from the outputs, in order with what they play: those of a file made
@@ -170,8 +152,10 @@ void GstMediaPlayer::checkProgress() {
 
 void GstMediaPlayer::setFileName(const std::string& name) {
     next_.clear();
+    afterNext_.clear();
+    nextReady_.reset();
+    name_ = name;
     if (name.empty() || name == "Stop") {
-        name_ = name;
         dispatch(event::Clear{});
         return;
     }

@@ -10,12 +10,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/blocking_pool.h"
 #include "platform/media_player.h"
 #include "player/frame_mailbox.h"
+#include "player/gapless_hand_over.h"
 #include "player/gst/engine_setup.h"
 #include "player/player_state_machine.h"
+#include "player/run_to_completion.h"
 #include "player/stall_watch.h"
 #include "player/video_fit.h"
 
@@ -57,6 +60,7 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     void setFileName(const std::string& name) override;
     std::string fileName() const override { return name_; }
     void setNextFileName(const std::string& name) override;
+    void setFileAfterNext(const std::string& name) override;
     double position() const override;
     void setPosition(double seconds) override;
     void setDisplaySize(platform::DisplaySize size) override;
@@ -91,6 +95,7 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     // order, and after them the bar and the activity notice are brought up to date.
     void dispatch(const Event& event);
     void carryOut(const Effect& effect);
+    void callOut(const Effect& call);
     void noticeActivity();
     // Tells the one waiting in whenShown(), once the engine is no longer on its way.
     void tellShown(bool anyway = false);
@@ -103,6 +108,8 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
         std::string refusal, uri;
     };
     void checked(const std::optional<Check>& answer);
+    void prepareNext();
+    void offerNext();
     void halt(const effect::Halt& halt);
     void release();
     void open(const std::string& uri, bool preroll);
@@ -131,6 +138,8 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     std::function<void()> shown_;
 
     PlayerStateMachine machine_;
+    RunToCompletion<Event> events_;
+    // The name set last, read back at once: its check and opening come after.
     std::string name_;
     // Bumped whenever the file is replaced or halted, so events queued for what played
     // before are recognised and dropped.
@@ -146,6 +155,17 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     StallWatch watch_{kStallMs, kOpenStallMs};
     platform::Newest checks_;  // only the answer for the name set last counts
     std::string next_;         // the hint for the file after, kept across pipelines
+    std::string afterNext_;    // and for the one after that
+    // The hints as the pool found them, for the file set then (`after`): those the engine
+    // may go on to, in order.
+    struct NextFiles {
+        std::string after;
+        std::vector<std::string> names;
+        std::vector<GaplessHandOver::File> files;
+    };
+    std::optional<NextFiles> nextReady_;
+    platform::Newest nextChecks_;
+
     // A halt met the pipeline busy or opening: the next file goes to a fresh one.
     bool replace_ = false;
     // The file opening was moved once to a fresh pipeline from one stuck on it.

@@ -141,7 +141,7 @@ void Pipeline::retire(std::shared_ptr<Pipeline> self) {
         std::lock_guard lock(self->hooks_->mutex);
         self->hooks_->player = nullptr;
     }
-    self->hooks_->gapless.release(true);
+    self->hooks_->gapless.reset();
     if (!self->thread_.joinable()) return;
     ++retiredAlive_;
     Pipeline* raw = self.get();

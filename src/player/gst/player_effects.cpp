@@ -9,7 +9,9 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
+#include "platform/qt/post.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/media_probe.h"
 #include "player/gst/pipeline.h"
@@ -27,11 +29,36 @@ void setPipelineState(const std::shared_ptr<Pipeline>& target, GstState state) {
 
 }  // namespace
 
+// One event at a time: what its effects or the listener raise meanwhile is handled after
+// it, from the loop of the outermost call. The bar and the notices follow the last.
 void GstMediaPlayer::dispatch(const Event& event) {
-    for (const Effect& effect : machine_.handle(event)) carryOut(effect);
+    events_.run(event, [this](const Event& next) {
+        std::vector<Effect> calls;
+        for (Effect& effect : machine_.handle(next)) {
+            if (std::holds_alternative<effect::NotifyEnd>(effect) ||
+                std::holds_alternative<effect::Fail>(effect) ||
+                std::holds_alternative<effect::ConcludeHandOver>(effect))
+                calls.push_back(std::move(effect));
+            else
+                carryOut(effect);
+        }
+        for (const Effect& call : calls) callOut(call);
+    });
+    if (events_.running()) return;
     if (panel_) refreshBar();
     noticeActivity();
     tellShown();
+}
+
+// After the effects of the event: the listener may call back in.
+void GstMediaPlayer::callOut(const Effect& call) {
+    if (std::holds_alternative<effect::NotifyEnd>(call)) {
+        if (listener_) listener_->endOfStream();
+    } else if (auto* failed = std::get_if<effect::Fail>(&call)) {
+        fail(failed->reason);
+    } else if (std::holds_alternative<effect::ConcludeHandOver>(call)) {
+        dispatch(event::HandOverDone{});
+    }
 }
 
 void GstMediaPlayer::carryOut(const Effect& effect) {
@@ -75,10 +102,10 @@ void GstMediaPlayer::carryOut(const Effect& effect) {
                 if (!watched) watchdog_.stop();
             } else if constexpr (std::is_same_v<E, effect::TakePrepared>) {
                 takePrepared();
-            } else if constexpr (std::is_same_v<E, effect::NotifyEnd>) {
-                if (listener_) listener_->endOfStream();
-            } else if constexpr (std::is_same_v<E, effect::Fail>) {
-                fail(e.reason);
+            } else if constexpr (std::is_same_v<E, effect::NotifyEnd> ||
+                                 std::is_same_v<E, effect::Fail> ||
+                                 std::is_same_v<E, effect::ConcludeHandOver>) {
+                callOut(Effect{e});
             } else {
                 static_assert(!sizeof(E), "an effect not carried out");
             }
@@ -118,7 +145,6 @@ void GstMediaPlayer::noticeActivity() {
 // stat and access wait on a dead mount: the pool asks, and only the answer for the name
 // set last counts. One that never comes is the opening bound's (the watch runs meanwhile).
 void GstMediaPlayer::checkName(const std::string& name) {
-    name_ = name;
     const platform::Newest::Ticket ticket = checks_.next();
     platform::ask<Check>(
         pool_, name, {},
@@ -150,6 +176,45 @@ void GstMediaPlayer::fail(const std::string& reason) {
     if (listener_) listener_->playError(text);
 }
 
+// The hints are looked at on the pool, so that the engine's question at the end of a file
+// is answered from what is ready: their uris, and whether the files hold sound alone.
+void GstMediaPlayer::prepareNext() {
+    nextReady_.reset();
+    offerNext();
+    const platform::Newest::Ticket ticket = nextChecks_.next();
+    if (next_.empty()) return;
+    std::vector<std::string> names{next_};
+    if (!afterNext_.empty()) names.push_back(afterNext_);
+    platform::ask<NextFiles>(
+        pool_, next_, {},
+        [names, current = name_] {
+            NextFiles ready{current, names, {}};
+            bool fromSoundOnly = soundOnly(current);
+            for (const std::string& name : names) {
+                std::string uri = fileUri(name);
+                if (!fromSoundOnly || uri.empty() || !soundOnly(name)) break;
+                ready.files.push_back({name, std::move(uri)});
+            }
+            return ready;
+        },
+        [this, ticket](std::optional<NextFiles> answer) {
+            if (!ticket.current() || !answer) return;
+            nextReady_ = std::move(answer);
+            offerNext();
+        });
+}
+
+// What the engine may go on to from the file it runs now: the hints, once looked at for
+// the file set now.
+void GstMediaPlayer::offerNext() {
+    std::vector<GaplessHandOver::File> files;
+    std::vector<std::string> names{next_};
+    if (!afterNext_.empty()) names.push_back(afterNext_);
+    if (nextReady_ && nextReady_->after == name_ && nextReady_->names == names)
+        files = nextReady_->files;
+    pipeline_->hooks().gapless.offer(files, generation_);
+}
+
 // READY alone leaves the failed source half set up and the next file fails too.
 void GstMediaPlayer::release() {
     auto pipeline = pipeline_;
@@ -158,20 +223,18 @@ void GstMediaPlayer::release() {
 
 void GstMediaPlayer::takePrepared() {
     Hooks& hooks = pipeline_->hooks();
-    std::string name, uri;
-    if (!hooks.gapless.takePrepared(name, uri)) return;  // a stream of this file
+    GaplessHandOver::File file;
+    if (!hooks.gapless.takePrepared(file)) return;  // a stream of this file
     hooks.programStream = hooks.nextProgramStream.load();
     // The file before has ended. The logic either takes over the prepared file as it
     // plays, starts another (a normal restart), or nothing.
-    dispatch(event::PreparedTaken{name, uri});
-    dispatch(event::HandOverDone{});
-    hooks.gapless.switched();
+    dispatch(event::PreparedTaken{file.name, file.uri});
 }
 
 // Already playing: the engine went on to it without a gap.
 void GstMediaPlayer::takeOver(const std::string& name) {
     name_ = name;
-    pipeline_->hooks().gapless.setCurrent(name);
+    offerNext();
     if (!surface_) return;
     surface_->setMessage({});
     gint videoStreams = 0;
@@ -184,8 +247,6 @@ void GstMediaPlayer::halt(const effect::Halt& halt) {
     // returns: the next file would wait for it.
     if (halt.opening) replace_ = true;
     Hooks& hooks = pipeline_->hooks();
-    // No streaming thread may wait for this thread while the worker stops them.
-    hooks.gapless.release(true);
     const bool ahead = hooks.gapless.reset() || halt.handingOver;
     ++generation_;
     const std::uint64_t generation = generation_;
@@ -195,7 +256,6 @@ void GstMediaPlayer::halt(const effect::Halt& halt) {
     pipeline_->post([pipeline, generation, restore] {
         // READY joins the streaming threads: whatever they post from now on is new.
         gst_element_set_state(pipeline->playbin(), GST_STATE_READY);
-        pipeline->hooks().gapless.release(false);
         pipeline->hooks().generation = generation;
         if (!restore.empty()) g_object_set(pipeline->playbin(), "uri", restore.c_str(), nullptr);
     });
@@ -230,8 +290,7 @@ void GstMediaPlayer::open(const std::string& uri, bool preroll) {
         return;
     }
     Hooks& hooks = pipeline_->hooks();
-    hooks.gapless.setCurrent(name_);
-    if (!next_.empty()) hooks.gapless.setHint(next_);
+    offerNext();
     hooks.programStream = false;
     hooks.lastReadMs = 0;
     const std::uint64_t generation = generation_;
@@ -242,25 +301,19 @@ void GstMediaPlayer::open(const std::string& uri, bool preroll) {
     pipeline_->post([pipeline, generation, uri, preroll, self] {
         pipeline->hooks().generation = generation;
         if (pipeline->silent()) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, generation] {
-                    if (self && generation == self->generation_) tellSilent(self->surface_);
-                },
-                Qt::QueuedConnection);
+            platform::qt::post(QCoreApplication::instance(), [self, generation] {
+                if (self && generation == self->generation_) tellSilent(self->surface_);
+            });
         }
         g_object_set(pipeline->playbin(), "uri", uri.c_str(), nullptr);
         if (!preroll) return;
         // Preroll paused, so that a seek asked for meanwhile starts from its own position.
         if (gst_element_set_state(pipeline->playbin(), GST_STATE_PAUSED) ==
             GST_STATE_CHANGE_FAILURE) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, generation] {
-                    if (self && generation == self->generation_)
-                        self->dispatch(event::OpenFailed{"The file cannot be opened."});
-                },
-                Qt::QueuedConnection);
+            platform::qt::post(QCoreApplication::instance(), [self, generation] {
+                if (self && generation == self->generation_)
+                    self->dispatch(event::OpenFailed{"The file cannot be opened."});
+            });
         }
     });
 }
