@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/media_controls.h"
+#include "platform/media_state.h"
 #include "platform/media_player.h"
 
 namespace model {

@@ -9,7 +9,7 @@
 #include <QVariantMap>
 #include <functional>
 
-#include "platform/media_controls.h"
+#include "platform/media_state.h"
 
 namespace platform::dbus {
 
