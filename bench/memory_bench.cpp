@@ -31,7 +31,7 @@
 #include "model/program_state.h"
 #include "playback/play_queue.h"
 #include "player/gst/gst_media_player.h"
-#include "player/gst/video_widget.h"
+#include "player/qt/video_widget.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     app::qt::installFontSubstitutions();
 
     fakes::TestApp t;  // every service but the player and the window
-    auto video = std::make_unique<player::gst::VideoWidget>(nullptr);
+    auto video = std::make_unique<player::qt::VideoWidget>(nullptr);
     player::gst::GstMediaPlayer engine(*video, fakes::testPool());
     model::ProgramState a(t.services({.player = &engine}), t.dir.path());
     if (!app::startup(a)) return std::fprintf(stderr, "memory_bench: start-up refused\n"), 1;

@@ -14,7 +14,7 @@
 #include "fakes/fakes.h"
 #include "fakes/test_pool.h"
 #include "player/gst/gst_media_player.h"
-#include "player/gst/video_widget.h"
+#include "player/qt/video_widget.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void refuse(benchmark::State& state, const std::string& bytes) {
     const fakes::TempDir dir;
     const std::string names[] = {dir.write("a.mp3", bytes).string(),
                                  dir.write("b.mp3", bytes).string()};
-    player::gst::VideoWidget surface;
+    player::qt::VideoWidget surface;
     player::gst::GstMediaPlayer player(surface, fakes::testPool(), "fakesink sync=true");
     Errors errors;
     player.setListener(&errors);

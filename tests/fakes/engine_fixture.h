@@ -20,7 +20,7 @@
 #include "helpers/pump.h"
 #include "model/program_state.h"
 #include "player/gst/gst_media_player.h"
-#include "player/gst/video_widget.h"
+#include "player/qt/video_widget.h"
 
 namespace fakes {
 
@@ -35,7 +35,7 @@ inline std::string fixtureBytes(const std::string& name) { return readFile(testD
 class EngineTest : public ::testing::Test {
   protected:
     EngineTest() {
-        surface = std::make_unique<player::gst::VideoWidget>();
+        surface = std::make_unique<player::qt::VideoWidget>();
         engine = std::make_unique<player::gst::GstMediaPlayer>(*surface, fakes::testPool(),
                                                                "fakesink sync=true");
         a = std::make_unique<model::ProgramState>(t.services({.player = engine.get()}),
@@ -70,7 +70,7 @@ class EngineTest : public ::testing::Test {
     void settle() { helpers::runFor(600); }
 
     TestApp t;
-    std::unique_ptr<player::gst::VideoWidget> surface;
+    std::unique_ptr<player::qt::VideoWidget> surface;
     std::unique_ptr<player::gst::GstMediaPlayer> engine;
     std::unique_ptr<model::ProgramState> a;
     std::unique_ptr<ForwardEvents> forward;

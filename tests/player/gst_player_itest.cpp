@@ -36,7 +36,7 @@
 #include "fakes/test_pool.h"
 #include "helpers/pump.h"
 #include "player/gst/gst_media_player.h"
-#include "player/gst/video_widget.h"
+#include "player/qt/video_widget.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ using helpers::runFor;
 using platform::DisplaySize;
 using player::gst::GstMediaPlayer;
 using player::gst::PlayerState;
-using player::gst::VideoWidget;
+using player::qt::VideoWidget;
 
 std::string fixture(const std::string& name) {
     const char* dir = std::getenv("PLAYER_TEST_DATA");

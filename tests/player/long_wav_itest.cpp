@@ -18,13 +18,13 @@
 #include "fakes/test_pool.h"
 #include "helpers/pump.h"
 #include "player/gst/gst_media_player.h"
-#include "player/gst/video_widget.h"
+#include "player/qt/video_widget.h"
 
 namespace {
 
 using helpers::pumpUntil;
 using player::gst::GstMediaPlayer;
-using player::gst::VideoWidget;
+using player::qt::VideoWidget;
 
 constexpr std::uint64_t kBytesPerSecond = 44100 * 2 * 2;
 constexpr std::uint64_t kTenHours = 10 * 3600;

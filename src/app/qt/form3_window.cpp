@@ -7,7 +7,7 @@
 #include "model/controls.h"
 #include "platform/qt/taskbar_state.h"
 #include "player/gst/gst_media_player.h"
-#include "player/gst/video_widget.h"
+#include "player/qt/video_widget.h"
 
 namespace app::qt {
 
@@ -61,7 +61,7 @@ platform::MediaPlayer& Form3Window::ensurePlayer() {
     if (!window_) {
         window_.reset(new Form3Widget());
         window_->onKeyDown = onKeyDown_;
-        auto* video = new player::gst::VideoWidget(window_.get());
+        auto* video = new player::qt::VideoWidget(window_.get());
         video->setAccessibleName("Player");
         const Rect r = kForm3PlayerRect;
         video->setGeometry(r.left, r.top, r.width, r.height);

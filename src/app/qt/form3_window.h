@@ -10,8 +10,10 @@
 
 namespace player::gst {
 class GstMediaPlayer;
+}
+namespace player::qt {
 class VideoWidget;
-}  // namespace player::gst
+}
 
 namespace app::qt {
 

@@ -31,7 +31,7 @@
 #include "playback/playback_state.h"
 #include "player/gst/engine_setup.h"
 #include "player/gst/gst_media_player.h"
-#include "player/gst/video_widget.h"
+#include "player/qt/video_widget.h"
 #include "ui/transport.h"
 
 namespace app::qt {
@@ -140,7 +140,7 @@ class Program : private platform::PlayerListener {
     // Gone first once the event loop has ended: a signal then ends the program at once.
     std::optional<platform::qt::SignalWatch> signals_;
     // The main player's surface; the window shows it in the player's area.
-    player::gst::VideoWidget video_;
+    player::qt::VideoWidget video_;
     player::gst::GstMediaPlayer mainPlayer_{video_, pool_};
     std::unique_ptr<platform::SoundDevices> sound_ = platform::openSoundDevices();
     platform::qt::QtScreen screen_;

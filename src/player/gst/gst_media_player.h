@@ -25,9 +25,13 @@
 // The engine's message, opaque here: only the adapter's sources read it.
 typedef struct _GstMessage GstMessage;
 
+namespace player::qt {
+class VideoWidget;
+}
+
 namespace player::gst {
 
-class VideoWidget;
+using qt::VideoWidget;
 class Pipeline;
 struct Hooks;
 

@@ -17,7 +17,7 @@
 #include "player/gst/gst_handles.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/video_sink.h"
-#include "player/gst/view_target.h"
+#include "player/view_target.h"
 
 namespace player::gst {
 

@@ -16,7 +16,7 @@
 #include "player/gst/media_probe.h"
 #include "player/gst/pipeline.h"
 #include "player/gst/sinks.h"
-#include "player/gst/video_widget.h"
+#include "player/qt/video_widget.h"
 
 namespace player::gst {
 

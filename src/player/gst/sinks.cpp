@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "player/gst/pulse_output.h"
-#include "player/gst/video_widget.h"
+#include "player/qt/video_widget.h"
 
 namespace player::gst {
 

@@ -5,9 +5,13 @@
 
 #include "player/gst/gst_handles.h"
 
+namespace player::qt {
+class VideoWidget;
+}
+
 namespace player::gst {
 
-class VideoWidget;
+using qt::VideoWidget;
 
 ElementPtr makeElement(const char* factory);
 

@@ -13,8 +13,8 @@
 #include <mutex>
 
 #include "player/gst/gst_handles.h"
-#include "player/gst/view_target.h"
 #include "player/video_fit.h"
+#include "player/view_target.h"
 
 namespace player::gst {
 

@@ -1,4 +1,4 @@
-#include "player/gst/video_widget.h"
+#include "player/qt/video_widget.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -15,7 +15,7 @@
 
 #include "player/video_fit.h"
 
-namespace player::gst {
+namespace player::qt {
 
 namespace {
 
@@ -322,4 +322,4 @@ void VideoWidget::mousePressEvent(QMouseEvent* e) { e->ignore(); }
 void VideoWidget::mouseReleaseEvent(QMouseEvent* e) { e->ignore(); }
 void VideoWidget::mouseDoubleClickEvent(QMouseEvent* e) { e->ignore(); }
 
-}  // namespace player::gst
+}  // namespace player::qt

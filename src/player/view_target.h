@@ -10,7 +10,7 @@
 #include "platform/media_player.h"
 #include "player/video_fit.h"
 
-namespace player::gst {
+namespace player {
 
 class ViewTarget {
   public:
@@ -58,4 +58,4 @@ class ViewTarget {
     int lastId_ = 0;
 };
 
-}  // namespace player::gst
+}  // namespace player

@@ -13,9 +13,9 @@
 
 #include "platform/media_player.h"
 #include "platform/qt/window_sight.h"
-#include "player/gst/view_target.h"
+#include "player/view_target.h"
 
-namespace player::gst {
+namespace player::qt {
 
 class ControlBar;
 class FullScreenView;
@@ -108,4 +108,4 @@ class VideoWidget : public QWidget {
     bool seen_ = true;
 };
 
-}  // namespace player::gst
+}  // namespace player::qt
