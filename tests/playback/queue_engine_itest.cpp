@@ -96,8 +96,14 @@ TEST_F(QueueEngineTest, AQueueOfEmptyFilesCostsLittle) {
     settle();
     std::printf("%d empty files in a folder queue: %.2f s of CPU\n", kFiles, spent);
     // A trip through the engine's state changes costs ~0.4 ms a file (0.9 s in all); the
-    // look-up's hand-over to its thread about a tenth of that, more under the sanitizers.
-    EXPECT_LT(spent, 0.6);
+    // checks of the file and the two after it on the pool about half of that. The
+    // sanitizers slow our own code several times over, and the engine's not at all.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr double kOurCodeSlowdown = 4;
+#else
+    constexpr double kOurCodeSlowdown = 1;
+#endif
+    EXPECT_LT(spent, 0.6 * kOurCodeSlowdown);
 
     ASSERT_EQ(forward->events.size(), static_cast<std::size_t>(kFiles));
     const std::string last = "Cannot play " + dir + "/1999.mp3: Stream contains no data.";
