@@ -104,11 +104,11 @@ const char* threadProperty(GstElement* element) {
 }
 
 void setThreads(GstElement* decoder, const char* property, int threads) {
-    GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(decoder), property);
-    if (!spec) return;
-    if (spec->value_type == G_TYPE_INT)
+    GParamSpec* param = g_object_class_find_property(G_OBJECT_GET_CLASS(decoder), property);
+    if (!param) return;
+    if (param->value_type == G_TYPE_INT)
         g_object_set(decoder, property, threads, nullptr);
-    else if (spec->value_type == G_TYPE_UINT)
+    else if (param->value_type == G_TYPE_UINT)
         g_object_set(decoder, property, static_cast<guint>(threads), nullptr);
 }
 

@@ -126,24 +126,24 @@ gboolean closeDevice(GstAudioRingBuffer* buffer) {
     return TRUE;
 }
 
-gboolean acquire(GstAudioRingBuffer* buffer, GstAudioRingBufferSpec* spec) {
+gboolean acquire(GstAudioRingBuffer* buffer, GstAudioRingBufferSpec* layout) {
     pa_sample_spec format{};
-    if (spec->type != GST_AUDIO_RING_BUFFER_FORMAT_TYPE_RAW ||
-        !sampleFormat(GST_AUDIO_INFO_FORMAT(&spec->info), format.format))
+    if (layout->type != GST_AUDIO_RING_BUFFER_FORMAT_TYPE_RAW ||
+        !sampleFormat(GST_AUDIO_INFO_FORMAT(&layout->info), format.format))
         return FALSE;
-    format.rate = static_cast<std::uint32_t>(GST_AUDIO_INFO_RATE(&spec->info));
-    format.channels = static_cast<std::uint8_t>(GST_AUDIO_INFO_CHANNELS(&spec->info));
+    format.rate = static_cast<std::uint32_t>(GST_AUDIO_INFO_RATE(&layout->info));
+    format.channels = static_cast<std::uint8_t>(GST_AUDIO_INFO_CHANNELS(&layout->info));
     PulseStream::Buffering buffering;
-    buffering.segment = static_cast<std::uint32_t>(spec->segsize);
-    buffering.total = static_cast<std::uint32_t>(spec->segsize * spec->segtotal);
+    buffering.segment = static_cast<std::uint32_t>(layout->segsize);
+    buffering.total = static_cast<std::uint32_t>(layout->segsize * layout->segtotal);
     std::string error;
-    if (!ringOf(buffer)->stream.connect(format, channelMap(spec->info), buffering, error)) {
+    if (!ringOf(buffer)->stream.connect(format, channelMap(layout->info), buffering, error)) {
         GST_ELEMENT_ERROR(sinkOf(buffer), RESOURCE, OPEN_WRITE,
                           ("Could not open a stream on the sound server"), ("%s", error.c_str()));
         return FALSE;
     }
-    spec->segsize = static_cast<gint>(buffering.segment);
-    spec->segtotal = std::max(1, static_cast<gint>(buffering.total / buffering.segment));
+    layout->segsize = static_cast<gint>(buffering.segment);
+    layout->segtotal = std::max(1, static_cast<gint>(buffering.total / buffering.segment));
     // The new stream's time starts at 0 again.
     GstClock* clock = GST_AUDIO_BASE_SINK(sinkOf(buffer))->provided_clock;
     if (clock) gst_audio_clock_reset(GST_AUDIO_CLOCK(clock), 0);
