@@ -65,6 +65,8 @@ VideoSink::VideoSink(std::shared_ptr<ViewTarget> target, const GstAppSinkCallbac
     // Eight bits a channel in and out: dithering only costs time.
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(convert), "dither"))
         g_object_set(convert, "dither", GST_VIDEO_DITHER_NONE, nullptr);
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(convert), "chroma-mode"))
+        colours_ = convert;
     GstCaps* caps = pictureCaps({});
     g_object_set(filter_, "caps", caps, nullptr);
     GstCaps* any = gst_caps_new_empty_simple("video/x-raw");
@@ -139,6 +141,15 @@ void VideoSink::applyLocked(const ViewTarget::View& view) {
     if ((wanted == scaled_ && view.seen == seen_) || !filter_) return;
     scaled_ = wanted;
     seen_ = view.seen;
+    // Made smaller, the picture has about as many pixels as its colour planes have
+    // samples, so filtering them up to every pixel first is work no one sees: at 1080p
+    // shown at 929x523 that filter was two fifths of the conversion. A picture made
+    // larger keeps it, as the colour edges would show steps.
+    if (colours_) {
+        const bool smaller = wanted.width < natural_.width && wanted.height < natural_.height;
+        g_object_set(colours_, "chroma-mode",
+                     smaller ? GST_VIDEO_CHROMA_MODE_NONE : GST_VIDEO_CHROMA_MODE_FULL, nullptr);
+    }
     // Seen by nobody, the pictures pass the converter untouched and still reach the sink
     // at their time, which keeps the clock and a file without sound at their pace; the
     // sink hands on none of them (imageOverSample). The next picture after the window is

@@ -41,7 +41,8 @@ class VideoSink {
     std::shared_ptr<ViewTarget> target_;
     ElementPtr bin_;
     ElementPtr sink_;
-    GstElement* filter_ = nullptr;  // owned by the bin
+    GstElement* filter_ = nullptr;   // owned by the bin
+    GstElement* colours_ = nullptr;  // what converts the colours, owned by the bin
     int watchId_ = 0;
     mutable std::mutex mutex_;
     PictureSize natural_;
