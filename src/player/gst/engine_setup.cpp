@@ -18,8 +18,11 @@ namespace player::gst {
 namespace {
 
 constexpr int kMallocArenas = 2;
-// Blocks from here up (a 720p picture and larger) get mappings of their own.
-constexpr int kOwnMappingBytes = 1 << 20;
+// Blocks from here up get mappings of their own: at 1 MB the decoder's colour planes and
+// tables (128 kB to 1 MB at 1080p) and the larger compressed pictures filled the heaps
+// between smaller blocks, and the room they left stayed resident (1080p at Triple Size:
+// 10 MB more; after 500 file switches 125 MB against 113 MB).
+constexpr int kOwnMappingBytes = 128 << 10;
 
 // GLib and GStreamer log lines, the same one at most once a second: some inputs make the
 // engine print a CRITICAL line without end, megabytes a second.
