@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QSlider>
 #include <QStyle>
@@ -285,11 +286,22 @@ void VideoWidget::showEvent(QShowEvent*) {
     publishView();
 }
 
+namespace {
+
+// Black over `area` but for `covered`, which the picture paints over: filling all of it
+// first wrote each of the picture's pixels twice more a frame.
+void fillAround(QPainter& p, const QRect& area, const QRect& covered) {
+    for (const QRect& r : QRegion(area).subtracted(covered & area)) p.fillRect(r, Qt::black);
+}
+
+}  // namespace
+
 void VideoWidget::paintContent(QPainter& p, const QRect& area, const QRect& picture) const {
-    p.fillRect(area, Qt::black);
+    const bool drawn = !frame_.isNull() && !picture.isEmpty();
+    fillAround(p, area, drawn ? picture : QRect());
     p.save();
     p.setClipRect(area);
-    if (!frame_.isNull() && !picture.isEmpty()) {
+    if (drawn) {
         // Scaled here only until the engine's pictures come at the new size.
         if (picture.size() == frame_.size())
             p.drawImage(picture.topLeft(), frame_);
@@ -307,8 +319,9 @@ void VideoWidget::paintContent(QPainter& p, const QRect& area, const QRect& pict
 
 void VideoWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    paintContent(p, pictureArea(), videoRect());
+    const QRect area = pictureArea();
+    fillAround(p, rect(), area);
+    paintContent(p, area, videoRect());
 }
 
 void VideoWidget::resizeEvent(QResizeEvent*) {
