@@ -118,6 +118,13 @@ for at in default triple; do
   fi
   v=$(kb_mb "$(med "hd_${at}_rss_kb")") m=$(kb_mb "$(med "mpv_hd_${at}_rss_kb")") l=$(kb_mb "$(med "vlc_hd_${at}_rss_kb")")
   row "RSS playing 1080p30 H.264, $label" "$(na "$v" " MB")" "$(na "$m" " MB")" "$(na "$l" " MB")" "$(na "$(ratio "$v" "$m")")" "<= mpv" "$(verdict "$v" "<=" "$m")"
+  if [ "$at" = triple ]; then
+    for part in anon:"anonymous (heaps, pictures)" file:"libraries' pages" shmem:"window surfaces (X)"; do
+      k=${part%%:*}
+      v=$(kb_mb "$(med "hd_triple_rss_${k}_kb")") m=$(kb_mb "$(med "mpv_hd_triple_rss_${k}_kb")") l=$(kb_mb "$(med "vlc_hd_triple_rss_${k}_kb")")
+      row "  of it ${part#*:}" "$(na "$v" " MB")" "$(na "$m" " MB")" "$(na "$l" " MB")" "$(na "$(ratio "$v" "$m")")" "-" "-"
+    done
+  fi
   v=$(med "hd_${at}_fps") m=$(med "mpv_hd_${at}_fps") l=$(med "vlc_hd_${at}_fps")
   lim=""
   [ -z "$m" ] || lim=$(awk -v m="$m" 'BEGIN { print m - 0.2 }')

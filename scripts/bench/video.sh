@@ -32,6 +32,16 @@ wait_cover() {
   return 1
 }
 threads() { awk '/^Threads:/ { print $2 }' "/proc/$1/status" 2>/dev/null || true; }
+# rss_parts PREFIX PID: the resident memory in its three kinds, in kB: anonymous (heaps,
+# pictures, stacks), file-backed (the libraries' pages) and shared (the X server's window
+# surfaces), as PREFIX_rss_anon_kb_$run and so on.
+rss_parts() {
+  local kind key
+  for kind in Anon:anon File:file Shmem:shmem; do
+    key=${kind#*:}
+    rec "$1_rss_${key}_kb_$run" "$(awk -v k="Rss${kind%%:*}:" '$1 == k { print $2 }' "/proc/$2/status" 2>/dev/null || true)"
+  done
+}
 
 # ref_rows NAME AT GEO FILE CMD...: one reference player's figures, CMD started with the
 # file last, in a window of GEO; KEY prefix NAME_AT (AT "hd_default" also measures it
@@ -46,6 +56,7 @@ ref_rows() {
   rec "${name}_${at}_cpu_$run" "$(cpu_pct "$p" "$cpu_secs")"
   rec "${name}_${at}_rss_kb_$run" "$(rss_kb "$p")"
   rec "${name}_${at}_threads_$run" "$(threads "$p")"
+  [ "$at" != hd_triple ] || rss_parts "${name}_${at}" "$p"
   if [ "$at" != vp9_default ]; then
     rec "${name}_${at}_fps_$run" "$(distinct_fps "$gx" "$gy" "$gw" "$gh" 8)"
   fi
@@ -84,6 +95,7 @@ for run in $(seq "$runs"); do
       read -r x y _ _ <<<"$(window_geometry "$f3")"
       rec "hd_triple_cpu_$run" "$(cpu_pct "$prog_pid" "$cpu_secs")"
       rec "hd_triple_rss_kb_$run" "$(rss_kb "$prog_pid")"
+      rss_parts hd_triple "$prog_pid"
       rec "hd_triple_fps_$run" "$(distinct_fps $((x + 48)) $((y + 104)) 929 545 8)"
     fi
   fi
