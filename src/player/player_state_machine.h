@@ -56,7 +56,7 @@ struct StandingBy {
     double at = 0;
     bool operator==(const StandingBy&) const = default;
 };
-// No seek since the end; the engine is left as the end found it.
+// Played to its end, and no seek since.
 struct Ended {
     std::optional<double> seekTarget{};  // one in flight as the end came
     bool operator==(const Ended&) const = default;
