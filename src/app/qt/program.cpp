@@ -32,7 +32,7 @@
 #include "player/gst/engine_setup.h"
 #include "player/gst/gst_media_player.h"
 #include "player/qt/video_widget.h"
-#include "ui/transport.h"
+#include "presentation/transport.h"
 
 namespace app::qt {
 
@@ -150,7 +150,7 @@ class Program : private platform::PlayerListener {
     SaidMessages messages_;
     platform::qt::QtScheduler scheduler_;
     Form3Window form3_{pool_, {}, [this](int key) {
-                           dispatch([key](ProgramState& a) { ui::form3KeyDown(a, key); });
+                           dispatch([key](ProgramState& a) { presentation::form3KeyDown(a, key); });
                        }};
     platform::PoolFolderReader folders_{pool_};
     playback::PlaybackState playback_;
