@@ -281,8 +281,16 @@ void PulseStream::interrupt(bool on) {
 std::optional<std::uint64_t> PulseStream::playedUs() {
     if (!loop_) return std::nullopt;
     Locked lock(loop_->get());
+    if (!streamGood()) return std::nullopt;
+    // Held after a flush, the library's interpolated time runs on although nothing is read:
+    // the engine would place its first samples that far on, and a stream held for a while
+    // began with as much silence. Nothing played, the stream stands where it is read.
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream_.get());
+    if (fresh_ && timing && !timing->read_index_corrupt && timing->read_index >= 0)
+        return pa_bytes_to_usec(static_cast<std::uint64_t>(timing->read_index),
+                                pa_stream_get_sample_spec(stream_.get()));
     pa_usec_t us = 0;
-    if (!streamGood() || pa_stream_get_time(stream_.get(), &us) < 0) return std::nullopt;
+    if (pa_stream_get_time(stream_.get(), &us) < 0) return std::nullopt;
     return us;
 }
 
