@@ -76,6 +76,8 @@ void controlPanelClick(model::ProgramState& a) {
 void tripleSizeClick(model::ProgramState& a) {
     platform::MediaPlayer& main = a.svc.player;
     if (refusedByEnlargedWindow(main.fileName())) return;
+    // A hand-back of a window closed meanwhile is over; what it still waits for finds it so.
+    if (!a.svc.form3.isOpen()) a.handBack.reset();
 
     a.svc.form3.ensurePlayer().setFileName(main.fileName());
     a.svc.form3.show();
