@@ -1,4 +1,4 @@
-#include "ui/hand_back.h"
+#include "presentation/hand_back.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace {
 
 using platform::PictureTime;
-using ui::HandBackStep;
+using presentation::HandBackStep;
 
 TEST(HandBackPoint, AheadByTheLeadOnAPictureStart) {
     struct Case {
@@ -28,8 +28,8 @@ TEST(HandBackPoint, AheadByTheLeadOnAPictureStart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::optional<double> point =
-            ui::handBackPoint(c.position, ui::kHandBackLeadS, c.shown, c.duration);
+        const std::optional<double> point = presentation::handBackPoint(
+            c.position, presentation::kHandBackLeadS, c.shown, c.duration);
         ASSERT_EQ(point.has_value(), c.point.has_value());
         if (point) {
             EXPECT_NEAR(*point, *c.point, 1e-9);
@@ -58,7 +58,7 @@ TEST(HandBackStep, SwitchesAtThePointAndNeverAfterAPictureBeyondIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const HandBackStep step = ui::handBackStep(5.001, c.position, c.shown);
+        const HandBackStep step = presentation::handBackStep(5.001, c.position, c.shown);
         EXPECT_EQ(step.kind, c.kind);
         if (c.kind == HandBackStep::Wait) {
             EXPECT_NEAR(step.waitMs, c.waitMs, 1);

@@ -1,4 +1,4 @@
-#include "ui/transport.h"
+#include "presentation/transport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "app/events.h"
 #include "fakes/fakes.h"
-#include "ui/hand_back.h"
+#include "presentation/hand_back.h"
 
 namespace {
 
@@ -157,10 +157,10 @@ class EnlargedWindowTest : public ::testing::Test {
     // player gets there.
     void escAndShow() {
         const double at = form3.player->position_;
-        ui::form3KeyDown(a, model::kKeyEsc);
+        presentation::form3KeyDown(a, model::kKeyEsc);
         t.player.showNow();
         t.scheduler.runAll();
-        form3.player->position_ = at + ui::kHandBackLeadS;
+        form3.player->position_ = at + presentation::kHandBackLeadS;
         t.scheduler.runAll();
     }
 };
@@ -173,7 +173,7 @@ TEST_F(EnlargedWindowTest, EscWhilePlayingTakesOverAheadOfTheEnlargedPlayer) {
     form3.player->position_ = 47.25;  // the enlarged window played on
     form3.player->calls.clear();
 
-    ui::form3KeyDown(a, model::kKeyEsc);
+    presentation::form3KeyDown(a, model::kKeyEsc);
     EXPECT_EQ(t.player.calls, (Calls{"setPosition 47.500000", "whenShown"}));
     EXPECT_TRUE(form3.player->calls.empty());  // it plays on meanwhile
 
@@ -196,7 +196,7 @@ TEST_F(EnlargedWindowTest, EscWhilePlayingTakesOverAheadOfTheEnlargedPlayer) {
 TEST_F(EnlargedWindowTest, AMainPlayerLateForThePointIsAimedFurtherAhead) {
     open("/m/clip.avi", 3.0);
     form3.player->position_ = 10.0;
-    ui::form3KeyDown(a, model::kKeyEsc);
+    presentation::form3KeyDown(a, model::kKeyEsc);
     form3.player->position_ = 10.3;  // past 10.25
     t.player.showNow();
     t.scheduler.runAll();
@@ -224,7 +224,7 @@ TEST_F(EnlargedWindowTest, ThePointIsAPictureStartAndAPictureBeyondItIsNeverFoll
     open("/m/clip.avi", 3.0);
     form3.player->position_ = 20.01;
     form3.player->picture_ = platform::PictureTime{20.0, 0.04};
-    ui::form3KeyDown(a, model::kKeyEsc);
+    presentation::form3KeyDown(a, model::kKeyEsc);
     EXPECT_EQ(t.player.calls, (Calls{"setPosition 20.281000", "whenShown"}));
 
     form3.player->picture_ = platform::PictureTime{20.32, 0.04};  // shown early, past it
@@ -241,7 +241,7 @@ TEST_F(EnlargedWindowTest, ThePointIsAPictureStartAndAPictureBeyondItIsNeverFoll
 TEST_F(EnlargedWindowTest, AnEnlargedPlayerThatStopsMeanwhileHandsBackWhereItStands) {
     open("/m/clip.avi", 3.0);
     form3.player->position_ = 5.0;
-    ui::form3KeyDown(a, model::kKeyEsc);
+    presentation::form3KeyDown(a, model::kKeyEsc);
     form3.player->state = platform::PlayState::Stopped;
     form3.player->position_ = 5.1;
     t.player.showNow();
@@ -272,13 +272,13 @@ TEST_F(EnlargedWindowTest, TheWindowStaysUntilTheMainPlayerShowsThePoint) {
         form3.player->position_ = 47.25;
         form3.player->state = c.state;
         form3.player->length = c.length;
-        ui::form3KeyDown(a, model::kKeyEsc);
+        presentation::form3KeyDown(a, model::kKeyEsc);
         t.scheduler.runAll();
         EXPECT_TRUE(form3.isOpen());
         EXPECT_EQ(form3.player->calls.back(), "pause");
         EXPECT_FALSE(t.player.playing);
 
-        ui::form3KeyDown(a, model::kKeyEsc);
+        presentation::form3KeyDown(a, model::kKeyEsc);
         t.player.showNow();
         t.scheduler.runAll();
         EXPECT_FALSE(form3.isOpen());
@@ -289,14 +289,14 @@ TEST_F(EnlargedWindowTest, TheWindowStaysUntilTheMainPlayerShowsThePoint) {
 
 TEST_F(EnlargedWindowTest, OtherKeysAreIgnored) {
     open("/m/clip.avi", 3.0);
-    for (int key : {model::kKeyEnter, 32, 65, 0}) ui::form3KeyDown(a, key);
+    for (int key : {model::kKeyEnter, 32, 65, 0}) presentation::form3KeyDown(a, key);
     EXPECT_TRUE(form3.isOpen());
     EXPECT_TRUE(t.player.calls.empty());
     EXPECT_EQ(form3.player->calls.back(), "play");
 }
 
 TEST_F(EnlargedWindowTest, EscWithoutTheWindowDoesNothing) {
-    ui::form3KeyDown(a, model::kKeyEsc);
+    presentation::form3KeyDown(a, model::kKeyEsc);
     EXPECT_EQ(form3.created, 0);
     EXPECT_EQ(form3.closes, 0);
     EXPECT_TRUE(t.player.calls.empty());

@@ -1,8 +1,8 @@
-#include "ui/hand_back.h"
+#include "presentation/hand_back.h"
 
 #include <cmath>
 
-namespace ui {
+namespace presentation {
 namespace {
 
 // Into the picture the seek is to land on: more than the rounding of its timestamp.
@@ -40,4 +40,4 @@ HandBackStep handBackStep(double point, double position,
     return {HandBackStep::Wait, static_cast<int>(std::floor(wait * 1000))};
 }
 
-}  // namespace ui
+}  // namespace presentation

@@ -7,7 +7,7 @@
 
 #include "platform/media_player.h"
 
-namespace ui {
+namespace presentation {
 
 // How far ahead the main player is first aimed: its preparation (a preroll and an accurate
 // seek) must be done before the enlarged player gets there.
@@ -31,4 +31,4 @@ struct HandBackStep {
 HandBackStep handBackStep(double point, double position,
                           std::optional<platform::PictureTime> shown);
 
-}  // namespace ui
+}  // namespace presentation

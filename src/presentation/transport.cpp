@@ -1,13 +1,13 @@
-#include "ui/transport.h"
+#include "presentation/transport.h"
 
 #include <string>
 #include <string_view>
 
 #include "model/program_state.h"
 #include "platform/media_player.h"
-#include "ui/hand_back.h"
+#include "presentation/hand_back.h"
 
-namespace ui {
+namespace presentation {
 namespace {
 
 constexpr std::string_view kPauseCaption = "Pause";
@@ -157,4 +157,4 @@ void form3KeyDown(model::ProgramState& a, int keyCode) {
         handBackPaused(a);
 }
 
-}  // namespace ui
+}  // namespace presentation
