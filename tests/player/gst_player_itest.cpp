@@ -1094,8 +1094,8 @@ TEST_F(GaplessTest, ALogicBusyAtATakeOverStillGoesOnToTheNextFile) {
     EXPECT_NEAR(queue.durations[1], 0.6, 0.05);
 }
 
-// The engine's switch to or from a file with pictures stalled; such files end and start
-// as before, whatever their names say.
+// Files with pictures and without, of other sizes and rates, follow one another without a
+// stop: the engine went on to each file the logic took over, whatever its name says.
 TEST_F(GaplessTest, FilesWithPicturesInAHintedQueuePlayThrough) {
     queue.entries = {fixture("tone.wav"),        fixture("tone.mpg"), fixture("tone.avi"),
                      fixture("video-named.mp3"), fixture("tone.mp3"), fixture("tone.mid")};
@@ -1103,6 +1103,9 @@ TEST_F(GaplessTest, FilesWithPicturesInAHintedQueuePlayThrough) {
     ASSERT_TRUE(waitForEnds(6, 20000)) << queue.ends << " ends";
     EXPECT_TRUE(queue.errors.empty());
     EXPECT_EQ(player->fileName(), fixture("tone.mid"));
+    const auto playing = PlayerState::Playing;
+    EXPECT_EQ(queue.endStates, (std::vector<PlayerState>{playing, playing, playing, playing,
+                                                         playing, PlayerState::Paused}));
     EXPECT_TRUE(holdsFor(300, [this] { return queue.ends == 6; })) << "an end too many";
 }
 

@@ -109,6 +109,62 @@ void Hooks::onAboutToFinish(GstElement* playbin, gpointer data) {
     g_object_set(playbin, "uri", uri.c_str(), nullptr);
 }
 
+// The outputs' bin takes a pad of its own for each stream of each file.
+void Hooks::onOutputPad(GstElement*, GstPad* pad, gpointer data) {
+    if (GST_PAD_DIRECTION(pad) != GST_PAD_SINK) return;
+    gst_pad_add_probe(pad,
+                      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
+                                                   GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                      &Hooks::onOutputEvent, data, nullptr);
+}
+
+// In order with the stream, before the outputs make one stream's end wait for the others.
+GstPadProbeReturn Hooks::onOutputEvent(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto* self = static_cast<Hooks*>(data);
+    switch (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info))) {
+        case GST_EVENT_EOS:
+            // Held back, the next file's samples and pictures follow this one's last.
+            if (self->gapless.holdStreamEnd(self->generation.load())) return GST_PAD_PROBE_DROP;
+            break;
+        case GST_EVENT_STREAM_START:
+            self->gapless.streamStarted();
+            break;
+        case GST_EVENT_FLUSH_STOP:
+            self->gapless.flushed();
+            break;
+        default:
+            break;
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+// The sound output's pad, the streaming thread's only. The outputs start the next file's
+// sound where its pictures begin, so a file whose sound ends before its pictures (the
+// last frame of AAC in a QuickTime file is lost) left that much silence, marked as a
+// break: unmarked, the output joins it on to the last samples when it is short (under
+// the output's alignment threshold), and the sound runs that much ahead of the pictures.
+GstPadProbeReturn Hooks::onSound(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto* self = static_cast<Hooks*>(data);
+    if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
+        if (!self->soundGoesOn.exchange(false)) return GST_PAD_PROBE_OK;
+        GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+        GST_BUFFER_FLAG_UNSET(buffer, GST_BUFFER_FLAG_DISCONT);
+        info->data = buffer;
+        return GST_PAD_PROBE_OK;
+    }
+    switch (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info))) {
+        case GST_EVENT_STREAM_START:
+            self->soundGoesOn = true;
+            break;
+        case GST_EVENT_FLUSH_STOP:
+            self->soundGoesOn = false;
+            break;
+        default:
+            break;
+    }
+    return GST_PAD_PROBE_OK;
+}
+
 // Every block the source reads is progress of an opening file, pushed or pulled.
 void Hooks::onSourceSetup(GstElement*, GstElement* source, gpointer data) {
     GstPad* pad = gst_element_get_static_pad(source, "src");

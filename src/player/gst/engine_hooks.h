@@ -35,6 +35,9 @@ struct Hooks {
     std::atomic<bool> nextProgramStream{false};
     // When the source last handed on part of the file (steady milliseconds).
     std::atomic<std::int64_t> lastReadMs{0};
+    // The sound output's stream went on to another file without a flush: its first
+    // samples follow on from the last ones.
+    std::atomic<bool> soundGoesOn{false};
     SeekClip clip;
     GaplessHandOver gapless;
 
@@ -47,6 +50,9 @@ struct Hooks {
     static GstPadProbeReturn onSourceData(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     static GstPadProbeReturn onSinkEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     static GstPadProbeReturn onPictureFlush(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    static void onOutputPad(GstElement* outputs, GstPad* pad, gpointer self);
+    static GstPadProbeReturn onOutputEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn onSound(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     void takeFrame(GstSample* sample);
 };
 
