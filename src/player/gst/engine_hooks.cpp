@@ -92,6 +92,7 @@ void Hooks::onElementSetup(GstElement*, GstElement* element, gpointer data) {
     GstElementFactory* factory = gst_element_get_factory(element);
     auto* self = static_cast<Hooks*>(data);
     limitDecoderThreads(element);
+    finishMpegPictures(element);
     setUpWavParser(element);
     if (factory && std::strcmp(GST_OBJECT_NAME(factory), "mpegpsdemux") == 0)
         (self->gapless.preparing() ? self->nextProgramStream : self->programStream) = true;
