@@ -16,7 +16,8 @@ Prints key=value lines:
   player's own pairing put between them in the middle of the clip
   apart_N=MS the switch's offset against the mark's, the same clip's
 then longest_gap_ms, gaps_over_5ms, jumps (pairs of numbers seen one after another that are
-not one frame apart), missing (frames never seen), worst_offset_ms.
+not one frame apart), missing (frames never seen), missing_at_switches (of the eight
+frames each side of a switch), worst_offset_ms (the largest apart_N of a switch).
 """
 import array
 import math
@@ -62,11 +63,15 @@ seen, first_shown = [], {}
 if box:
     x0, y0, x1, y1 = box
     y = y0 + (y1 - y0) // 4
+    y_grey = y0 + 3 * (y1 - y0) // 4
     for f in range(count):
         row = pixels[f * size + y * w:f * size + (y + 1) * w]
         levels = [row[x0 + int((k + 0.5) * (x1 - x0) / 8)] for k in range(8)]
         if any(110 < v < 170 for v in levels) or max(levels) < 40:
             continue  # between two pictures, or none
+        grey = pixels[f * size + y_grey * w:f * size + (y_grey + 1) * w]
+        if not all(100 < grey[x0 + (x1 - x0) * k // 4] < 180 for k in (1, 2, 3)):
+            continue  # not a clip's picture
         n = sum(1 << k for k, v in enumerate(levels) if v >= 140)
         if not seen or seen[-1] != n:
             seen.append(n)
@@ -162,4 +167,8 @@ jumps = ["%d>%d" % (a, b) for a, b in zip(seen, seen[1:])
 print("jumps=" + ",".join(jumps))
 wanted = [64 * c + f for c in range(1, clips + 1) for f in range(frames)]
 print("missing=" + ",".join(str(n) for n in wanted if n not in first_shown))
+# The last eight frames of each clip before a switch and the first eight after it.
+near = [64 * c + f for c in range(1, clips + 1) for f in range(frames)
+        if (c > 1 and f < 8) or (c < clips and f >= frames - 8)]
+print("missing_at_switches=" + ",".join(str(n) for n in near if n not in first_shown))
 print("worst_offset_ms=%s" % ("none" if worst == float("inf") else "%.0f" % worst))
