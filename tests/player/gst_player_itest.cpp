@@ -1109,6 +1109,28 @@ TEST_F(GaplessTest, FilesWithPicturesInAHintedQueuePlayThrough) {
     EXPECT_TRUE(holdsFor(300, [this] { return queue.ends == 6; })) << "an end too many";
 }
 
+// Files whose streams differ from the one before: picture size and coding, sound rate,
+// channels and coding, a file with no sound and one with no picture. Each is gone on to
+// without a stop, and none stalls.
+TEST_F(GaplessTest, FilesWhoseStreamsDifferFollowOneAnother) {
+    const std::string clip = "-f lavfi -i testsrc=d=0.8:r=25:s=";
+    const std::string sine = " -f lavfi -i sine=f=500:d=0.8:r=";
+    queue.entries = {
+        madeByFfmpeg("d1.mpg", clip + "320x240" + sine + "48000 -c:v mpeg1video -c:a mp2 -f mpeg"),
+        madeByFfmpeg("d2.mov", clip + "640x360" + sine + "44100 -ac 2 -c:v libx264 -c:a aac"),
+        madeByFfmpeg("d3.mov", clip + "176x144 -c:v libx264"),
+        madeByFfmpeg("d4.mp3", "-f lavfi -i sine=f=500:d=0.8:r=32000"),
+        madeByFfmpeg("d5.mpg", clip + "352x288" + sine + "48000 -c:v mpeg1video -c:a mp2 -f mpeg")};
+    for (const std::string& file : queue.entries)
+        if (file.empty()) GTEST_SKIP() << "ffmpeg cannot make the files";
+    queue.start(0);
+    ASSERT_TRUE(waitForEnds(5, 15000)) << queue.ends << " ends";
+    EXPECT_TRUE(queue.errors.empty());
+    const auto playing = PlayerState::Playing;
+    EXPECT_EQ(queue.endStates,
+              (std::vector<PlayerState>{playing, playing, playing, playing, PlayerState::Paused}));
+}
+
 TEST_F(GaplessTest, AHintChangedBeforeTheSwitchIsHonoured) {
     const auto files = tones({0.6, 0.9, 1.2});
     if (files.empty()) GTEST_SKIP() << "ffmpeg cannot make the tones";
