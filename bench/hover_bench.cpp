@@ -7,7 +7,7 @@
 #include <new>
 
 #include "fakes/fakes.h"
-#include "ui/hover.h"
+#include "presentation/hover.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -28,12 +28,12 @@ namespace {
 void BM_HoverPassStill(benchmark::State& state) {
     fakes::TestApp t;
     t.player.mute_ = state.range(0) != 0;
-    t.pointer.pos = {826, 302};  // over "Audio Mute"
-    ui::hoverPass(t.app);        // settle the colours and the caption
+    t.pointer.pos = {826, 302};      // over "Audio Mute"
+    presentation::hoverPass(t.app);  // settle the colours and the caption
     t.app.form1.takeDirty();
     const long before = allocations.load();
     for (auto _ : state) {
-        ui::hoverPass(t.app);
+        presentation::hoverPass(t.app);
         benchmark::ClobberMemory();
     }
     state.counters["allocs/pass"] = benchmark::Counter(

@@ -47,9 +47,9 @@ self_test() {
     local tmp
     tmp=$(mktemp -d)
     trap 'rm -rf "$tmp"' RETURN
-    mkdir -p "$tmp/model" "$tmp/ui" "$tmp/app"
-    echo '#include "model/a.h"' > "$tmp/ui/b.cpp"
-    echo '#include "ui/b.h"' > "$tmp/app/c.cpp"
+    mkdir -p "$tmp/model" "$tmp/presentation" "$tmp/app"
+    echo '#include "model/a.h"' > "$tmp/presentation/b.cpp"
+    echo '#include "presentation/b.h"' > "$tmp/app/c.cpp"
     check "$tmp" 2> /dev/null || { echo "self-test: a clean tree was refused" >&2; return 1; }
     echo '#include "app/events.h"' > "$tmp/model/a.cpp"
     if check "$tmp" 2> "$tmp/out"; then

@@ -10,10 +10,10 @@
 #include "playback/playback_state.h"
 #include "playback/shuffle.h"
 #include "playback/skip_back.h"
-#include "ui/audio_level.h"
-#include "ui/hover.h"
-#include "ui/panel.h"
-#include "ui/transport.h"
+#include "presentation/audio_level.h"
+#include "presentation/hover.h"
+#include "presentation/panel.h"
+#include "presentation/transport.h"
 
 namespace app {
 
@@ -53,7 +53,7 @@ void click(ProgramState& a, PlaybackState& p, Control c, const model::FileList& 
         case Control::File2:
             return browser::fileClick(a);
         case Control::Command1:
-            return ui::hoverPass(a);
+            return presentation::hoverPass(a);
         default:
             break;
     }
@@ -62,9 +62,9 @@ void click(ProgramState& a, PlaybackState& p, Control c, const model::FileList& 
         case 22:
         case 23:
         case 24:
-            return ui::displaySizeClick(a, labelNumber(c));
+            return presentation::displaySizeClick(a, labelNumber(c));
         case 25:
-            return ui::controlPanelClick(a);
+            return presentation::controlPanelClick(a);
         case 27:
             return endClick(a);
         case 30:
@@ -74,17 +74,17 @@ void click(ProgramState& a, PlaybackState& p, Control c, const model::FileList& 
         case 33:
             return channels::delClick(a);
         case 35:
-            return ui::stopClick(a);
+            return presentation::stopClick(a);
         case 38:
             return playback::playAllChannels(a);
         case 40:
             return playback::playShuffleChannels(a);
         case 41:
-            return ui::muteClick(a);
+            return presentation::muteClick(a);
         case 44:
             return channels::resetClick(a);
         case 45:
-            return ui::pauseClick(a);
+            return presentation::pauseClick(a);
         case 46:
             return playback::playAllFolder(a, files);
         case 47:
@@ -94,9 +94,9 @@ void click(ProgramState& a, PlaybackState& p, Control c, const model::FileList& 
         case 49:
             return playback::backClick(a);
         case 51:
-            return ui::levelClick(a);
+            return presentation::levelClick(a);
         case 53:
-            return ui::tripleSizeClick(a);
+            return presentation::tripleSizeClick(a);
         default:
             return;
     }
@@ -115,23 +115,23 @@ void onDblClick(ProgramState& a, PlaybackState& p, Control c) {
         case 44:
             return channels::resetDblClick(a);
         case 45:
-            return ui::pauseDblClick(a);
+            return presentation::pauseDblClick(a);
         case 51:
-            return ui::levelDblClick(a);
+            return presentation::levelDblClick(a);
         default:
             return;
     }
 }
 
-void onFormClick(ProgramState& a) { ui::hidePanel(a); }
-void onFormDblClick(ProgramState& a) { ui::showPanel(a); }
+void onFormClick(ProgramState& a) { presentation::hidePanel(a); }
+void onFormDblClick(ProgramState& a) { presentation::showPanel(a); }
 
 void onKeyDown(ProgramState& a, int keyCode) {
-    if (keyCode == kKeyEnter) ui::hidePanel(a);
-    if (keyCode == kKeyEsc) ui::showPanel(a);
+    if (keyCode == kKeyEnter) presentation::hidePanel(a);
+    if (keyCode == kKeyEsc) presentation::showPanel(a);
 }
 
-void onTimer(ProgramState& a) { ui::hoverPass(a); }
+void onTimer(ProgramState& a) { presentation::hoverPass(a); }
 
 void onDriveChange(ProgramState& a, int drive) { browser::driveChange(a, drive); }
 

@@ -7,7 +7,7 @@
 #include "browser/browser.h"
 #include "browser/type_switches.h"
 #include "model/file_names.h"
-#include "ui/audio_level.h"
+#include "presentation/audio_level.h"
 
 namespace app {
 
@@ -25,7 +25,7 @@ void ToolkitEmulation::setChecked(ProgramState& a, int n, bool checked) {
 void ToolkitEmulation::setSliderValue(ProgramState& a, int value) {
     if (a.form1.value(Control::HScroll1) == value) return;
     a.form1.setValueQuietly(Control::HScroll1, value);
-    ui::sliderChange(a);
+    presentation::sliderChange(a);
 }
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/media_player.h"
 #include "playback/play_queue.h"
 #include "playback/skip_back.h"
-#include "ui/transport.h"
+#include "presentation/transport.h"
 
 namespace desktop {
 namespace {
@@ -118,14 +118,14 @@ void play(model::ProgramState& a) {
     if (a.svc.form3.isOpen())
         a.svc.form3.ensurePlayer().play();
     else
-        ui::pauseDblClick(a);
+        presentation::pauseDblClick(a);
 }
 
 void pause(model::ProgramState& a) {
     if (a.svc.form3.isOpen())
         a.svc.form3.ensurePlayer().pause();
     else
-        ui::pauseClick(a);
+        presentation::pauseClick(a);
 }
 
 void playPause(model::ProgramState& a) {
@@ -138,7 +138,7 @@ void playPause(model::ProgramState& a) {
 void stop(model::ProgramState& a) {
     // The enlarged window stays up, dark; Esc then hands over a halted player.
     if (a.svc.form3.isOpen()) a.svc.form3.ensurePlayer().setFileName("Stop");
-    ui::stopClick(a);
+    presentation::stopClick(a);
 }
 
 void next(model::ProgramState& a) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/media_state.h"
 #include "platform/media_player.h"
+#include "platform/media_state.h"
 
 namespace model {
 class ProgramState;

@@ -144,6 +144,15 @@ int WorkerPool::threads() const {
     return static_cast<int>(shared_->slots.size());
 }
 
+bool WorkerPool::settled() const {
+    const std::lock_guard lock(shared_->mutex);
+    const std::int64_t now = nowMs();
+    return shared_->queue.empty() &&
+           std::all_of(shared_->slots.begin(), shared_->slots.end(), [&](const auto& slot) {
+               return slot->busySince == 0 || shared_->stuck(slot->busySince, now);
+           });
+}
+
 void WorkerPool::submit(Request request) {
     {
         const std::lock_guard lock(shared_->mutex);

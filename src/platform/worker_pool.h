@@ -41,6 +41,9 @@ class WorkerPool final : public BlockingPool {
 
     // Threads the pool has now, stuck ones included (at most workers + maxStuck).
     int threads() const;
+    // Whether nothing is queued and every call still running counts as stuck: what was
+    // asked has been done, but for calls that may never return.
+    bool settled() const;
 
   private:
     struct Shared;

@@ -7,8 +7,9 @@ namespace player {
 
 // The transition function. Rows are events, columns states; "-" is ignored, leaving the
 // state as it was and doing nothing. Every change of state restarts the stall watch in
-// the new state's phase (Opening, Playing, else off), and so do every Seek and every file
-// that opens.
+// the new state's phase (Opening; Playing and PlayingAtEnd; else off), and so do every
+// Seek and every file that opens. Standing by is still the pause it came from: going to it
+// leaves the watch alone.
 // clang-format off
 //
 //               | Empty     | Failed    | Stopped   | Opening   | Paused      | Playing
@@ -25,20 +26,43 @@ namespace player {
 // Error         | Failed    | Failed    | Failed    | Failed    | Failed      | Failed (6)
 // OpenFailed    | Failed    | -         | Failed    | Failed    | Failed      | Failed (6)
 // Stalled       | -         | -         | -         | Failed    | -           | Failed (6)
-// EndOfStream   | -         | -         | -         | -         | -           | Paused, end
-// EndAgain      | -         | -         | -         | -         | -           | (7)
+// EndOfStream   | -         | -         | -         | -         | -           | Ended
+// EndAgain      | -         | -         | -         | -         | -           | -
 // ReopenDue     | -         | -         | -         | -         | (4)         | -
 // StreamStarted | noted     | noted     | noted     | noted     | noted       | (8)
 // PreparedTaken | (8)       | (8)       | (8)       | (8)       | (8)         | (8)
 // HandOverDone  | (8)       | (8)       | (8)       | (8)       | (8)         | (8)
 // StandBy       | -         | -         | -         | (9)       | (9)         | -
 //
+// The states a pause out of sight and the end lead to:
+//
+//               | StandingBy  | Ended         | PlayingAtEnd
+// SetFile       | check       | check         | check (1)
+// Refused       | -           | -             | -
+// Accepted      | -           | -             | -
+// Clear         | Empty       | Empty         | Empty
+// Play          | Opening (9) | (4)           | -
+// Pause         | -           | -             | Ended
+// Stop          | Stopped     | Stopped       | Stopped
+// Seek          | Opening (9) | Paused, seek  | Playing, seek
+// Prerolled     | -           | seek done     | seek done
+// Error         | Failed      | Failed        | Failed (6)
+// OpenFailed    | Failed      | Failed        | Failed (6)
+// Stalled       | -           | -             | Failed (6)
+// EndOfStream   | -           | -             | Ended
+// EndAgain      | -           | -             | Ended (7)
+// ReopenDue     | -           | -             | -
+// StreamStarted | noted       | noted         | (8)
+// PreparedTaken | (8)         | (8)           | (8)
+// HandOverDone  | (8)         | (8)           | (8)
+// StandBy       | -           | -             | -
+//
 // clang-format on
 // (1) what played is halted, its picture kept up, and the name is checked off this
 //     thread: Opening the new file from now on, whose wishes (Play, Pause, a seek held)
 //     wait for the check's answer, Refused or Accepted. The opening bound counts from
 //     here: a check that never answers stalls as an open that never reads. The prepared
-//     file's name during a hand-over (8) is taken over instead, Playing on.
+//     file's name during a hand-over (8) is taken over instead, playing on.
 // (2) only while the check is awaited: Empty, and the error follows, queued (Error), as
 //     for any other file. The picture flag stays until that error.
 // (3) only while the check is awaited: the file opens as wished. Stopped during the
@@ -48,23 +72,23 @@ namespace player {
 //     picture at once and Play then restarts the file (Opening) from that point, once the
 //     seek is done or the state change bound has passed (ReopenDue): resumed after a
 //     flushing seek, the sound server's stream stayed silent. Pause before then cancels
-//     that Play. Played to its end, Play goes on from there, where nothing is left:
-//     Playing, and at once (queued) the end again (7).
+//     that Play. Ended, Play goes on from there, where nothing is left: PlayingAtEnd, and
+//     at once (queued) the end again (7).
 // (5) the held seek is applied first, in PAUSED, so playing starts from it; then Playing or
 //     Paused as wished. Opening with a held seek, the picture shown before stays up.
 // (6) the error is shown and told; an engine that had the file is halted and released.
-// (7) as EndOfStream if still at the end, else ignored.
-// (8) a stream of another group while Playing: the engine went on to the hinted file.
+// (7) as EndOfStream; a seek or Pause before it has left the end.
+// (8) a stream of another group while playing: the engine went on to the hinted file.
 //     The adapter takes it (PreparedTaken, queued), the listener is told the end, and the
 //     listener either takes the prepared file over (SetFile with its name), starts another
 //     or nothing; HandOverDone, queued behind what it asked for, then finds the hand-over
 //     taken, or halts it: Stopped, and the engine gets the file before back.
-// (9) paused out of sight (another player shows the file): the engine halts and lets go of
-//     its decoders; the picture stays and the state reads as paused at the same point.
-//     A seek then opens the file again paused at its point, so that its picture is ready
-//     before the player is seen; Play opens it again from the point held. A file still
-//     opening with the wish to pause stops opening and stands by at its held point. Ignored
-//     at the end, with Play waiting or wished for, and when already standing by.
+// (9) paused out of sight (another player shows the file): StandingBy, the engine halts
+//     and lets go of its decoders; the picture stays and the state reads as paused at the
+//     same point. A seek then opens the file again paused at its point, so that its
+//     picture is ready before the player is seen; Play opens it again from the point held.
+//     A file still opening with the wish to pause stops opening and stands by at its held
+//     point. Ignored with Play waiting or wished for.
 // Bad names, non-regular files and engine errors all arrive as events, never from inside
 // the call that caused them.
 
@@ -75,6 +99,10 @@ using Watch = StallWatch::Phase;
 bool loaded(const MachineState& s) {
     const PlayerState k = s.kind();
     return k != PlayerState::Empty && k != PlayerState::Failed;
+}
+
+bool playing(const MachineState& s) {
+    return s.kind() == PlayerState::Playing || s.kind() == PlayerState::PlayingAtEnd;
 }
 
 class Builder {
@@ -118,11 +146,20 @@ class Builder {
         next.checking = false;
         call(effect::Fail{reason});
     }
-    void end() {
-        auto* playing = as<state::Playing>();
-        next.phase =
-            state::Paused{.hasPlayed = true, .atEnd = true, .seekTarget = playing->seekTarget};
+    void end(std::optional<double> seekTarget) {
+        next.phase = state::Ended{seekTarget};
         call(effect::NotifyEnd{});
+    }
+    // The seek in flight, in the states that prerolled.
+    std::optional<double>* seekTarget() {
+        return std::visit(
+            [](auto& s) -> std::optional<double>* {
+                if constexpr (requires { s.seekTarget; })
+                    return &s.seekTarget;
+                else
+                    return nullptr;
+            },
+            next.phase);
     }
 
     void on(const event::SetFile& e) {
@@ -171,8 +208,8 @@ class Builder {
         next.picture = false;
     }
     void on(const event::Play&) {
-        if (auto* by = as<state::Paused>(); by && by->standingBy) {
-            next.phase = state::Opening{.heldSeek = by->reopenAt};
+        if (auto* by = as<state::StandingBy>()) {
+            next.phase = state::Opening{.heldSeek = by->at};
             add(effect::Preroll{});
         } else if (auto* stopped = as<state::Stopped>()) {
             next.phase = state::Opening{.heldSeek = stopped->heldSeek};
@@ -187,13 +224,13 @@ class Builder {
                 add(effect::ArmReopen{});
             } else if (paused->reopenAt) {
                 reopen(paused->reopenAt);
-            } else if (paused->atEnd) {
-                next.phase = state::Playing{.atEnd = true, .seekTarget = paused->seekTarget};
-                add(effect::EndLater{});
             } else {
                 next.phase = state::Playing{.seekTarget = paused->seekTarget};
                 add(effect::SetPlaying{});
             }
+        } else if (auto* ended = as<state::Ended>()) {
+            next.phase = state::PlayingAtEnd{.seekTarget = ended->seekTarget};
+            add(effect::EndLater{});
         }
     }
     void on(const event::Pause&) {
@@ -202,18 +239,18 @@ class Builder {
         } else if (auto* paused = as<state::Paused>()) {
             paused->playAfterSeek = false;
         } else if (auto* playing = as<state::Playing>()) {
-            next.phase = state::Paused{
-                .hasPlayed = true, .atEnd = playing->atEnd, .seekTarget = playing->seekTarget};
+            next.phase = state::Paused{.hasPlayed = true, .seekTarget = playing->seekTarget};
+            add(effect::SetPaused{});
+        } else if (auto* atEnd = as<state::PlayingAtEnd>()) {
+            next.phase = state::Ended{atEnd->seekTarget};
             add(effect::SetPaused{});
         }
     }
     void on(const event::Stop&) {
-        const PlayerState k = next.kind();
-        if (k == PlayerState::Opening || k == PlayerState::Paused || k == PlayerState::Playing)
-            halt(true);
+        if (loaded(next) && next.kind() != PlayerState::Stopped) halt(true);
     }
     void on(const event::Seek& e) {
-        if (auto* by = as<state::Paused>(); by && by->standingBy) {
+        if (as<state::StandingBy>()) {
             next.phase = state::Opening{.wantPlaying = false, .heldSeek = e.seconds};
             add(effect::Preroll{});
         } else if (auto* stopped = as<state::Stopped>()) {
@@ -221,13 +258,15 @@ class Builder {
         } else if (auto* opening = as<state::Opening>()) {
             opening->heldSeek = e.seconds;
         } else if (auto* paused = as<state::Paused>()) {
-            paused->atEnd = false;
             if (paused->hasPlayed) paused->reopenAt = e.seconds;
             paused->seekTarget = e.seconds;
             add(effect::SeekTo{e.seconds});
-        } else if (auto* playing = as<state::Playing>()) {
-            playing->atEnd = false;
-            playing->seekTarget = e.seconds;
+        } else if (as<state::Ended>()) {
+            next.phase =
+                state::Paused{.hasPlayed = true, .reopenAt = e.seconds, .seekTarget = e.seconds};
+            add(effect::SeekTo{e.seconds});
+        } else if (playing(next)) {
+            next.phase = state::Playing{.seekTarget = e.seconds};
             add(effect::SeekTo{e.seconds});
         }
     }
@@ -247,8 +286,8 @@ class Builder {
         } else if (auto* paused = as<state::Paused>()) {
             paused->seekTarget.reset();
             if (paused->playAfterSeek) reopen(paused->reopenAt);
-        } else if (auto* playing = as<state::Playing>()) {
-            playing->seekTarget.reset();
+        } else if (auto* target = seekTarget()) {
+            target->reset();
         }
     }
     void on(const event::Error& e) { fail(e.reason); }
@@ -257,14 +296,13 @@ class Builder {
         if (next.kind() != PlayerState::Failed) fail(e.reason);
     }
     void on(const event::Stalled& e) {
-        const PlayerState k = next.kind();
-        if (k == PlayerState::Opening || k == PlayerState::Playing) fail(e.reason);
+        if (next.kind() == PlayerState::Opening || playing(next)) fail(e.reason);
     }
     void on(const event::EndOfStream&) {
-        if (as<state::Playing>()) end();
+        if (playing(next)) end(*seekTarget());
     }
     void on(const event::EndAgain&) {
-        if (auto* playing = as<state::Playing>(); playing && playing->atEnd) end();
+        if (auto* atEnd = as<state::PlayingAtEnd>()) end(atEnd->seekTarget);
     }
     void on(const event::ReopenDue&) {
         if (auto* paused = as<state::Paused>(); paused && paused->playAfterSeek)
@@ -274,14 +312,13 @@ class Builder {
         const bool another = next.streamStarted && (!e.group || next.group != e.group);
         next.streamStarted = true;
         next.group = e.group;
-        if (another && as<state::Playing>()) add(effect::TakePrepared{});
+        if (another && playing(next)) add(effect::TakePrepared{});
     }
     void on(const event::PreparedTaken& e) {
         // The file before has ended; the listener decides what follows.
         if (auto* stopped = as<state::Stopped>()) stopped->heldSeek.reset();
         if (auto* opening = as<state::Opening>()) opening->heldSeek.reset();
-        if (auto* paused = as<state::Paused>()) paused->seekTarget.reset();
-        if (auto* playing = as<state::Playing>()) playing->seekTarget.reset();
+        if (auto* target = seekTarget()) target->reset();
         next.handOver = HandOver{e.name, e.uri};
         call(effect::NotifyEnd{});
         call(effect::ConcludeHandOver{});
@@ -295,60 +332,26 @@ class Builder {
         if (next.checking) return;
         const auto* paused = as<state::Paused>();
         const auto* opening = as<state::Opening>();
-        if (opening ? opening->wantPlaying
-                    : !paused || paused->standingBy || paused->atEnd || paused->playAfterSeek)
-            return;
+        if (opening ? opening->wantPlaying : !paused || paused->playAfterSeek) return;
         halt(false);
-        next.phase = state::Paused{.hasPlayed = true, .reopenAt = e.at, .standingBy = true};
+        next.phase = state::StandingBy{e.at};
     }
 };
 
-Watch watchOf(PlayerState k) {
-    return k == PlayerState::Opening   ? Watch::Opening
-           : k == PlayerState::Playing ? Watch::Playing
-                                       : Watch::Off;
+// The watch restarts on a change of state, but standing by is the pause it came from.
+bool restartsWatch(PlayerState from, PlayerState to) {
+    return from != to && !(from == PlayerState::Paused && to == PlayerState::StandingBy);
 }
 
 }  // namespace
-
-platform::PlayState MachineState::playState() const {
-    if (auto* opening = std::get_if<state::Opening>(&phase))
-        return opening->wantPlaying ? platform::PlayState::Playing : platform::PlayState::Paused;
-    if (auto* paused = std::get_if<state::Paused>(&phase)) {
-        if (paused->atEnd) return platform::PlayState::Stopped;
-        return paused->playAfterSeek ? platform::PlayState::Playing : platform::PlayState::Paused;
-    }
-    return std::holds_alternative<state::Playing>(phase) ? platform::PlayState::Playing
-                                                         : platform::PlayState::Stopped;
-}
-
-std::optional<double> MachineState::wantedPosition() const {
-    if (auto* stopped = std::get_if<state::Stopped>(&phase)) return stopped->heldSeek;
-    if (auto* opening = std::get_if<state::Opening>(&phase)) return opening->heldSeek;
-    if (auto* paused = std::get_if<state::Paused>(&phase))
-        return paused->standingBy ? paused->reopenAt : paused->seekTarget;
-    if (auto* playing = std::get_if<state::Playing>(&phase)) return playing->seekTarget;
-    return std::nullopt;
-}
-
-bool MachineState::showsFrames() const {
-    if (auto* opening = std::get_if<state::Opening>(&phase)) return !opening->heldSeek;
-    return kind() == PlayerState::Paused || kind() == PlayerState::Playing;
-}
-
-bool MachineState::onItsWay() const {
-    if (auto* paused = std::get_if<state::Paused>(&phase)) return paused->seekTarget.has_value();
-    if (auto* playing = std::get_if<state::Playing>(&phase)) return playing->seekTarget.has_value();
-    return kind() == PlayerState::Opening;
-}
 
 PlayerStateMachine::Step PlayerStateMachine::transition(const MachineState& state,
                                                         const Event& event) {
     Builder b(state);
     std::visit([&b](const auto& e) { b.on(e); }, event);
-    const PlayerState now = b.next.kind();
-    if (now != state.kind() || b.newFile || std::holds_alternative<event::Seek>(event))
-        b.add(effect::Watch{watchOf(now)});
+    if (restartsWatch(state.kind(), b.next.kind()) || b.newFile ||
+        std::holds_alternative<event::Seek>(event))
+        b.add(effect::Watch{b.next.watchPhase()});
     Step step{std::move(b.next), std::move(b.effects)};
     for (auto& call : b.calls) step.effects.push_back(std::move(call));
     return step;

@@ -3,6 +3,7 @@
 // against the engine, the surface and the listener. Nothing here waits or calls out.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <variant>
@@ -14,12 +15,15 @@
 namespace player {
 
 enum class PlayerState {
-    Empty,    // no file: never set, "Stop" or the empty text
-    Failed,   // the file cannot be played; its error was given
-    Stopped,  // a file is set and halted; Play starts it from its beginning
-    Opening,  // prerolling (READY -> PAUSED); Play or Pause only record the wish
-    Paused,   // prerolled and halted, or played to its end
+    Empty,       // no file: never set, "Stop" or the empty text
+    Failed,      // the file cannot be played; its error was given
+    Stopped,     // a file is set and halted; Play starts it from its beginning
+    Opening,     // prerolling (READY -> PAUSED); Play or Pause only record the wish
+    Paused,      // prerolled and halted
+    StandingBy,  // paused out of sight, the engine halted: reads as paused
+    Ended,       // played to its end: reads as stopped
     Playing,
+    PlayingAtEnd,  // Play came at the end: nothing is left, the end is told again at once
 };
 
 // Each state with what only it knows.
@@ -41,25 +45,38 @@ struct Opening {
 };
 struct Paused {
     bool hasPlayed = false;  // since the last preroll
-    bool atEnd = false;      // played to its end, and no seek since: reads as stopped
     // A seek after having played: Play restarts the file from there.
     std::optional<double> reopenAt{};
     bool playAfterSeek = false;  // Play came while that seek was in flight
     std::optional<double> seekTarget{};
-    // The engine let go of the file at `reopenAt`: a seek or Play takes it up again.
-    bool standingBy = false;
     bool operator==(const Paused&) const = default;
 };
+// The engine let go of the file at `at`: a seek or Play takes it up again.
+struct StandingBy {
+    double at = 0;
+    bool operator==(const StandingBy&) const = default;
+};
+// Played to its end, and no seek since.
+struct Ended {
+    std::optional<double> seekTarget{};  // one in flight as the end came
+    bool operator==(const Ended&) const = default;
+};
 struct Playing {
-    bool atEnd = false;  // Play came at the end: the end is told again at once
     std::optional<double> seekTarget{};
     bool operator==(const Playing&) const = default;
+};
+struct PlayingAtEnd {
+    std::optional<double> seekTarget{};
+    bool operator==(const PlayingAtEnd&) const = default;
 };
 }  // namespace state
 
 // In the order of PlayerState, whose value is the index.
-using Phase = std::variant<state::Empty, state::Failed, state::Stopped, state::Opening,
-                           state::Paused, state::Playing>;
+using Phase =
+    std::variant<state::Empty, state::Failed, state::Stopped, state::Opening, state::Paused,
+                 state::StandingBy, state::Ended, state::Playing, state::PlayingAtEnd>;
+static_assert(std::variant_size_v<Phase> ==
+              static_cast<std::size_t>(PlayerState::PlayingAtEnd) + 1);
 
 // The prepared file the engine went on to, while the listener decides at the end of the
 // file before whether it stays.
@@ -90,6 +107,8 @@ struct MachineState {
     // Whether the engine is still on its way to the picture of the point asked for (or,
     // without pictures, to that point): opening, or a seek in flight.
     bool onItsWay() const;
+    // What the stall watch looks for: a file opening, or one that should move.
+    StallWatch::Phase watchPhase() const;
     bool operator==(const MachineState&) const = default;
 };
 

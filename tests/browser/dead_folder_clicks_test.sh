@@ -6,17 +6,10 @@
 # Needs root (it mounts, in a mount namespace of its own); skipped otherwise.
 set -euo pipefail
 source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
+source "$PLAYER_SOURCE_DIR/tests/helpers/fuse.sh"
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIP: needs root to mount a file system"
-  exit 77
-fi
-stuck_fs="${PLAYER_BINARY_DIR:?}/stuck_fs"
+needs_fuse stuck_fs
 probe="$PLAYER_BINARY_DIR/answer_probe"
-if [ ! -x "$stuck_fs" ] || [ ! -e /dev/fuse ]; then
-  echo "SKIP: needs libfuse3 (the stuck_fs helper) and /dev/fuse"
-  exit 77
-fi
 [ "${1:-}" = inside ] || [ "${1:-}" = alone ] || in_own_mount_namespace "$0"
 [ "${1:-}" = inside ] || on_screen 1024x768 "$0"
 
@@ -24,19 +17,11 @@ fi
 pool_threads=11
 
 enter_work
-mkdir dead other
+fuse_cleanup_at_exit
+mkdir other
 touch w.mp3 other/o.mp3
-"$stuck_fs" -f "$work/dead" &
-fs_pid=$!
-disown "$fs_pid"
-unmount() {
-  local status=$?
-  kill -9 "$fs_pid" 2>/dev/null || true
-  umount -l "$work/dead" 2>/dev/null || true
-  (exit "$status") && leave_work || leave_work
-}
-trap unmount EXIT
-wait_for 5 mountpoint -q dead || fail "the stuck file system did not mount"
+mount_fuse stuck_fs "$work/dead"
+fs_pid=$fuse_pid
 
 open_program
 depth=$(tr -cd / <<<"$work" | wc -c)

@@ -6,38 +6,21 @@
 # Needs root (it mounts, in a mount namespace of its own); skipped otherwise.
 set -euo pipefail
 source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
+source "$PLAYER_SOURCE_DIR/tests/helpers/fuse.sh"
 source "$PLAYER_SOURCE_DIR/scripts/bus-helpers.sh"
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIP: needs root to mount a file system"
-  exit 77
-fi
-pass_fs="${PLAYER_BINARY_DIR:?}/pass_fs"
-if [ ! -x "$pass_fs" ] || [ ! -e /dev/fuse ]; then
-  echo "SKIP: needs libfuse3 (the pass_fs helper) and /dev/fuse"
-  exit 77
-fi
+needs_fuse pass_fs
 [ "${1:-}" = inside ] || [ "${1:-}" = alone ] || in_own_mount_namespace "$0"
 [ "${1:-}" = inside ] || on_screen 1024x768 "$0"
 
 enter_work
 start_bus
-mkdir store other slow
+fuse_cleanup_at_exit leave_bus
+mkdir store other
 ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=30" store/b.mp3
 cp store/b.mp3 other/o.mp3
-"$pass_fs" "$work/store" "$work/slow" -f &
-fs_pid=$!
-disown "$fs_pid"
-unmount() {
-  local status=$?
-  kill -CONT "$fs_pid" 2>/dev/null || true
-  if [ -n "${pid:-}" ]; then kill -9 "$pid" 2>/dev/null || true; fi
-  kill -9 "$fs_pid" 2>/dev/null || true
-  umount -l "$work/slow" 2>/dev/null || true
-  (exit "$status") && leave_bus || leave_bus
-}
-trap unmount EXIT
-wait_for 5 mountpoint -q slow || fail "the slow file system did not mount"
+mount_fuse pass_fs "$work/slow" "$work/store"
+fs_pid=$fuse_pid
 
 open_program
 wait_for 10 mpris_get PlaybackStatus >/dev/null || fail "no $mpris_name on the bus"

@@ -7,36 +7,19 @@
 # Needs root (it mounts, in a mount namespace of its own); skipped otherwise.
 set -euo pipefail
 source "$PLAYER_SOURCE_DIR/scripts/xvfb-helpers.sh"
+source "$PLAYER_SOURCE_DIR/tests/helpers/fuse.sh"
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIP: needs root to mount a file system"
-  exit 77
-fi
-pass_fs="${PLAYER_BINARY_DIR:?}/pass_fs"
+needs_fuse pass_fs
 probe="$PLAYER_BINARY_DIR/answer_probe"
-if [ ! -x "$pass_fs" ] || [ ! -e /dev/fuse ]; then
-  echo "SKIP: needs libfuse3 (the pass_fs helper) and /dev/fuse"
-  exit 77
-fi
 [ "${1:-}" = inside ] || [ "${1:-}" = alone ] || in_own_mount_namespace "$0"
 [ "${1:-}" = inside ] || on_screen 1024x768 "$0"
 
 enter_work
-mkdir store mpdata
+fuse_cleanup_at_exit
+mkdir store
 cp "$PLAYER_TEST_DATA/tone.mp3" a.mp3
-"$pass_fs" "$work/store" "$work/mpdata" -f &
-fs_pid=$!
-disown "$fs_pid"
-unmount() {
-  local status=$?
-  kill -CONT "$fs_pid" 2>/dev/null || true
-  if [ -n "${pid:-}" ]; then kill -9 "$pid" 2>/dev/null || true; fi
-  kill -9 "$fs_pid" 2>/dev/null || true
-  umount -l "$work/mpdata" 2>/dev/null || true
-  (exit "$status") && leave_work || leave_work
-}
-trap unmount EXIT
-wait_for 5 mountpoint -q mpdata || fail "the data folder's file system did not mount"
+mount_fuse pass_fs "$work/mpdata" "$work/store"
+fs_pid=$fuse_pid
 
 open_program
 wait_for 5 test -f store/check8.set || fail "start-up made no switch files"

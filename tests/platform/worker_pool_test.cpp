@@ -235,3 +235,25 @@ TEST(WorkerPool, GoingAwayWaitsForNoStuckCallAndDropsItsAnswer) {
 }
 
 }  // namespace
+
+// The program's end waits for this: what was asked is done, unless a call may never return.
+TEST(WorkerPool, IsSettledOnceNothingWaitsAndEveryCallStillRunningCountsAsStuck) {
+    Asker asker;
+    Gate slow, dead;
+    platform::WorkerPool pool(asker.post(), asker.later(), limits(1, 2));
+    EXPECT_TRUE(pool.settled());
+    bool slowDone = false;
+    pool.submit({"/dead", "", [&] { dead.wait(); }, [](bool) {}});
+    EXPECT_FALSE(pool.settled()) << "a call just begun may yet return";
+    std::this_thread::sleep_for(80ms);
+    EXPECT_TRUE(pool.settled()) << "a stuck call is not waited for";
+    pool.submit({"/slow", "data", [&] { slow.wait(); }, [&](bool) { slowDone = true; }});
+    EXPECT_FALSE(pool.settled()) << "a request queued";
+    asker.fireTimers();
+    ASSERT_TRUE(asker.runUntil([&] { return pool.threads() == 2; }));
+    EXPECT_FALSE(pool.settled()) << "a fresh call under way";
+    slow.release();
+    ASSERT_TRUE(asker.runUntil([&] { return slowDone; }));
+    EXPECT_TRUE(pool.settled());
+    dead.release();
+}

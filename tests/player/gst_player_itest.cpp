@@ -1067,7 +1067,7 @@ TEST_F(GaplessTest, AHintedQueuePlaysInOrderWithAnEndForEachFile) {
     // file this short is read whole before its end is told: the engine's length is then
     // already the next one's.)
     EXPECT_EQ(queue.endStates, (std::vector<PlayerState>{PlayerState::Playing, PlayerState::Playing,
-                                                         PlayerState::Paused}));
+                                                         PlayerState::Ended}));
     // About the queue's length: no file waits for the one before to be torn down.
     EXPECT_LT(took, 2700 + 1500);
     EXPECT_TRUE(holdsFor(300, [this] { return queue.ends == 3; })) << "an end too many";

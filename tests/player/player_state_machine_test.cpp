@@ -56,18 +56,20 @@ std::ostream& operator<<(std::ostream& out, const std::optional<double>& value) 
 }
 
 void PrintTo(const MachineState& s, std::ostream* out) {
-    static const char* const names[] = {"Empty",   "Failed", "Stopped",
-                                        "Opening", "Paused", "Playing"};
+    static const char* const names[] = {"Empty",      "Failed", "Stopped", "Opening",     "Paused",
+                                        "StandingBy", "Ended",  "Playing", "PlayingAtEnd"};
     *out << names[s.phase.index()];
     if (auto* v = std::get_if<state::Stopped>(&s.phase)) *out << "{held " << v->heldSeek << "}";
     if (auto* v = std::get_if<state::Opening>(&s.phase))
         *out << "{want " << v->wantPlaying << ", held " << v->heldSeek << "}";
     if (auto* v = std::get_if<state::Paused>(&s.phase))
-        *out << "{played " << v->hasPlayed << ", end " << v->atEnd << ", reopen " << v->reopenAt
-             << ", playAfterSeek " << v->playAfterSeek << ", target " << v->seekTarget
-             << ", standingBy " << v->standingBy << "}";
-    if (auto* v = std::get_if<state::Playing>(&s.phase))
-        *out << "{end " << v->atEnd << ", target " << v->seekTarget << "}";
+        *out << "{played " << v->hasPlayed << ", reopen " << v->reopenAt << ", playAfterSeek "
+             << v->playAfterSeek << ", target " << v->seekTarget << "}";
+    if (auto* v = std::get_if<state::StandingBy>(&s.phase)) *out << "{at " << v->at << "}";
+    if (auto* v = std::get_if<state::Ended>(&s.phase)) *out << "{target " << v->seekTarget << "}";
+    if (auto* v = std::get_if<state::Playing>(&s.phase)) *out << "{target " << v->seekTarget << "}";
+    if (auto* v = std::get_if<state::PlayingAtEnd>(&s.phase))
+        *out << "{target " << v->seekTarget << "}";
     *out << " uri=" << s.uri << " picture=" << s.picture << " stream=" << s.streamStarted << "/"
          << (s.group ? static_cast<int>(*s.group) : -1)
          << " handOver=" << (s.handOver ? s.handOver->name : "-") << " checking=" << s.checking;
@@ -125,15 +127,13 @@ Halt haltUri(bool clear, bool handOver = false, bool opening = false) {
 Halt haltOpening(bool clear) { return haltUri(clear, false, true); }
 Halt haltBare(bool clear) { return Halt{clear, "", false, false}; }
 
-// Paused after having played: a seek to 5 s done, in flight, and Play waiting for it;
-// and played to the end.
+// Paused after having played: a seek to 5 s done, in flight, and Play waiting for it.
 const Paused kSeekDone{.hasPlayed = true, .reopenAt = 5.0};
 const Paused kSeekInFlight{.hasPlayed = true, .reopenAt = 5.0, .seekTarget = 5.0};
 const Paused kPlayWaits{
     .hasPlayed = true, .reopenAt = 5.0, .playAfterSeek = true, .seekTarget = 5.0};
-const Paused kAtEnd{.hasPlayed = true, .atEnd = true};
 // Out of sight at 7 s, the engine halted.
-const Paused kStandingBy{.hasPlayed = true, .reopenAt = 7.0, .standingBy = true};
+const StandingBy kStandingBy{7.0};
 
 struct Row {
     const char* what;
@@ -155,8 +155,14 @@ const Row kRows[] = {
     // The file before may have been opening for long: the new one gets the whole bound.
     {"set, opening", at(Opening{.wantPlaying = false, .heldSeek = 3.0}), SetFile{"/x.ogg"},
      checked(), {haltOpening(false), ClearMessage{}, CheckName{"/x.ogg"}, kOpening}},
-    {"set, paused with pictures", at(kAtEnd, true), SetFile{"/x.ogg"}, checked(Opening{}, true),
+    {"set, paused", at(Paused{.hasPlayed = true}, true), SetFile{"/x.ogg"},
+     checked(Opening{}, true), {haltUri(false), ClearMessage{}, CheckName{"/x.ogg"}, kOpening}},
+    {"set, standing by", at(kStandingBy, true), SetFile{"/x.ogg"}, checked(Opening{}, true),
      {haltUri(false), ClearMessage{}, CheckName{"/x.ogg"}, kOpening}},
+    {"set, ended with pictures", at(Ended{}, true), SetFile{"/x.ogg"}, checked(Opening{}, true),
+     {haltUri(false), ClearMessage{}, CheckName{"/x.ogg"}, kOpening}},
+    {"set, playing at the end", at(PlayingAtEnd{}, true), SetFile{"/x.ogg"},
+     checked(Opening{}, true), {haltUri(false), ClearMessage{}, CheckName{"/x.ogg"}, kOpening}},
     {"set, playing", at(Playing{}, true), SetFile{"/x.ogg"}, checked(Opening{}, true),
      {haltUri(false), ClearMessage{}, CheckName{"/x.ogg"}, kOpening}},
     {"set, while the name before is still checked", checked(), SetFile{"/x.ogg"}, checked(),
@@ -205,6 +211,9 @@ const Row kRows[] = {
      {ClearMessage{}, haltUri(true), kOff}},
     {"clear, playing", at(Playing{}, true), Clear{}, at(Empty{}),
      {ClearMessage{}, haltUri(true), kOff}},
+    {"clear, ended", at(Ended{}, true), Clear{}, at(Empty{}), {ClearMessage{}, haltUri(true), kOff}},
+    {"clear, playing at the end", at(PlayingAtEnd{}, true), Clear{}, at(Empty{}),
+     {ClearMessage{}, haltUri(true), kOff}},
 
     // Play (4).
     {"play, stopped: from the held seek", at(Stopped{.heldSeek = 5.0}), Play{},
@@ -213,8 +222,10 @@ const Row kRows[] = {
     {"play, opening: the wish on", at(Opening{.wantPlaying = false}), Play{}, at(Opening{}), {}},
     {"play, paused", at(Paused{.seekTarget = 2.0}), Play{},
      at(Playing{.seekTarget = 2.0}), {SetPlaying{}, kPlaying}},
-    {"play, paused at the end: the end again", at(kAtEnd), Play{},
-     at(Playing{.atEnd = true}), {EndLater{}, kPlaying}},
+    {"play, ended: the end again", at(Ended{}), Play{}, at(PlayingAtEnd{}),
+     {EndLater{}, kPlaying}},
+    {"play, ended with a seek in flight", at(Ended{.seekTarget = 2.0}), Play{},
+     at(PlayingAtEnd{.seekTarget = 2.0}), {EndLater{}, kPlaying}},
     {"play, paused after a seek done: restarted from there", at(kSeekDone),
      Play{}, at(Opening{.heldSeek = 5.0}), {haltUri(false), Preroll{}, kOpening}},
     {"play, paused with that seek in flight: after it", at(kSeekInFlight),
@@ -228,8 +239,8 @@ const Row kRows[] = {
     {"pause, playing", at(Playing{.seekTarget = 2.0}), Pause{},
      at(Paused{.hasPlayed = true, .seekTarget = 2.0}),
      {SetPaused{}, kOff}},
-    {"pause, playing again at the end: reads as the end", at(Playing{.atEnd = true}), Pause{},
-     at(kAtEnd), {SetPaused{}, kOff}},
+    {"pause, playing again at the end: reads as the end", at(PlayingAtEnd{.seekTarget = 2.0}),
+     Pause{}, at(Ended{.seekTarget = 2.0}), {SetPaused{}, kOff}},
 
     // Stop.
     {"stop, opening", at(Opening{.heldSeek = 4.0}, true), Stop{}, at(Stopped{}, true),
@@ -238,6 +249,9 @@ const Row kRows[] = {
      {haltUri(true), kOff}},
     {"stop, playing during a hand-over", handingOver(at(Playing{})), Stop{}, at(Stopped{}),
      {haltUri(true, true), kOff}},
+    {"stop, ended", at(Ended{}, true), Stop{}, at(Stopped{}, true), {haltUri(true), kOff}},
+    {"stop, playing at the end", at(PlayingAtEnd{}), Stop{}, at(Stopped{}),
+     {haltUri(true), kOff}},
 
     // Seek: every seek restarts the watch, even one ignored.
     {"seek, empty", at(Empty{}), Seek{3}, at(Empty{}), {kOff}},
@@ -246,10 +260,11 @@ const Row kRows[] = {
     {"seek, opening: held", at(Opening{}), Seek{3}, at(Opening{.heldSeek = 3.0}), {kOpening}},
     {"seek, paused before playing", at(Paused{}), Seek{3},
      at(Paused{.seekTarget = 3.0}), {SeekTo{3}, kOff}},
-    {"seek, paused after playing: Play restarts from it", at(kAtEnd), Seek{3},
+    {"seek, paused after playing: Play restarts from it", at(Paused{.hasPlayed = true}), Seek{3},
      at(Paused{.hasPlayed = true, .reopenAt = 3.0, .seekTarget = 3.0}), {SeekTo{3}, kOff}},
-    {"seek, playing at the end", at(Playing{.atEnd = true}), Seek{3},
-     at(Playing{.seekTarget = 3.0}),
+    {"seek, ended: paused, and Play restarts from it", at(Ended{}), Seek{3},
+     at(Paused{.hasPlayed = true, .reopenAt = 3.0, .seekTarget = 3.0}), {SeekTo{3}, kOff}},
+    {"seek, playing at the end", at(PlayingAtEnd{}), Seek{3}, at(Playing{.seekTarget = 3.0}),
      {SeekTo{3}, kPlaying}},
 
     // Prerolled (5).
@@ -266,6 +281,10 @@ const Row kRows[] = {
      {haltUri(false), Preroll{}, kOpening}},
     {"prerolled, playing: the seek done", at(Playing{.seekTarget = 5.0}), Prerolled{false},
      at(Playing{}), {}},
+    {"prerolled, ended: the seek done", at(Ended{.seekTarget = 5.0}), Prerolled{false},
+     at(Ended{}), {}},
+    {"prerolled, playing at the end: the seek done", at(PlayingAtEnd{.seekTarget = 5.0}),
+     Prerolled{false}, at(PlayingAtEnd{}), {}},
 
     // Error (6).
     {"error, empty: the engine never had the file", at(Empty{}, true), Error{"e"}, kFailedBare,
@@ -296,11 +315,27 @@ const Row kRows[] = {
      {haltOpening(true), Release{}, kOff, Fail{"s"}}},
     {"stalled, playing", at(Playing{}), Stalled{"s"}, at(Failed{}),
      {haltUri(true), Release{}, kOff, Fail{"s"}}},
+    {"error, standing by", at(kStandingBy, true), Error{"e"}, at(Failed{}),
+     {haltUri(true), Release{}, kOff, Fail{"e"}}},
+    {"error, ended", at(Ended{}), Error{"e"}, at(Failed{}),
+     {haltUri(true), Release{}, kOff, Fail{"e"}}},
+    {"error, playing at the end", at(PlayingAtEnd{}), Error{"e"}, at(Failed{}),
+     {haltUri(true), Release{}, kOff, Fail{"e"}}},
+    {"open failed, standing by", at(kStandingBy), OpenFailed{"o"}, at(Failed{}),
+     {haltUri(true), Release{}, kOff, Fail{"o"}}},
+    {"open failed, ended", at(Ended{}), OpenFailed{"o"}, at(Failed{}),
+     {haltUri(true), Release{}, kOff, Fail{"o"}}},
+    {"open failed, playing at the end", at(PlayingAtEnd{}), OpenFailed{"o"}, at(Failed{}),
+     {haltUri(true), Release{}, kOff, Fail{"o"}}},
+    {"stalled, playing at the end", at(PlayingAtEnd{}), Stalled{"s"}, at(Failed{}),
+     {haltUri(true), Release{}, kOff, Fail{"s"}}},
 
     // The end.
-    {"end, playing", at(Playing{.seekTarget = 1.0}), EndOfStream{},
-     at(Paused{.hasPlayed = true, .atEnd = true, .seekTarget = 1.0}), {kOff, NotifyEnd{}}},
-    {"end again, playing at the end", at(Playing{.atEnd = true}), EndAgain{}, at(kAtEnd),
+    {"end, playing", at(Playing{.seekTarget = 1.0}), EndOfStream{}, at(Ended{.seekTarget = 1.0}),
+     {kOff, NotifyEnd{}}},
+    {"end, playing at the end", at(PlayingAtEnd{.seekTarget = 1.0}), EndOfStream{},
+     at(Ended{.seekTarget = 1.0}), {kOff, NotifyEnd{}}},
+    {"end again, playing at the end", at(PlayingAtEnd{}), EndAgain{}, at(Ended{}),
      {kOff, NotifyEnd{}}},
     {"reopen due, Play waiting", at(kPlayWaits), ReopenDue{},
      at(Opening{.heldSeek = 5.0}), {haltUri(false), Preroll{}, kOpening}},
@@ -317,6 +352,17 @@ const Row kRows[] = {
      [] { auto s = at(Playing{}); s.streamStarted = true; s.group = 1; return s; }(),
      StreamStarted{std::nullopt},
      [] { auto s = at(Playing{}); s.streamStarted = true; return s; }(), {TakePrepared{}}},
+    {"another group while playing at the end: the prepared file",
+     [] { auto s = at(PlayingAtEnd{}); s.streamStarted = true; s.group = 1; return s; }(),
+     StreamStarted{2},
+     [] { auto s = at(PlayingAtEnd{}); s.streamStarted = true; s.group = 2; return s; }(),
+     {TakePrepared{}}},
+    {"another group while ended, noted only",
+     [] { auto s = at(Ended{}); s.streamStarted = true; s.group = 1; return s; }(),
+     StreamStarted{2},
+     [] { auto s = at(Ended{}); s.streamStarted = true; s.group = 2; return s; }(), {}},
+    {"a stream while standing by, noted only", at(kStandingBy), StreamStarted{2},
+     [] { auto s = at(kStandingBy); s.streamStarted = true; s.group = 2; return s; }(), {}},
     {"another group while paused, noted only",
      [] { auto s = at(Paused{}); s.streamStarted = true; s.group = 1; return s; }(),
      StreamStarted{2},
@@ -324,10 +370,23 @@ const Row kRows[] = {
     {"prepared taken: the end told", at(Playing{.seekTarget = 3.0}),
      PreparedTaken{"/music/b.ogg", kNext}, handingOver(at(Playing{})),
      {NotifyEnd{}, ConcludeHandOver{}}},
+    {"prepared taken, ended", at(Ended{.seekTarget = 3.0}), PreparedTaken{"/music/b.ogg", kNext},
+     handingOver(at(Ended{})), {NotifyEnd{}, ConcludeHandOver{}}},
+    {"prepared taken, playing at the end", at(PlayingAtEnd{.seekTarget = 3.0}),
+     PreparedTaken{"/music/b.ogg", kNext}, handingOver(at(PlayingAtEnd{})),
+     {NotifyEnd{}, ConcludeHandOver{}}},
+    {"prepared taken, standing by", at(kStandingBy), PreparedTaken{"/music/b.ogg", kNext},
+     handingOver(at(kStandingBy)), {NotifyEnd{}, ConcludeHandOver{}}},
     {"hand-over done, not taken over: the file before, halted", handingOver(at(Playing{})),
      HandOverDone{}, at(Stopped{}), {haltUri(true, true), kOff}},
     {"hand-over done, paused meanwhile", handingOver(at(Paused{.hasPlayed = true})), HandOverDone{},
      at(Stopped{}), {haltUri(true, true), kOff}},
+    {"hand-over done, ended", handingOver(at(Ended{})), HandOverDone{}, at(Stopped{}),
+     {haltUri(true, true), kOff}},
+    {"hand-over done, playing at the end", handingOver(at(PlayingAtEnd{})), HandOverDone{},
+     at(Stopped{}), {haltUri(true, true), kOff}},
+    {"hand-over done, standing by", handingOver(at(kStandingBy)), HandOverDone{}, at(Stopped{}),
+     {haltUri(true, true), kOff}},
 
     // Standing by (9): halted at the point, the picture up; a seek or Play takes it up.
     {"stand by, paused", at(Paused{.hasPlayed = true}, true), StandBy{7},
@@ -362,31 +421,37 @@ TEST(PlayerStateMachine, EveryCellOfTheTable) {
 TEST(PlayerStateMachine, IgnoredCellsChangeNothing) {
     const MachineState empty = at(Empty{}), failed = at(Failed{}),
                        stopped = at(Stopped{.heldSeek = 2.0}),
-                       opening = at(Opening{.heldSeek = 2.0}), paused = at(kAtEnd),
-                       playing = at(Playing{});
+                       opening = at(Opening{.heldSeek = 2.0}), paused = at(kSeekDone),
+                       standingBy = at(kStandingBy), ended = at(Ended{}), playing = at(Playing{}),
+                       playingAtEnd = at(PlayingAtEnd{});
     const struct {
         Event event;
         std::vector<MachineState> states;
     } ignored[] = {
         // A late answer: the check was superseded, or the file cleared, stopped or failed.
-        {Refused{"r"}, {empty, failed, stopped, opening, paused, playing}},
-        {Accepted{kNext, ""}, {empty, failed, stopped, opening, paused, playing}},
+        {Refused{"r"},
+         {empty, failed, stopped, opening, paused, standingBy, ended, playing, playingAtEnd}},
+        {Accepted{kNext, ""},
+         {empty, failed, stopped, opening, paused, standingBy, ended, playing, playingAtEnd}},
         // What the file before does, late, while the name is checked.
         {Prerolled{true}, {checked()}},
         {StandBy{3}, {checked(Opening{.wantPlaying = false})}},
-        {Play{}, {empty, failed, playing}},
-        {Pause{}, {empty, failed, stopped}},
+        {Play{}, {empty, failed, playing, playingAtEnd}},
+        {Pause{}, {empty, failed, stopped, standingBy, ended}},
         {Stop{}, {empty, failed, stopped}},
-        {Prerolled{true}, {empty, failed, stopped}},
+        // The halt that stood by made the engine's word on its seek stale.
+        {Prerolled{true}, {empty, failed, stopped, standingBy}},
         {OpenFailed{"o"}, {failed}},
-        {Stalled{"s"}, {empty, failed, stopped, paused}},
-        {EndOfStream{}, {empty, failed, stopped, opening, paused}},
-        {EndAgain{}, {empty, failed, stopped, opening, paused, at(Playing{})}},
-        {ReopenDue{}, {empty, failed, stopped, opening, at(kSeekDone), playing}},
-        {HandOverDone{}, {empty, failed, stopped, opening, paused, playing}},
-        {Pause{}, {at(kStandingBy)}},
+        {Stalled{"s"}, {empty, failed, stopped, paused, standingBy, ended}},
+        {EndOfStream{}, {empty, failed, stopped, opening, paused, standingBy, ended}},
+        {EndAgain{}, {empty, failed, stopped, opening, paused, standingBy, ended, playing}},
+        {ReopenDue{},
+         {empty, failed, stopped, opening, paused, standingBy, ended, playing, playingAtEnd}},
+        {HandOverDone{},
+         {empty, failed, stopped, opening, paused, standingBy, ended, playing, playingAtEnd}},
         {StandBy{3},
-         {empty, failed, stopped, opening, paused, at(kPlayWaits), playing, at(kStandingBy)}},
+         {empty, failed, stopped, opening, at(kPlayWaits), standingBy, ended, playing,
+          playingAtEnd}},
     };
     for (const auto& cell : ignored) {
         for (const MachineState& s : cell.states) {
@@ -413,9 +478,12 @@ TEST(PlayerStateMachine, WhatEachStateReadsAs) {
         {at(Opening{.wantPlaying = false, .heldSeek = 4.0}), PlayState::Paused, 4.0, false, true},
         {at(Paused{}), PlayState::Paused, {}, true, false},
         {at(kSeekInFlight), PlayState::Paused, 5.0, true, true},
-        {at(kAtEnd), PlayState::Stopped, {}, true, false},
+        {at(Ended{}), PlayState::Stopped, {}, true, false},
+        {at(Ended{.seekTarget = 2.0}), PlayState::Stopped, 2.0, true, true},
         {at(kPlayWaits), PlayState::Playing, 5.0, true, true},
         {at(Playing{.seekTarget = 6.0}), PlayState::Playing, 6.0, true, true},
+        {at(PlayingAtEnd{}), PlayState::Playing, {}, true, false},
+        {at(PlayingAtEnd{.seekTarget = 6.0}), PlayState::Playing, 6.0, true, true},
         // Reads as the pause it stands for; nothing more is to come.
         {at(kStandingBy), PlayState::Paused, 7.0, true, false},
     };
@@ -509,6 +577,7 @@ TEST(PlayerStateMachine, StandingByTheHandBackOpensPausedAtThePointThenPlays) {
     d.send(Prerolled{true});
     d.send(Pause{});
     EXPECT_EQ(d.send(StandBy{3}), Effects{haltUri(false)});
+    EXPECT_EQ(d.kind(), PlayerState::StandingBy);
     EXPECT_EQ(d.send(Prerolled{true}), Effects{});  // stale: the halt made it so
     EXPECT_EQ(d.send(Seek{9}), (Effects{Preroll{}, kOpening}));
     EXPECT_EQ(d.machine.current().playState(), PlayState::Paused);
@@ -524,8 +593,10 @@ TEST(PlayerStateMachine, PlayAtTheEndEndsAgainUnlessASeekCameBetween) {
     d.open();
     d.send(Prerolled{false});
     EXPECT_EQ(d.send(EndOfStream{}), (Effects{kOff, NotifyEnd{}}));
+    EXPECT_EQ(d.kind(), PlayerState::Ended);
     EXPECT_EQ(d.machine.current().playState(), PlayState::Stopped);
     EXPECT_EQ(d.send(Play{}), (Effects{EndLater{}, kPlaying}));
+    EXPECT_EQ(d.kind(), PlayerState::PlayingAtEnd);
     EXPECT_EQ(d.send(EndAgain{}), (Effects{kOff, NotifyEnd{}}));
     d.send(Play{});
     d.send(Seek{1});

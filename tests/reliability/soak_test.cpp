@@ -17,7 +17,7 @@
 #include "model/file_names.h"
 #include "platform/files.h"
 #include "playback/play_queue.h"
-#include "ui/transport.h"
+#include "presentation/transport.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ class Walk {
                 break;
             }
             case 14:
-                ui::form3KeyDown(a, x.a % 2 ? model::kKeyEsc : model::kKeyEnter);
+                presentation::form3KeyDown(a, x.a % 2 ? model::kKeyEsc : model::kKeyEnter);
                 // The main player's picture of the point handed back, now or later.
                 if (x.b % 2) t.player.showNow();
                 break;

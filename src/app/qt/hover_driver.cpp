@@ -30,10 +30,10 @@ std::uint32_t HoverDriver::now() const { return app_.svc.clock.tickCount(); }
 
 bool HoverDriver::blind() const { return !pointerSeen_ || blocked_ || app_.svc.form3.isOpen(); }
 
-void HoverDriver::step(ui::HoverWake::Step step) {
+void HoverDriver::step(presentation::HoverWake::Step step) {
     if (!on_) return;
     if (step.runPass) pass_();
-    if (step.wakeInMs == ui::HoverWake::kNoWake) {
+    if (step.wakeInMs == presentation::HoverWake::kNoWake) {
         if (timer1_.isActive()) timer1_.stop();
     } else {
         timer1_.start(std::max(step.wakeInMs, 1));

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "ui/hover.h"
+#include "presentation/hover.h"
 
 namespace model {
 class ProgramState;
@@ -31,7 +31,7 @@ class HoverDriver {
 
   private:
     // Runs the pass when `step` says so and arms the timer for the next one.
-    void step(ui::HoverWake::Step step);
+    void step(presentation::HoverWake::Step step);
     // Whether the pointer's motion cannot reach the window now.
     bool blind() const;
     std::uint32_t now() const;
@@ -39,7 +39,7 @@ class HoverDriver {
     model::ProgramState& app_;
     std::function<void()> pass_;
     QTimer timer1_;
-    ui::HoverWake wake_;
+    presentation::HoverWake wake_;
     bool on_ = false;           // Timer1 has an interval
     bool pointerSeen_ = false;  // motion reaches us as events
     bool blocked_ = false;      // a modal box is in front

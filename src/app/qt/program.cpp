@@ -1,7 +1,9 @@
 #include "app/qt/program.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QScreen>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +34,7 @@
 #include "player/gst/engine_setup.h"
 #include "player/gst/gst_media_player.h"
 #include "player/qt/video_widget.h"
-#include "ui/transport.h"
+#include "presentation/transport.h"
 
 namespace app::qt {
 
@@ -42,6 +44,9 @@ using model::Services;
 namespace {
 
 constexpr int kBusBoundMs = 1000;
+// At the end, what was asked just before (a Save, a switch's file) is waited for this long
+// at most, while its call may still return.
+constexpr int kSettleMs = 2000;
 
 // Starts the engine. A session bus that does not answer soon is taken for none, before
 // the toolkit's accessibility bridge would wait for it on the UI thread; it is asked on
@@ -129,8 +134,11 @@ class Program : private platform::PlayerListener {
         if (app_.quitRequested) return;
         dispatch([this](ProgramState& a) { onClick(a, playback_, model::labelControl(27)); });
     }
-    // The windows go at once; the event loop ends once the desktop has let go.
+    // The windows go at once; the event loop ends once what was asked of the pool is
+    // done and the desktop has let go.
     void shutDown();
+    void endOnceSettled();
+    void letDesktopGo();
 
     // Every call that may block runs here; made first, so start-up can use it, and gone
     // last: what it still answers after the logic is gone is dropped.
@@ -150,7 +158,7 @@ class Program : private platform::PlayerListener {
     SaidMessages messages_;
     platform::qt::QtScheduler scheduler_;
     Form3Window form3_{pool_, {}, [this](int key) {
-                           dispatch([key](ProgramState& a) { ui::form3KeyDown(a, key); });
+                           dispatch([key](ProgramState& a) { presentation::form3KeyDown(a, key); });
                        }};
     platform::PoolFolderReader folders_{pool_};
     playback::PlaybackState playback_;
@@ -161,6 +169,8 @@ class Program : private platform::PlayerListener {
     std::optional<MainWindow> window_;
     // The media controls and the screensaver follow every handled event and the players.
     std::optional<DesktopIntegration> desktop_;
+    QTimer settle_;
+    QDeadlineTimer settleBy_;
 };
 
 Program::Program(int& argc, char**& argv, const std::string& displayVariable)
@@ -207,6 +217,30 @@ int Program::run() {
 void Program::shutDown() {
     if (QWidget* enlarged = form3_.window()) enlarged->hide();
     if (window_) window_->hide();
+    settleBy_ = QDeadlineTimer(kSettleMs);
+    settle_.setInterval(10);
+    QObject::connect(&settle_, &QTimer::timeout, [this] { endOnceSettled(); });
+    endOnceSettled();
+}
+
+void Program::endOnceSettled() {
+    if (!pool_.settled() && !settleBy_.hasExpired()) {
+        if (!settle_.isActive()) settle_.start();
+        return;
+    }
+    settle_.stop();
+    // An answer handed over just before runs first (posted events keep their order), and
+    // may ask for more: a switch's newer state is written after the write before it.
+    QMetaObject::invokeMethod(
+        &settle_,
+        [this] {
+            if (!pool_.settled() && !settleBy_.hasExpired()) return endOnceSettled();
+            letDesktopGo();
+        },
+        Qt::QueuedConnection);
+}
+
+void Program::letDesktopGo() {
     if (desktop_)
         desktop_->end([] { QCoreApplication::exit(0); });
     else

@@ -20,6 +20,7 @@ class QtBlockingPool final : public platform::BlockingPool {
 
     void submit(Request request) override { pool_->submit(std::move(request)); }
     int threads() const { return pool_->threads(); }
+    bool settled() const { return pool_->settled(); }
     // Runs after each answer was handed over, so the window can show what it changed.
     std::function<void()> afterDone;
 

@@ -22,6 +22,12 @@ namespace {
 constexpr int kBarRefreshMs = 250;
 constexpr int kWatchdogTickMs = 500;
 
+// The engine has prerolled the file, or let go of it after that.
+bool pastOpening(PlayerState k) {
+    return k == PlayerState::Paused || k == PlayerState::StandingBy || k == PlayerState::Ended ||
+           k == PlayerState::Playing || k == PlayerState::PlayingAtEnd;
+}
+
 }  // namespace
 
 // --- UI thread: posts requests to the pipeline's worker and reads state ---
@@ -39,8 +45,8 @@ GstMediaPlayer::GstMediaPlayer(VideoWidget& surface, platform::BlockingPool& poo
     // its way, or a file let go while another window showed it, brings its own picture.
     surface.onSeenAgain = [this] {
         const MachineState& m = machine_.current();
-        const auto* paused = std::get_if<state::Paused>(&m.phase);
-        if (paused && !paused->standingBy && !m.wantedPosition()) setPosition(position());
+        const bool paused = m.kind() == PlayerState::Paused || m.kind() == PlayerState::Ended;
+        if (paused && !m.wantedPosition()) setPosition(position());
     };
     barTimer_.setInterval(kBarRefreshMs);
     QObject::connect(&barTimer_, &QTimer::timeout, this, [this] { refreshBar(); });
@@ -132,7 +138,7 @@ platform::MediaTags GstMediaPlayer::tags() const {
 }
 
 void GstMediaPlayer::checkProgress() {
-    if (state() != PlayerState::Opening && state() != PlayerState::Playing) return;
+    if (machine_.current().watchPhase() == StallWatch::Phase::Off) return;
     const bool checking = machine_.current().checking;
     // A file held behind a state change that does not end goes, once, to a fresh pipeline.
     if (state() == PlayerState::Opening && !checking && !moved_ && pipeline_->stuck() &&
@@ -166,14 +172,14 @@ double GstMediaPlayer::position() const {
     const MachineState& now = machine_.current();
     if (now.kind() == PlayerState::Empty || now.kind() == PlayerState::Failed) return 0;
     if (const auto wanted = now.wantedPosition()) return *wanted;
-    if (now.kind() != PlayerState::Paused && now.kind() != PlayerState::Playing) return 0;
+    if (!pastOpening(now.kind())) return 0;
     gint64 ns = 0;
     if (!gst_element_query_position(pipeline_->playbin(), GST_FORMAT_TIME, &ns) || ns < 0) return 0;
     return static_cast<double>(ns) / GST_SECOND;
 }
 
 double GstMediaPlayer::duration() const {
-    if (state() != PlayerState::Paused && state() != PlayerState::Playing) return 0;
+    if (!pastOpening(state())) return 0;
     gint64 ns = 0;
     if (!gst_element_query_duration(pipeline_->playbin(), GST_FORMAT_TIME, &ns) || ns < 0) return 0;
     return static_cast<double>(ns) / GST_SECOND;

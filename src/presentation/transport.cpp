@@ -1,4 +1,4 @@
-#include "ui/transport.h"
+#include "presentation/transport.h"
 
 #include <string>
 #include <string_view>
@@ -6,7 +6,7 @@
 #include "model/program_state.h"
 #include "platform/media_player.h"
 
-namespace ui {
+namespace presentation {
 namespace {
 
 constexpr std::string_view kPauseCaption = "Pause";
@@ -104,4 +104,4 @@ void form3KeyDown(model::ProgramState& a, int keyCode) {
     });
 }
 
-}  // namespace ui
+}  // namespace presentation

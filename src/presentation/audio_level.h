@@ -6,7 +6,7 @@ namespace model {
 class ProgramState;
 }
 
-namespace ui {
+namespace presentation {
 
 // The message shown when the level text does not read back as 0..65535, and its title.
 extern const std::string kLevelMessage;
@@ -17,4 +17,4 @@ void levelClick(model::ProgramState& a);     // Label51 Click
 void levelDblClick(model::ProgramState& a);  // Label51 DblClick
 void sliderChange(model::ProgramState& a);   // HScroll1 Change
 
-}  // namespace ui
+}  // namespace presentation

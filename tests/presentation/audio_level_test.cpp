@@ -1,4 +1,4 @@
-#include "ui/audio_level.h"
+#include "presentation/audio_level.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ TEST(Slider, WritesTheLevelToBothChannels) {
         fakes::TestApp t;
         t.sound.devices.resize(1);
         t.app.form1.setValueQuietly(Control::HScroll1, c.value);
-        ui::sliderChange(t.app);
+        presentation::sliderChange(t.app);
         EXPECT_EQ(t.app.form1.caption(Control::Text2), c.text);
         EXPECT_EQ(t.sound.devices[0].volume, c.packed);
         EXPECT_EQ(t.sound.devices[0].writes, 1);

@@ -1,4 +1,4 @@
-#include "ui/hover.h"
+#include "presentation/hover.h"
 
 #include <charconv>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include "model/program_state.h"
 #include "platform/media_player.h"
 
-namespace ui {
+namespace presentation {
 namespace {
 
 // "x:y" of a screen position, written into `buf` without allocating.
@@ -56,9 +56,9 @@ void hoverPass(model::ProgramState& a) {
     }
 }
 
-}  // namespace ui
+}  // namespace presentation
 
-namespace ui {
+namespace presentation {
 
 bool HoverWake::due(std::uint32_t now) const {
     return !ranOnce_ || now - lastPass_ >= static_cast<std::uint32_t>(kPeriodMs);
@@ -102,4 +102,4 @@ HoverWake::Step HoverWake::next(std::uint32_t now) {
     return s;
 }
 
-}  // namespace ui
+}  // namespace presentation

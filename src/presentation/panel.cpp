@@ -1,9 +1,9 @@
-#include "ui/panel.h"
+#include "presentation/panel.h"
 
 #include "model/program_state.h"
 #include "platform/media_player.h"
 
-namespace ui {
+namespace presentation {
 namespace {
 
 using model::Control;
@@ -45,4 +45,4 @@ void walkPanel(model::ProgramState& a, bool shown) {
 void hidePanel(model::ProgramState& a) { walkPanel(a, false); }
 void showPanel(model::ProgramState& a) { walkPanel(a, true); }
 
-}  // namespace ui
+}  // namespace presentation

@@ -4,7 +4,7 @@ namespace model {
 class ProgramState;
 }
 
-namespace ui {
+namespace presentation {
 
 void stopClick(model::ProgramState& a);                    // Label35
 void pauseClick(model::ProgramState& a);                   // Label45 Click
@@ -14,4 +14,4 @@ void controlPanelClick(model::ProgramState& a);            // Label25
 void tripleSizeClick(model::ProgramState& a);              // Label53
 void form3KeyDown(model::ProgramState& a, int keyCode);
 
-}  // namespace ui
+}  // namespace presentation

@@ -1,4 +1,4 @@
-#include "ui/audio_level.h"
+#include "presentation/audio_level.h"
 
 #include <charconv>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include "platform/media_player.h"
 #include "platform/sound_devices.h"
 
-namespace ui {
+namespace presentation {
 
 const std::string kLevelMessage = "0 ～ 65535 までの範囲の値を入力してよぉ (ToT)";
 // The message box carries the program's own name as its title.
@@ -57,4 +57,4 @@ void sliderChange(model::ProgramState& a) {
     platform::SetVolume(a.svc.sound, (half << 16) | half);
 }
 
-}  // namespace ui
+}  // namespace presentation

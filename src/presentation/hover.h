@@ -6,7 +6,7 @@ namespace model {
 class ProgramState;
 }
 
-namespace ui {
+namespace presentation {
 
 // One hover pass: Timer1 Timer and Command1 Click.
 void hoverPass(model::ProgramState& a);
@@ -51,4 +51,4 @@ class HoverWake {
     std::uint32_t lastChange_ = 0;
 };
 
-}  // namespace ui
+}  // namespace presentation

@@ -1,4 +1,4 @@
-#include "ui/panel.h"
+#include "presentation/panel.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +72,8 @@ TEST_F(PanelTest, NeverTouchesThePlayerButtonLevelBoxOrTimer) {
     for (bool visible : {true, false}) {
         for (Control c : kUntouched) w.setVisible(c, visible);
         w.takeDirty();
-        ui::hidePanel(a);
-        ui::showPanel(a);
+        presentation::hidePanel(a);
+        presentation::showPanel(a);
         for (Control c : kUntouched) {
             EXPECT_EQ(w.visible(c), visible) << model::controlName(c);
             EXPECT_FALSE(w.dirty().test(model::controlIndex(c))) << model::controlName(c);
@@ -83,40 +83,40 @@ TEST_F(PanelTest, NeverTouchesThePlayerButtonLevelBoxOrTimer) {
 
 TEST_F(PanelTest, SliderComesBackOnlyIfLeftOpen) {
     app::onClick(a, t.playback, labelControl(51));  // open: flag "on"
-    ui::hidePanel(a);
+    presentation::hidePanel(a);
     EXPECT_FALSE(w.visible(Control::HScroll1));
     EXPECT_EQ(w.caption(labelControl(52)), "on");
-    ui::showPanel(a);
+    presentation::showPanel(a);
     EXPECT_TRUE(w.visible(Control::HScroll1));
     EXPECT_FALSE(w.visible(labelControl(52)));
 
     app::onDblClick(a, t.playback, labelControl(51));  // closed: flag "off"
-    ui::hidePanel(a);
-    ui::showPanel(a);
+    presentation::hidePanel(a);
+    presentation::showPanel(a);
     EXPECT_FALSE(w.visible(Control::HScroll1));
 }
 
 TEST_F(PanelTest, FlagIsComparedExactly) {
     for (const char* flag : {"On", "on ", "ON", ""}) {
         w.setCaption(labelControl(52), flag);
-        ui::hidePanel(a);
-        ui::showPanel(a);
+        presentation::hidePanel(a);
+        presentation::showPanel(a);
         EXPECT_FALSE(w.visible(Control::HScroll1)) << '"' << flag << '"';
     }
 }
 
 TEST_F(PanelTest, ShowPaintsAudioMuteRedOnlyWhileMuted) {
     w.setForeColor(labelControl(41), model::kYellow);
-    ui::showPanel(a);
+    presentation::showPanel(a);
     EXPECT_EQ(w.foreColor(labelControl(41)), model::kYellow);
-    ui::hidePanel(a);
+    presentation::hidePanel(a);
     EXPECT_EQ(w.foreColor(labelControl(41)), model::kYellow);
 
     t.player.mute_ = true;
-    ui::hidePanel(a);
+    presentation::hidePanel(a);
     EXPECT_EQ(w.foreColor(labelControl(41)), model::kYellow);
-    ui::showPanel(a);  // also on a panel already shown
-    ui::showPanel(a);
+    presentation::showPanel(a);  // also on a panel already shown
+    presentation::showPanel(a);
     EXPECT_EQ(w.foreColor(labelControl(41)), model::kRed);
     EXPECT_TRUE(t.player.calls.empty());
 }
@@ -126,8 +126,8 @@ TEST_F(PanelTest, CaptionsAndStateTextsSurvive) {
     a.setNowPlaying("/m/a.mpg");
     a.setChannelMarker(7);
     w.setCaption(labelControl(3), "/m/c.avi");
-    ui::hidePanel(a);
-    ui::showPanel(a);
+    presentation::hidePanel(a);
+    presentation::showPanel(a);
     EXPECT_EQ(w.caption(labelControl(43)), "Shuffle Playing Mode");
     EXPECT_EQ(w.caption(labelControl(26)), "/m/a.mpg");
     EXPECT_EQ(w.caption(labelControl(50)), "ch.7");

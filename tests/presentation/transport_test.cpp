@@ -1,4 +1,4 @@
-#include "ui/transport.h"
+#include "presentation/transport.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +154,7 @@ class EnlargedWindowTest : public ::testing::Test {
 
     // Esc, and the main player's picture of the point handed back comes up.
     void escAndShow() {
-        ui::form3KeyDown(a, model::kKeyEsc);
+        presentation::form3KeyDown(a, model::kKeyEsc);
         t.player.showNow();
         t.scheduler.runAll();
     }
@@ -177,13 +177,13 @@ TEST_F(EnlargedWindowTest, EscHandsThePositionBack) {
 TEST_F(EnlargedWindowTest, TheWindowStaysUntilTheMainPlayerShowsThePoint) {
     open("/m/clip.avi", 3.0);
     form3.player->position_ = 47.25;
-    ui::form3KeyDown(a, model::kKeyEsc);
+    presentation::form3KeyDown(a, model::kKeyEsc);
     t.scheduler.runAll();
     EXPECT_TRUE(form3.isOpen());
     EXPECT_EQ(form3.player->calls.back(), "pause");
     EXPECT_FALSE(t.player.playing);
 
-    ui::form3KeyDown(a, model::kKeyEsc);
+    presentation::form3KeyDown(a, model::kKeyEsc);
     t.player.showNow();
     t.scheduler.runAll();
     EXPECT_FALSE(form3.isOpen());
@@ -194,14 +194,14 @@ TEST_F(EnlargedWindowTest, TheWindowStaysUntilTheMainPlayerShowsThePoint) {
 
 TEST_F(EnlargedWindowTest, OtherKeysAreIgnored) {
     open("/m/clip.avi", 3.0);
-    for (int key : {model::kKeyEnter, 32, 65, 0}) ui::form3KeyDown(a, key);
+    for (int key : {model::kKeyEnter, 32, 65, 0}) presentation::form3KeyDown(a, key);
     EXPECT_TRUE(form3.isOpen());
     EXPECT_TRUE(t.player.calls.empty());
     EXPECT_EQ(form3.player->calls.back(), "play");
 }
 
 TEST_F(EnlargedWindowTest, EscWithoutTheWindowDoesNothing) {
-    ui::form3KeyDown(a, model::kKeyEsc);
+    presentation::form3KeyDown(a, model::kKeyEsc);
     EXPECT_EQ(form3.created, 0);
     EXPECT_EQ(form3.closes, 0);
     EXPECT_TRUE(t.player.calls.empty());

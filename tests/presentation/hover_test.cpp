@@ -1,4 +1,4 @@
-#include "ui/hover.h"
+#include "presentation/hover.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ TEST_F(HoverTest, EdgesInsideAndOutside) {
         t.player.mute_ = c.muted;
         w.setForeColor(kMute, c.before);
         pointAtWindow(c.x, c.y);
-        ui::hoverPass(a);
+        presentation::hoverPass(a);
         EXPECT_EQ(w.foreColor(kMute), c.after);
     }
     EXPECT_TRUE(t.player.calls.empty());
@@ -67,7 +67,7 @@ TEST_F(HoverTest, PointerIsMappedIntoTheWindow) {
     ASSERT_EQ(a.windowOrigin.x, -24);
     ASSERT_EQ(a.windowOrigin.y, -26);
     t.pointer.pos = {826, 302};  // window (850, 328): inside "Audio Mute"
-    ui::hoverPass(a);
+    presentation::hoverPass(a);
     EXPECT_EQ(w.foreColor(kMute), model::kYellow);
     EXPECT_EQ(w.foreColor(labelControl(25)), model::kWhite);  // window rect 808, 296, 152, 17
     EXPECT_EQ(w.caption(Control::Command1), "826:302");
@@ -83,7 +83,7 @@ TEST_F(HoverTest, PointerIsMappedIntoTheWindow) {
 TEST_F(HoverTest, FollowsTheOriginTheWindowLayerSets) {
     a.windowOrigin = {100, 50};
     t.pointer.pos = {100 + 850, 50 + 328};
-    ui::hoverPass(a);
+    presentation::hoverPass(a);
     EXPECT_EQ(w.foreColor(kMute), model::kYellow);
 }
 
@@ -112,7 +112,7 @@ TEST_F(HoverTest, LeavesUntestedLabelsAlone) {
     for (int n : {26, 28, 29, 32, 34, 36, 37, 39, 42, 43, 50, 52})
         w.setForeColor(labelControl(n), model::kRed);
     pointAtWindow(0, 0);
-    ui::hoverPass(a);
+    presentation::hoverPass(a);
     for (int n : {26, 28, 29, 32, 34, 36, 37, 39, 42, 43, 50, 52})
         EXPECT_EQ(w.foreColor(labelControl(n)), model::kRed) << n;
 }
@@ -121,7 +121,7 @@ TEST_F(HoverTest, HiddenLabelsAreRecolouredToo) {
     w.setVisible(labelControl(45), false);
     const model::Rect r = w.rect(labelControl(45));
     pointAtWindow(r.left + 1, r.top + 1);
-    ui::hoverPass(a);
+    presentation::hoverPass(a);
     EXPECT_EQ(w.foreColor(labelControl(45)), model::kYellow);
 }
 
@@ -129,19 +129,19 @@ TEST_F(HoverTest, StillPointerMarksNothingDirty) {
     for (bool muted : {false, true}) {
         t.player.mute_ = muted;
         t.pointer.pos = {826, 302};
-        ui::hoverPass(a);
+        presentation::hoverPass(a);
         w.takeDirty();
-        ui::hoverPass(a);
+        presentation::hoverPass(a);
         EXPECT_TRUE(w.dirty().none()) << muted;
     }
 }
 
 TEST_F(HoverTest, MovingMarksOnlyTheLabelsThatChange) {
     t.pointer.pos = {826, 302};
-    ui::hoverPass(a);
+    presentation::hoverPass(a);
     w.takeDirty();
     pointAtWindow(850, 304);  // onto "Control Panel Show"
-    ui::hoverPass(a);
+    presentation::hoverPass(a);
     model::WindowModel::DirtySet expected;
     expected.set(model::controlIndex(kMute));
     expected.set(model::controlIndex(labelControl(25)));
@@ -155,7 +155,7 @@ TEST_F(HoverTest, MovingMarksOnlyTheLabelsThatChange) {
 // and handlers as they come. Time goes in steps of 1 ms; `passes` records when a pass ran.
 class WakeSim {
   public:
-    ui::HoverWake wake;
+    presentation::HoverWake wake;
     std::uint32_t now = 5000;
     std::vector<std::uint32_t> passes;
     long wakes = 0;
@@ -179,9 +179,9 @@ class WakeSim {
     bool timerArmed() const { return timerAt_.has_value(); }
 
   private:
-    void apply(ui::HoverWake::Step s) {
+    void apply(presentation::HoverWake::Step s) {
         if (s.runPass) passes.push_back(now);
-        if (s.wakeInMs == ui::HoverWake::kNoWake) {
+        if (s.wakeInMs == presentation::HoverWake::kNoWake) {
             timerAt_.reset();
         } else {
             timerAt_ = now + static_cast<std::uint32_t>(std::max(s.wakeInMs, 1));
@@ -199,7 +199,7 @@ TEST(HoverWakeTest, StillPointerSleepsAfterTheLinger) {
     WakeSim s;
     s.handled();  // start-up's last handler
     ASSERT_EQ(s.passes.size(), 1u);
-    s.advance(ui::HoverWake::kLingerMs + 20);
+    s.advance(presentation::HoverWake::kLingerMs + 20);
     EXPECT_FALSE(s.timerArmed());
     const long wakes = s.wakes;
     const std::size_t passes = s.passes.size();
@@ -221,9 +221,9 @@ TEST(HoverWakeTest, EveryMoveIsSeenWithinAPeriodAndPassesAreAPeriodApart) {
     }
     s.advance(200);
     for (std::uint32_t m : moves)
-        EXPECT_TRUE(passWithin(s.passes, m, ui::HoverWake::kPeriodMs)) << "move at " << m;
+        EXPECT_TRUE(passWithin(s.passes, m, presentation::HoverWake::kPeriodMs)) << "move at " << m;
     for (std::size_t i = 1; i < s.passes.size(); ++i)
-        EXPECT_GE(s.passes[i] - s.passes[i - 1], std::uint32_t{ui::HoverWake::kPeriodMs});
+        EXPECT_GE(s.passes[i] - s.passes[i - 1], std::uint32_t{presentation::HoverWake::kPeriodMs});
     EXPECT_FALSE(s.timerArmed());
 }
 
@@ -235,8 +235,8 @@ TEST(HoverWakeTest, AHandlerRunsAPassAtOnceOrWithinAPeriod) {
     s.advance(4);
     const std::uint32_t second = s.now;
     s.handled();  // too soon for another pass: it is owed
-    s.advance(ui::HoverWake::kPeriodMs);
-    EXPECT_TRUE(passWithin(s.passes, second + 1, ui::HoverWake::kPeriodMs));
+    s.advance(presentation::HoverWake::kPeriodMs);
+    EXPECT_TRUE(passWithin(s.passes, second + 1, presentation::HoverWake::kPeriodMs));
 }
 
 TEST(HoverWakeTest, BlindWindowPollsEveryPeriodUntilItSeesAgain) {
@@ -248,10 +248,10 @@ TEST(HoverWakeTest, BlindWindowPollsEveryPeriodUntilItSeesAgain) {
     // A steady poll: a pass every period, all the time.
     EXPECT_GE(s.passes.size(), 999u);
     for (std::size_t i = 1; i < s.passes.size(); ++i)
-        EXPECT_EQ(s.passes[i] - s.passes[i - 1], std::uint32_t{ui::HoverWake::kPeriodMs});
+        EXPECT_EQ(s.passes[i] - s.passes[i - 1], std::uint32_t{presentation::HoverWake::kPeriodMs});
 
     s.blind(false);
-    s.advance(ui::HoverWake::kLingerMs + 20);
+    s.advance(presentation::HoverWake::kLingerMs + 20);
     EXPECT_FALSE(s.timerArmed());
 }
 
@@ -262,8 +262,8 @@ TEST(HoverWakeTest, SurvivesTheClockWrapping) {
     ASSERT_EQ(s.passes.size(), 1u);
     s.advance(2);
     s.moved();  // owed across the wrap
-    s.advance(ui::HoverWake::kPeriodMs + ui::HoverWake::kLingerMs + 20);
-    EXPECT_TRUE(passWithin(s.passes, s.passes[0] + 1, ui::HoverWake::kPeriodMs));
+    s.advance(presentation::HoverWake::kPeriodMs + presentation::HoverWake::kLingerMs + 20);
+    EXPECT_TRUE(passWithin(s.passes, s.passes[0] + 1, presentation::HoverWake::kPeriodMs));
     EXPECT_FALSE(s.timerArmed());
 }
 

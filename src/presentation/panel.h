@@ -1,13 +1,14 @@
-// Panel show and hide. The ui/ folder builds on the model, the player interface and platform/.
+// Panel show and hide. The presentation/ folder builds on the model, the player interface and
+// platform/.
 #pragma once
 
 namespace model {
 class ProgramState;
 }
 
-namespace ui {
+namespace presentation {
 
 void hidePanel(model::ProgramState& a);  // Form1 Click on the background, or Enter
 void showPanel(model::ProgramState& a);  // Form1 DblClick, or Esc
 
-}  // namespace ui
+}  // namespace presentation
