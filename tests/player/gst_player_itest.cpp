@@ -1105,7 +1105,7 @@ TEST_F(GaplessTest, FilesWithPicturesInAHintedQueuePlayThrough) {
     EXPECT_EQ(player->fileName(), fixture("tone.mid"));
     const auto playing = PlayerState::Playing;
     EXPECT_EQ(queue.endStates, (std::vector<PlayerState>{playing, playing, playing, playing,
-                                                         playing, PlayerState::Paused}));
+                                                         playing, PlayerState::Ended}));
     EXPECT_TRUE(holdsFor(300, [this] { return queue.ends == 6; })) << "an end too many";
 }
 
@@ -1128,7 +1128,7 @@ TEST_F(GaplessTest, FilesWhoseStreamsDifferFollowOneAnother) {
     EXPECT_TRUE(queue.errors.empty());
     const auto playing = PlayerState::Playing;
     EXPECT_EQ(queue.endStates,
-              (std::vector<PlayerState>{playing, playing, playing, playing, PlayerState::Paused}));
+              (std::vector<PlayerState>{playing, playing, playing, playing, PlayerState::Ended}));
 }
 
 TEST_F(GaplessTest, AHintChangedBeforeTheSwitchIsHonoured) {

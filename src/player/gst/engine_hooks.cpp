@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/qt/post.h"
 #include "player/gst/engine_setup.h"
@@ -139,26 +140,44 @@ GstPadProbeReturn Hooks::onOutputEvent(GstPad*, GstPadProbeInfo* info, gpointer 
     return GST_PAD_PROBE_OK;
 }
 
-// The sound output's pad, the streaming thread's only. The outputs start the next file's
-// sound where its pictures begin, so a file whose sound ends before its pictures (the
-// last frame of AAC in a QuickTime file is lost) left that much silence, marked as a
-// break: unmarked, the output joins it on to the last samples when it is short (under
-// the output's alignment threshold), and the sound runs that much ahead of the pictures.
+// The sound output's pad. The outputs start the next file's sound where its pictures
+// begin, so a file whose sound ends before its pictures (the last frame of AAC in a
+// QuickTime file is lost) left that much silence, marked as a break. A short one (under
+// the output's default alignment threshold) goes unmarked: the output joins the next
+// samples on to the last, and the sound runs that much ahead of the pictures. A longer
+// break stays one.
 GstPadProbeReturn Hooks::onSound(GstPad*, GstPadProbeInfo* info, gpointer data) {
-    auto* self = static_cast<Hooks*>(data);
+    constexpr GstClockTime kJoinable = 40 * GST_MSECOND;
+    SoundJoin& sound = static_cast<Hooks*>(data)->sound;
+    std::lock_guard lock(sound.mutex);
     if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
-        if (!self->soundGoesOn.exchange(false)) return GST_PAD_PROBE_OK;
-        GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+        GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        const GstClockTime start =
+            gst_segment_to_running_time(&sound.segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+        const bool join = std::exchange(sound.goesOn, false) && GST_CLOCK_TIME_IS_VALID(start) &&
+                          GST_CLOCK_TIME_IS_VALID(sound.end) && start >= sound.end &&
+                          start - sound.end < kJoinable;
+        sound.end = GST_CLOCK_TIME_IS_VALID(start) && GST_BUFFER_DURATION_IS_VALID(buffer)
+                        ? start + GST_BUFFER_DURATION(buffer)
+                        : GST_CLOCK_TIME_NONE;
+        if (!join || !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DISCONT))
+            return GST_PAD_PROBE_OK;
+        buffer = gst_buffer_make_writable(buffer);
         GST_BUFFER_FLAG_UNSET(buffer, GST_BUFFER_FLAG_DISCONT);
         info->data = buffer;
         return GST_PAD_PROBE_OK;
     }
-    switch (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info))) {
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    switch (GST_EVENT_TYPE(event)) {
         case GST_EVENT_STREAM_START:
-            self->soundGoesOn = true;
+            sound.goesOn = true;
+            break;
+        case GST_EVENT_SEGMENT:
+            gst_event_copy_segment(event, &sound.segment);
             break;
         case GST_EVENT_FLUSH_STOP:
-            self->soundGoesOn = false;
+            sound.goesOn = false;
+            sound.end = GST_CLOCK_TIME_NONE;
             break;
         default:
             break;

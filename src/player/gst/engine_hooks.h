@@ -35,9 +35,14 @@ struct Hooks {
     std::atomic<bool> nextProgramStream{false};
     // When the source last handed on part of the file (steady milliseconds).
     std::atomic<std::int64_t> lastReadMs{0};
-    // The sound output's stream went on to another file without a flush: its first
-    // samples follow on from the last ones.
-    std::atomic<bool> soundGoesOn{false};
+    // What the sound output's pad has seen, in order with its samples (onSound).
+    struct SoundJoin {
+        SoundJoin() { gst_segment_init(&segment, GST_FORMAT_TIME); }
+        std::mutex mutex;
+        GstSegment segment;
+        GstClockTime end = GST_CLOCK_TIME_NONE;  // running time after the last samples
+        bool goesOn = false;                     // another file's stream began without a flush
+    } sound;
     SeekClip clip;
     GaplessHandOver gapless;
 
