@@ -79,6 +79,15 @@ struct SwitchWrites {
     bool retryArmed = false;
 };
 
+// Esc in the enlarged window, until the main player has taken over.
+struct HandBack {
+    double point = 0;  // where the main player is made ready
+    double lead = 0;   // how far ahead of the enlarged player it was aimed
+    int tries = 0;
+    // The enlarged player stands paused and the main one goes to its point.
+    bool paused = false;
+};
+
 class ProgramState {
   public:
     // `workingFolder` is the process's working folder (absolute); the data folder
@@ -129,6 +138,8 @@ class ProgramState {
 
     // A click that waits for the media file list's listing.
     std::optional<WaitingClick> waitingClick;
+
+    std::optional<HandBack> handBack;
 
     // The data folder's requests: only the newest Load counts.
     platform::Newest playlistLoads;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,13 @@ class PlayerListener {
     // The current file cannot be played; `message` says why (shown by the player itself).
     // No end of stream follows for that file.
     virtual void playError(const std::string& message) = 0;
+};
+
+// A picture of the file: where it is due, and how long it stands, in seconds of the file.
+struct PictureTime {
+    double at = 0;
+    double length = 0;  // 0 when the file does not say
+    bool operator==(const PictureTime&) const = default;
 };
 
 class MediaPlayer {
@@ -82,6 +90,9 @@ class MediaPlayer {
     // is to come, or the engine took too long), later, from the event loop; a later call
     // replaces a `then` still waiting.
     virtual void whenShown(std::function<void()> then) = 0;
+
+    // The picture of the current file on the screen now; nothing while none is up.
+    virtual std::optional<PictureTime> shownPicture() const { return std::nullopt; }
 
     virtual PlayState playState() const = 0;
     // Whether the current file shows a picture, known once it has opened; while a new

@@ -88,6 +88,7 @@ class FakePlayer : public platform::MediaPlayer {
     // may be set directly to stand for what the engine found.
     platform::PlayState playState() const override { return state; }
     bool hasPicture() const override { return picture; }
+    std::optional<platform::PictureTime> shownPicture() const override { return picture_; }
     bool hasFile() const { return !name_.empty() && name_ != "Stop"; }
 
     // Names handed to setFileName, in order.
@@ -101,10 +102,11 @@ class FakePlayer : public platform::MediaPlayer {
     std::vector<std::string> calls;
     platform::PlayState state = platform::PlayState::Stopped;
     bool picture = false;
-    double length = 0.0;                 // seconds
-    platform::MediaTags fileTags;        // what the file's tags say
-    std::string nextName;                // the hint in force
-    std::vector<std::string> nextNames;  // every hint given, in order
+    std::optional<platform::PictureTime> picture_;  // the picture up, as the engine shows it
+    double length = 0.0;                            // seconds
+    platform::MediaTags fileTags;                   // what the file's tags say
+    std::string nextName;                           // the hint in force
+    std::vector<std::string> nextNames;             // every hint given, in order
     int displaySize = 0;
     bool playing = false;
     platform::PlayerListener* listener = nullptr;

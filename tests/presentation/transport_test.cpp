@@ -7,6 +7,7 @@
 
 #include "app/events.h"
 #include "fakes/fakes.h"
+#include "presentation/hand_back.h"
 
 namespace {
 
@@ -152,44 +153,138 @@ class EnlargedWindowTest : public ::testing::Test {
         t.player.calls.clear();
     }
 
-    // Esc, and the main player's picture of the point handed back comes up.
+    // Esc, the main player's picture of the point handed back comes up, and the enlarged
+    // player gets there.
     void escAndShow() {
+        const double at = form3.player->position_;
         presentation::form3KeyDown(a, model::kKeyEsc);
         t.player.showNow();
+        t.scheduler.runAll();
+        form3.player->position_ = at + presentation::kHandBackLeadS;
         t.scheduler.runAll();
     }
 };
 
-TEST_F(EnlargedWindowTest, EscHandsThePositionBack) {
+// While the enlarged window plays, the main player is made ready a little ahead and takes
+// over as the enlarged player gets there: nothing is played twice, and the main player is
+// not sent to the point again (a second seek would flush what it made ready).
+TEST_F(EnlargedWindowTest, EscWhilePlayingTakesOverAheadOfTheEnlargedPlayer) {
     open("/m/clip.avi", 3.0);
     form3.player->position_ = 47.25;  // the enlarged window played on
+    form3.player->calls.clear();
 
-    escAndShow();
+    presentation::form3KeyDown(a, model::kKeyEsc);
+    EXPECT_EQ(t.player.calls, (Calls{"setPosition 47.500000", "whenShown"}));
+    EXPECT_TRUE(form3.player->calls.empty());  // it plays on meanwhile
 
+    t.player.showNow();
+    t.scheduler.runAll();  // ready; the enlarged player is not there yet
+    ASSERT_EQ(t.scheduler.pending.size(), 1u);
+    EXPECT_EQ(t.scheduler.pending[0].ms, 250);
+    EXPECT_TRUE(form3.isOpen());
+
+    form3.player->position_ = 47.4995;
+    t.scheduler.runAll();
     EXPECT_FALSE(form3.isOpen());
     EXPECT_EQ(form3.closes, 1);
-    EXPECT_EQ(form3.callsAtClose.back(), "pause");
-    EXPECT_EQ(t.player.calls, (Calls{"setPosition 47.250000", "whenShown", "play"}));
+    EXPECT_EQ(form3.callsAtClose, (Calls{"pause"}));
+    EXPECT_EQ(t.player.calls, (Calls{"setPosition 47.500000", "whenShown", "play"}));
 }
 
-// The main player is seen again only with its picture of the point handed back; until
-// then the enlarged window, paused, shows that point. Esc again meanwhile closes it once.
-TEST_F(EnlargedWindowTest, TheWindowStaysUntilTheMainPlayerShowsThePoint) {
+// The main player took longer than the lead: it is aimed again, further ahead; after the
+// last try the enlarged player is paused and the main one takes its point.
+TEST_F(EnlargedWindowTest, AMainPlayerLateForThePointIsAimedFurtherAhead) {
     open("/m/clip.avi", 3.0);
-    form3.player->position_ = 47.25;
+    form3.player->position_ = 10.0;
     presentation::form3KeyDown(a, model::kKeyEsc);
+    form3.player->position_ = 10.3;  // past 10.25
+    t.player.showNow();
     t.scheduler.runAll();
-    EXPECT_TRUE(form3.isOpen());
+    EXPECT_EQ(t.player.calls,
+              (Calls{"setPosition 10.250000", "whenShown", "setPosition 10.800000", "whenShown"}));
+    for (double at : {11.0, 12.2}) {  // late twice more
+        form3.player->position_ = at;
+        t.player.showNow();
+        t.scheduler.runAll();
+    }
     EXPECT_EQ(form3.player->calls.back(), "pause");
-    EXPECT_FALSE(t.player.playing);
-
-    presentation::form3KeyDown(a, model::kKeyEsc);
+    EXPECT_EQ(t.player.calls.back(), "whenShown");
+    EXPECT_EQ(t.player.calls[t.player.calls.size() - 2], "setPosition 12.200000");
+    EXPECT_TRUE(form3.isOpen());
     t.player.showNow();
     t.scheduler.runAll();
     EXPECT_FALSE(form3.isOpen());
-    EXPECT_EQ(form3.closes, 1);
-    EXPECT_EQ(t.player.calls, (Calls{"setPosition 47.250000", "whenShown", "setPosition 47.250000",
-                                     "whenShown", "play"}));
+    EXPECT_EQ(t.player.calls.back(), "play");
+}
+
+// With the pictures' timing known, the point is the start of a picture (a millisecond into
+// it, for the seek), and a picture past the point already up means the main player's would
+// be an earlier one: aimed again.
+TEST_F(EnlargedWindowTest, ThePointIsAPictureStartAndAPictureBeyondItIsNeverFollowedByIt) {
+    open("/m/clip.avi", 3.0);
+    form3.player->position_ = 20.01;
+    form3.player->picture_ = platform::PictureTime{20.0, 0.04};
+    presentation::form3KeyDown(a, model::kKeyEsc);
+    EXPECT_EQ(t.player.calls, (Calls{"setPosition 20.281000", "whenShown"}));
+
+    form3.player->picture_ = platform::PictureTime{20.32, 0.04};  // shown early, past it
+    form3.player->position_ = 20.27;
+    t.player.showNow();
+    t.scheduler.runAll();
+    EXPECT_TRUE(form3.isOpen());
+    EXPECT_EQ(t.player.calls.back(), "whenShown");
+    EXPECT_EQ(t.player.calls[t.player.calls.size() - 2], "setPosition 20.801000");
+}
+
+// The enlarged player stopped playing before it got there (its end, its own bar): it is
+// paused and the main player goes to where it stands.
+TEST_F(EnlargedWindowTest, AnEnlargedPlayerThatStopsMeanwhileHandsBackWhereItStands) {
+    open("/m/clip.avi", 3.0);
+    form3.player->position_ = 5.0;
+    presentation::form3KeyDown(a, model::kKeyEsc);
+    form3.player->state = platform::PlayState::Stopped;
+    form3.player->position_ = 5.1;
+    t.player.showNow();
+    t.scheduler.runAll();
+    EXPECT_EQ(form3.player->calls.back(), "pause");
+    EXPECT_EQ(t.player.calls.back(), "whenShown");
+    EXPECT_EQ(t.player.calls[t.player.calls.size() - 2], "setPosition 5.100000");
+    t.player.showNow();
+    t.scheduler.runAll();
+    EXPECT_FALSE(form3.isOpen());
+    EXPECT_EQ(t.player.calls.back(), "play");
+}
+
+// Not playing (or too near its end to aim ahead), the enlarged player is paused and its
+// point handed back; the main player is seen again only with its picture of that point,
+// until then the enlarged window, paused, shows it. Esc again meanwhile changes nothing.
+TEST_F(EnlargedWindowTest, TheWindowStaysUntilTheMainPlayerShowsThePoint) {
+    struct Case {
+        const char* what;
+        platform::PlayState state;
+        double length;
+    };
+    for (const Case& c : {Case{"paused", platform::PlayState::Paused, 0.0},
+                          Case{"at its end", platform::PlayState::Stopped, 0.0},
+                          Case{"near its end", platform::PlayState::Playing, 47.4}}) {
+        SCOPED_TRACE(c.what);
+        open("/m/clip.avi", 3.0);
+        form3.player->position_ = 47.25;
+        form3.player->state = c.state;
+        form3.player->length = c.length;
+        presentation::form3KeyDown(a, model::kKeyEsc);
+        t.scheduler.runAll();
+        EXPECT_TRUE(form3.isOpen());
+        EXPECT_EQ(form3.player->calls.back(), "pause");
+        EXPECT_FALSE(t.player.playing);
+
+        presentation::form3KeyDown(a, model::kKeyEsc);
+        t.player.showNow();
+        t.scheduler.runAll();
+        EXPECT_FALSE(form3.isOpen());
+        EXPECT_EQ(t.player.calls, (Calls{"setPosition 47.250000", "whenShown", "play"}));
+    }
+    EXPECT_EQ(form3.closes, 3);
 }
 
 TEST_F(EnlargedWindowTest, OtherKeysAreIgnored) {

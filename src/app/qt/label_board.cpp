@@ -75,7 +75,6 @@ void LabelBoard::layOut(Label& l) {
     l.laidOut.prepare(QTransform(), l.font);
     if (l.shown.isEmpty()) {
         l.ink = QRect();
-        l.clip = false;
         return;
     }
     const QFontMetricsF fm(l.font);
@@ -84,23 +83,30 @@ void LabelBoard::layOut(Label& l) {
     const QRectF line(QPointF(0, 0), l.laidOut.size());
     const QRectF glyphs = fm.tightBoundingRect(l.shown).translated(0, fm.ascent());
     const QRect ink = line.toAlignedRect() | glyphs.toAlignedRect().adjusted(-1, -1, 1, 1);
-    l.clip = !QRect(QPoint(0, 0), l.rect.size()).contains(ink);
     l.ink = ink.translated(l.rect.topLeft()) & l.rect;
 }
 
 void LabelBoard::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     const QRegion& exposed = e->region();
-    p.fillRect(e->rect(), palette().color(QPalette::Window));
+    const QRect bounds = e->rect();
+    const bool oneRect = exposed.rectCount() == 1;
+    // Every fill and every text goes through a clip of one rectangle: the raster engine
+    // fills, and blends each glyph that lies inside it, straight, where a clip of several
+    // rectangles is first made into a table of spans as tall as the widget.
+    const QColor ground = palette().color(QPalette::Window);
+    for (const QRect& r : exposed) {
+        p.setClipRect(r);
+        p.fillRect(r, ground);
+    }
     // In the order they were made: where texts overlap, the later one is drawn over.
     for (const Label& l : labels_) {
-        if (!l.visible || l.ink.isEmpty() || !exposed.intersects(l.ink)) continue;
+        if (!l.visible || !bounds.intersects(l.ink) || (!oneRect && !exposed.intersects(l.ink)))
+            continue;
         p.setFont(l.font);
         p.setPen(l.colour);
-        if (l.clip)
-            p.setClipRect(l.rect);
-        else
-            p.setClipping(false);
+        // The ink is all the text may cover, cut to the label's rectangle.
+        p.setClipRect(l.ink);
         p.drawStaticText(l.rect.topLeft(), l.laidOut);
     }
 }

@@ -71,8 +71,7 @@ class LabelBoard : public QWidget {
         QFont font;
         QString shown, name, tip;
         QStaticText laidOut;
-        QRect ink;          // what the text covers, with room for its antialiased edge
-        bool clip = false;  // the text reaches past the label's rectangle
+        QRect ink;  // what the text covers, with room for its antialiased edge, in the rectangle
         QColor colour{Qt::white};
         bool visible = true;
     };

@@ -117,6 +117,9 @@ platform::Scheduler::Id QtScheduler::singleShot(int ms, std::function<void()> ta
     const Id id = next_++;
     auto timer = std::make_unique<QTimer>();
     timer->setSingleShot(true);
+    // Short waits are timed to the millisecond (a hand-over waits for a point in the file);
+    // Qt's default may fire one up to 5 % late.
+    if (ms < 1000) timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer.get(), &QTimer::timeout, this, [this, id, task = std::move(task)] {
         // Take the timer out first: the task may schedule or
         // cancel others.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -206,10 +207,24 @@ void Hooks::takeFrame(GstSample* sample) {
     QImage image = imageOverSample(sample);
     if (image.isNull()) return;
     const PictureSize natural = pipeline->naturalSize();
+    // Where the picture stands in the file, so that another player can take up from it.
+    std::optional<platform::PictureTime> time;
+    const GstBuffer* buffer = gst_sample_get_buffer(sample);
+    const GstSegment* segment = gst_sample_get_segment(sample);
+    if (buffer && segment && segment->format == GST_FORMAT_TIME) {
+        const guint64 at =
+            gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+        if (GST_CLOCK_TIME_IS_VALID(at)) {
+            const GstClockTime length = GST_BUFFER_DURATION(buffer);
+            time = platform::PictureTime{
+                static_cast<double>(at) / GST_SECOND,
+                GST_CLOCK_TIME_IS_VALID(length) ? static_cast<double>(length) / GST_SECOND : 0};
+        }
+    }
     std::lock_guard hold(mutex);
     GstMediaPlayer* target = player;
     if (!target) return;
-    if (target->frames_.put({std::move(image), natural, generation.load(), seek.load()}))
+    if (target->frames_.put({std::move(image), natural, generation.load(), seek.load(), time}))
         platform::qt::post(target, [target] { target->handleFrame(); });
 }
 

@@ -106,6 +106,12 @@ void GstMediaPlayer::handleFrame() {
         frame->seek != seeks_ || !showing || !surface_)
         return;
     surface_->setFrame(std::move(frame->image), QSize(frame->natural.width, frame->natural.height));
+    shownPicture_ = frame->time;
+    shownGeneration_ = frame->generation;
+}
+
+std::optional<platform::PictureTime> GstMediaPlayer::shownPicture() const {
+    return shownGeneration_ == generation_ ? shownPicture_ : std::nullopt;
 }
 
 void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation,

@@ -80,6 +80,7 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     void setListener(platform::PlayerListener* listener) override { listener_ = listener; }
     platform::PlayState playState() const override;
     bool hasPicture() const override { return machine_.current().picture; }
+    std::optional<platform::PictureTime> shownPicture() const override;
 
     // Called, after the event that caused it, whenever playState(), hasPicture() or
     // tags() changed.
@@ -180,8 +181,12 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
         PictureSize natural;
         std::uint64_t generation = 0;
         std::uint64_t seek = 0;
+        std::optional<platform::PictureTime> time;
     };
     FrameMailbox<Frame> frames_;
+    // The picture on the surface, for the generation it came with.
+    std::optional<platform::PictureTime> shownPicture_;
+    std::uint64_t shownGeneration_ = 0;
     // The tags read for the file named `tagsOf_`.
     platform::MediaTags tags_;
     std::string tagsOf_;

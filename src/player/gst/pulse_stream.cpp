@@ -139,6 +139,8 @@ bool PulseStream::connect(const pa_sample_spec& format, const pa_channel_map& ch
     paused_ = false;
     fresh_ = true;
     holding_ = false;
+    placed_ = false;
+    shift_ = 0;
     if (pa_stream_connect_playback(stream_.get(), nullptr, &wanted, flags, nullptr, nullptr) >= 0) {
         for (;;) {
             const pa_stream_state_t state = pa_stream_get_state(stream_.get());
@@ -209,13 +211,29 @@ std::optional<std::size_t> PulseStream::write(const std::uint8_t* data, std::siz
             pa_threaded_mainloop_wait(loop_->get());
             continue;
         }
+        if (fresh_ && !placed_) placeAtReadIndex(offset);
         const std::size_t n = std::min(room, bytes - done);
         if (pa_stream_write(stream_.get(), data + done, n, nullptr,
-                            offset + static_cast<std::int64_t>(done), PA_SEEK_ABSOLUTE) < 0)
+                            offset + static_cast<std::int64_t>(done) - shift_,
+                            PA_SEEK_ABSOLUTE) < 0)
             return std::nullopt;
         done += n;
     }
     return done;
+}
+
+// Held corked after a flush, the library's interpolated time runs on although nothing is
+// read, and the engine places its first samples that far ahead of where the server reads:
+// a stream held paused after a seek began with as much silence. Its samples go to the read
+// position instead, and its time is told that much later, so the engine's clock goes on.
+void PulseStream::placeAtReadIndex(std::int64_t offset) {
+    placed_ = true;
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream_.get());
+    if (!timing || timing->read_index_corrupt || timing->read_index < 0) return;
+    const std::int64_t ahead = offset - shift_ - timing->read_index;
+    const auto frame =
+        static_cast<std::int64_t>(pa_frame_size(pa_stream_get_sample_spec(stream_.get())));
+    if (ahead > 0) shift_ += ahead - ahead % frame;
 }
 
 void PulseStream::release() {
@@ -255,6 +273,7 @@ void PulseStream::stop() {
     paused_ = true;
     holding_ = false;
     fresh_ = true;
+    placed_ = false;
     pa_threaded_mainloop_signal(loop_->get(), 0);
     setCorked(true, true);
     if (streamGood()) waitFor(pa_stream_flush(stream_.get(), &onDone, loop_->get()), false);
@@ -267,6 +286,7 @@ void PulseStream::flush() {
     if (pa_operation* op = pa_stream_flush(stream_.get(), nullptr, nullptr)) pa_operation_unref(op);
     // Empty again: held, corked, until its buffer is full again.
     fresh_ = true;
+    placed_ = false;
     if (!paused_) holding_ = true;
     setCorked(true, false);
 }
@@ -283,7 +303,8 @@ std::optional<std::uint64_t> PulseStream::playedUs() {
     Locked lock(loop_->get());
     pa_usec_t us = 0;
     if (!streamGood() || pa_stream_get_time(stream_.get(), &us) < 0) return std::nullopt;
-    return us;
+    return us + pa_bytes_to_usec(static_cast<std::uint64_t>(shift_),
+                                 pa_stream_get_sample_spec(stream_.get()));
 }
 
 std::uint64_t PulseStream::latencyUs() {

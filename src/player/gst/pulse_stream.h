@@ -69,6 +69,7 @@ class PulseStream {
     bool streamGood() const;
     void setCorked(bool corked, bool wait);
     void release();  // starts a held stream
+    void placeAtReadIndex(std::int64_t offset);
 
     std::shared_ptr<PulseLoop> loop_;
     std::unique_ptr<pa_context, ContextUnref> context_;  // under the loop's lock
@@ -78,6 +79,8 @@ class PulseStream {
     bool fresh_ = true;     // nothing played since made or flushed
     bool holding_ = false;  // started, waiting for a full buffer to un-cork
     bool interrupted_ = false;
+    bool placed_ = false;     // the first write since made or flushed has been placed
+    std::int64_t shift_ = 0;  // bytes the engine's offsets are ahead of the stream's
 };
 
 }  // namespace player::gst
