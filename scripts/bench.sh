@@ -6,7 +6,8 @@
 #   BUILD_DIR=dir scripts/bench.sh
 #   BENCH_RUNS=n scripts/bench.sh   runs of each row, the median shown (default 5)
 #   BENCH_ONLY="video memory" scripts/bench.sh   only those groups of rows: launch, idle,
-#       play, tones, memory, video (HD pictures), hover (hover pass and folder listing),
+#       play, tones, seams (video clips one after the other), memory, video (HD pictures),
+#       hover (hover pass and folder listing),
 #       first-sound (the first sound after a fresh start), stuck (the window thread on a
 #       file system that stopped answering)
 #

@@ -9,7 +9,7 @@ want() { [ -z "${BENCH_ONLY:-}" ] || [[ " $BENCH_ONLY " == *" $1 "* ]]; }
 
 bash "$bench_dir/vlc_setup.sh" "$tmp" || echo "-- VLC could not be set up: not measured" >&2
 [ -f "$tmp/vlc.cmd" ] && echo "-- VLC as: $(head -n 3 "$tmp/vlc.cmd" | tr '\n' ' ')" >&2
-for group in launch idle play tones video first-sound memory stuck; do
+for group in launch idle play tones seams video first-sound memory stuck; do
   want "$group" || continue
   status=0
   bash "$bench_dir/$group.sh" "$tmp" || status=$?

@@ -84,6 +84,13 @@ for lat in 20 default 2000; do
   row "  longest gap" "$(na "${gap[program]}" " ms")" "$(na "${gap[mpv]}" " ms")" "$(na "${gap[vlc]}" " ms")" "-" "<= 5 ms" "$(verdict "${gap[program]}" "<=" 5)"
 done
 
+v=$(med program_seam_gap_ms) m=$(med mpv_seam_gap_ms)
+row "3 video clips one after another: silence" "$(na "$v" " ms")" "$(na "$m" " ms")" "-" "-" "<= 5 ms" "$(verdict "$v" "<=" 5)"
+v=$(med program_seam_missing) m=$(med mpv_seam_missing)
+row "  frames not shown, 8 each side of a switch" "$(na "$v" "/32")" "$(na "$m" "/32")" "-" "-" "0" "$(verdict "$v" "<=" 0)"
+v=$(med program_seam_apart_ms) m=$(med mpv_seam_apart_ms)
+row "  picture and sound apart at a switch" "$(na "$v" " ms")" "$(na "$m" " ms")" "-" "-" "<= 40 ms (1 frame)" "$(verdict "$v" "<=" 40)"
+
 # first_peaks WHO: the median first-click peak over the ten starts; first_whole WHO: how
 # many of them were heard whole.
 first_peaks() {
@@ -173,3 +180,7 @@ if [ -f "$tmp/stuck_calls_1" ]; then
 fi
 echo "Each recording: the tones' heard lengths and every gap, per run:"
 if [ -f "$tmp/heard.log" ]; then sed 's/^/  /' "$tmp/heard.log"; fi
+if [ -f "$tmp/seams.log" ]; then
+  echo "Each recording of the three video clips:"
+  sed 's/^/  /' "$tmp/seams.log"
+fi

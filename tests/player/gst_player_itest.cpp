@@ -1094,8 +1094,8 @@ TEST_F(GaplessTest, ALogicBusyAtATakeOverStillGoesOnToTheNextFile) {
     EXPECT_NEAR(queue.durations[1], 0.6, 0.05);
 }
 
-// The engine's switch to or from a file with pictures stalled; such files end and start
-// as before, whatever their names say.
+// Files with pictures and without, of other sizes and rates, follow one another without a
+// stop: the engine went on to each file the logic took over, whatever its name says.
 TEST_F(GaplessTest, FilesWithPicturesInAHintedQueuePlayThrough) {
     queue.entries = {fixture("tone.wav"),        fixture("tone.mpg"), fixture("tone.avi"),
                      fixture("video-named.mp3"), fixture("tone.mp3"), fixture("tone.mid")};
@@ -1103,7 +1103,32 @@ TEST_F(GaplessTest, FilesWithPicturesInAHintedQueuePlayThrough) {
     ASSERT_TRUE(waitForEnds(6, 20000)) << queue.ends << " ends";
     EXPECT_TRUE(queue.errors.empty());
     EXPECT_EQ(player->fileName(), fixture("tone.mid"));
+    const auto playing = PlayerState::Playing;
+    EXPECT_EQ(queue.endStates, (std::vector<PlayerState>{playing, playing, playing, playing,
+                                                         playing, PlayerState::Ended}));
     EXPECT_TRUE(holdsFor(300, [this] { return queue.ends == 6; })) << "an end too many";
+}
+
+// Files whose streams differ from the one before: picture size and coding, sound rate,
+// channels and coding, a file with no sound and one with no picture. Each is gone on to
+// without a stop, and none stalls.
+TEST_F(GaplessTest, FilesWhoseStreamsDifferFollowOneAnother) {
+    const std::string clip = "-f lavfi -i testsrc=d=0.8:r=25:s=";
+    const std::string sine = " -f lavfi -i sine=f=500:d=0.8:r=";
+    queue.entries = {
+        madeByFfmpeg("d1.mpg", clip + "320x240" + sine + "48000 -c:v mpeg1video -c:a mp2 -f mpeg"),
+        madeByFfmpeg("d2.mov", clip + "640x360" + sine + "44100 -ac 2 -c:v libx264 -c:a aac"),
+        madeByFfmpeg("d3.mov", clip + "176x144 -c:v libx264"),
+        madeByFfmpeg("d4.mp3", "-f lavfi -i sine=f=500:d=0.8:r=32000"),
+        madeByFfmpeg("d5.mpg", clip + "352x288" + sine + "48000 -c:v mpeg1video -c:a mp2 -f mpeg")};
+    for (const std::string& file : queue.entries)
+        if (file.empty()) GTEST_SKIP() << "ffmpeg cannot make the files";
+    queue.start(0);
+    ASSERT_TRUE(waitForEnds(5, 15000)) << queue.ends << " ends";
+    EXPECT_TRUE(queue.errors.empty());
+    const auto playing = PlayerState::Playing;
+    EXPECT_EQ(queue.endStates,
+              (std::vector<PlayerState>{playing, playing, playing, playing, PlayerState::Ended}));
 }
 
 TEST_F(GaplessTest, AHintChangedBeforeTheSwitchIsHonoured) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/qt/post.h"
 #include "player/gst/engine_setup.h"
@@ -93,6 +94,7 @@ void Hooks::onElementSetup(GstElement*, GstElement* element, gpointer data) {
     GstElementFactory* factory = gst_element_get_factory(element);
     auto* self = static_cast<Hooks*>(data);
     limitDecoderThreads(element);
+    finishMpegPictures(element);
     setUpWavParser(element);
     if (factory && std::strcmp(GST_OBJECT_NAME(factory), "mpegpsdemux") == 0)
         (self->gapless.preparing() ? self->nextProgramStream : self->programStream) = true;
@@ -108,6 +110,80 @@ void Hooks::onAboutToFinish(GstElement* playbin, gpointer data) {
     if (uri.empty()) return;
     self->nextProgramStream = false;
     g_object_set(playbin, "uri", uri.c_str(), nullptr);
+}
+
+// The outputs' bin takes a pad of its own for each stream of each file.
+void Hooks::onOutputPad(GstElement*, GstPad* pad, gpointer data) {
+    if (GST_PAD_DIRECTION(pad) != GST_PAD_SINK) return;
+    gst_pad_add_probe(pad,
+                      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
+                                                   GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                      &Hooks::onOutputEvent, data, nullptr);
+}
+
+// In order with the stream, before the outputs make one stream's end wait for the others.
+GstPadProbeReturn Hooks::onOutputEvent(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto* self = static_cast<Hooks*>(data);
+    switch (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info))) {
+        case GST_EVENT_EOS:
+            // Held back, the next file's samples and pictures follow this one's last.
+            if (self->gapless.holdStreamEnd(self->generation.load())) return GST_PAD_PROBE_DROP;
+            break;
+        case GST_EVENT_STREAM_START:
+            self->gapless.streamStarted();
+            break;
+        case GST_EVENT_FLUSH_STOP:
+            self->gapless.flushed();
+            break;
+        default:
+            break;
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+// The sound output's pad. The outputs start the next file's sound where its pictures
+// begin, so a file whose sound ends before its pictures (the last frame of AAC in a
+// QuickTime file is lost) left that much silence, marked as a break. A short one (under
+// the output's default alignment threshold) goes unmarked: the output joins the next
+// samples on to the last, and the sound runs that much ahead of the pictures. A longer
+// break stays one.
+GstPadProbeReturn Hooks::onSound(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    constexpr GstClockTime kJoinable = 40 * GST_MSECOND;
+    SoundJoin& sound = static_cast<Hooks*>(data)->sound;
+    std::lock_guard lock(sound.mutex);
+    if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
+        GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        const GstClockTime start =
+            gst_segment_to_running_time(&sound.segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+        const bool join = std::exchange(sound.goesOn, false) && GST_CLOCK_TIME_IS_VALID(start) &&
+                          GST_CLOCK_TIME_IS_VALID(sound.end) && start >= sound.end &&
+                          start - sound.end < kJoinable;
+        sound.end = GST_CLOCK_TIME_IS_VALID(start) && GST_BUFFER_DURATION_IS_VALID(buffer)
+                        ? start + GST_BUFFER_DURATION(buffer)
+                        : GST_CLOCK_TIME_NONE;
+        if (!join || !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DISCONT))
+            return GST_PAD_PROBE_OK;
+        buffer = gst_buffer_make_writable(buffer);
+        GST_BUFFER_FLAG_UNSET(buffer, GST_BUFFER_FLAG_DISCONT);
+        info->data = buffer;
+        return GST_PAD_PROBE_OK;
+    }
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    switch (GST_EVENT_TYPE(event)) {
+        case GST_EVENT_STREAM_START:
+            sound.goesOn = true;
+            break;
+        case GST_EVENT_SEGMENT:
+            gst_event_copy_segment(event, &sound.segment);
+            break;
+        case GST_EVENT_FLUSH_STOP:
+            sound.goesOn = false;
+            sound.end = GST_CLOCK_TIME_NONE;
+            break;
+        default:
+            break;
+    }
+    return GST_PAD_PROBE_OK;
 }
 
 // Every block the source reads is progress of an opening file, pushed or pulled.

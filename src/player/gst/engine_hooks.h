@@ -35,6 +35,14 @@ struct Hooks {
     std::atomic<bool> nextProgramStream{false};
     // When the source last handed on part of the file (steady milliseconds).
     std::atomic<std::int64_t> lastReadMs{0};
+    // What the sound output's pad has seen, in order with its samples (onSound).
+    struct SoundJoin {
+        SoundJoin() { gst_segment_init(&segment, GST_FORMAT_TIME); }
+        std::mutex mutex;
+        GstSegment segment;
+        GstClockTime end = GST_CLOCK_TIME_NONE;  // running time after the last samples
+        bool goesOn = false;                     // another file's stream began without a flush
+    } sound;
     SeekClip clip;
     GaplessHandOver gapless;
 
@@ -47,6 +55,9 @@ struct Hooks {
     static GstPadProbeReturn onSourceData(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     static GstPadProbeReturn onSinkEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     static GstPadProbeReturn onPictureFlush(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    static void onOutputPad(GstElement* outputs, GstPad* pad, gpointer self);
+    static GstPadProbeReturn onOutputEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn onSound(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     void takeFrame(GstSample* sample);
 };
 

@@ -158,4 +158,25 @@ void limitDecoderThreads(GstElement* element) {
     }
 }
 
+namespace {
+
+// On the decoder's input, in order with the stream, under its stream lock.
+GstPadProbeReturn sayEnd(GstPad* pad, GstPadProbeInfo* info, gpointer) {
+    if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_EOS) return GST_PAD_PROBE_OK;
+    static constexpr guint8 kSequenceEnd[] = {0x00, 0x00, 0x01, 0xb7};
+    gst_pad_chain(pad, gst_buffer_new_memdup(kSequenceEnd, sizeof kSequenceEnd));
+    return GST_PAD_PROBE_OK;
+}
+
+}  // namespace
+
+void finishMpegPictures(GstElement* element) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    if (!factory || std::strcmp(GST_OBJECT_NAME(factory), "mpeg2dec") != 0) return;
+    GstPad* pad = gst_element_get_static_pad(element, "sink");
+    if (!pad) return;
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &sayEnd, nullptr, nullptr);
+    gst_object_unref(pad);
+}
+
 }  // namespace player::gst

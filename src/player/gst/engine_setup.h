@@ -16,4 +16,9 @@ void initEngine(int* argc, char*** argv);
 // size and rate need (player/decoder_threads.h), set when the stream's caps arrive.
 void limitDecoderThreads(GstElement* element);
 
+// Called for each element the engine sets up: the small MPEG video decoder holds back the
+// file's last pictures until the stream says its sequence has ended, which few files do
+// (the last 80 ms of every MPEG-1 clip never reached the screen). Its end is said for it.
+void finishMpegPictures(GstElement* element);
+
 }  // namespace player::gst

@@ -1,12 +1,9 @@
 #include "player/gst/media_probe.h"
 
-#include <gst/base/gsttypefindhelper.h>
 #include <gst/gst.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
-#include <fstream>
 #include <memory>
 
 #include "player/gst/gst_handles.h"
@@ -36,25 +33,6 @@ std::string refusedAtOnce(const std::string& name) {
     if (::access(name.c_str(), R_OK) != 0)
         return "Could not open file \"" + name + "\" for reading.";
     return {};
-}
-
-bool soundOnly(const std::string& name) {
-    if (!notPlayable(name).empty()) return false;
-    std::ifstream in(name, std::ios::binary);
-    char head[4096];
-    in.read(head, sizeof head);
-    const auto size = static_cast<gsize>(in.gcount());
-    if (size == 0) return false;
-    GstCaps* caps = gst_type_find_helper_for_data(nullptr, reinterpret_cast<const guint8*>(head),
-                                                  size, nullptr);
-    if (!caps) return false;
-    const gchar* type = gst_structure_get_name(gst_caps_get_structure(caps, 0));
-    // A tag in front of the sound is found before the sound itself.
-    const bool sound = g_str_has_prefix(type, "audio/") ||
-                       std::strcmp(type, "application/x-id3") == 0 ||
-                       std::strcmp(type, "application/x-apetag") == 0;
-    gst_caps_unref(caps);
-    return sound;
 }
 
 }  // namespace player::gst

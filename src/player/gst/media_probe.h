@@ -21,9 +21,4 @@ std::string notPlayable(const std::string& name);
 // engine's state changes.
 std::string refusedAtOnce(const std::string& name);
 
-// Whether the file holds sound alone, judged by its first bytes rather than its name.
-// The engine goes on to the next file without a gap only between such files: from or to
-// a file with pictures, its switch stalled for good.
-bool soundOnly(const std::string& name);
-
 }  // namespace player::gst

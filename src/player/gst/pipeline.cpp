@@ -2,6 +2,7 @@
 
 #include <gst/audio/gstaudiobasesink.h>
 
+#include <cstring>
 #include <utility>
 
 #include "player/gst/sinks.h"
@@ -24,6 +25,22 @@ Pipeline::Pipeline(const std::string& audioSink, bool muted, std::shared_ptr<Vie
                      hooks_.get());
     g_signal_connect(playbin_.get(), "source-setup", G_CALLBACK(&Hooks::onSourceSetup),
                      hooks_.get());
+    // The bin of the outputs, made with playbin: its pads see each stream's end.
+    if (GstIterator* children = gst_bin_iterate_elements(GST_BIN(playbin_.get()))) {
+        GValue item = G_VALUE_INIT;
+        while (!outputs_ && gst_iterator_next(children, &item) == GST_ITERATOR_OK) {
+            auto* child = GST_ELEMENT(g_value_get_object(&item));
+            GstElementFactory* factory = gst_element_get_factory(child);
+            if (factory && std::strcmp(GST_OBJECT_NAME(factory), "playsink") == 0)
+                outputs_.reset(GST_ELEMENT(gst_object_ref(child)));
+            g_value_reset(&item);
+        }
+        g_value_unset(&item);
+        gst_iterator_free(children);
+    }
+    if (outputs_)
+        g_signal_connect(outputs_.get(), "pad-added", G_CALLBACK(&Hooks::onOutputPad),
+                         hooks_.get());
     bus_.reset(gst_element_get_bus(playbin_.get()));
     gst_bus_set_sync_handler(bus_.get(), &Hooks::onBusSync, hooks_.get(), nullptr);
     thread_ = std::thread([this] {
@@ -87,6 +104,14 @@ void Pipeline::makeSinks(const std::string& audioSink, std::shared_ptr<ViewTarge
         }
         g_object_set(playbin_.get(), "audio-sink", audio.get(), nullptr);
         watch(audio.get());
+        if (GstPad* pad = gst_element_get_static_pad(audio.get(), "sink")) {
+            gst_pad_add_probe(pad,
+                              static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
+                                                           GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
+                                                           GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                              &Hooks::onSound, hooks_.get(), nullptr);
+            gst_object_unref(pad);
+        }
     }
     silent_ = silent;
 }
@@ -107,6 +132,7 @@ Pipeline::~Pipeline() {
         gst_element_set_state(playbin_.get(), GST_STATE_NULL);
         g_signal_handlers_disconnect_by_data(playbin_.get(), hooks_.get());
     }
+    if (outputs_) g_signal_handlers_disconnect_by_data(outputs_.get(), hooks_.get());
     if (bus_) gst_bus_set_sync_handler(bus_.get(), nullptr, nullptr, nullptr);
 }
 

@@ -72,6 +72,7 @@ class Pipeline {
     void makeSinks(const std::string& audioSink, std::shared_ptr<ViewTarget> view);
 
     ElementPtr playbin_;
+    ElementPtr outputs_;                // playbin's own bin of the outputs
     std::unique_ptr<VideoSink> video_;  // made on the worker, before any stream
     BusPtr bus_;
     std::unique_ptr<Hooks> hooks_ = std::make_unique<Hooks>();

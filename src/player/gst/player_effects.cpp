@@ -177,7 +177,8 @@ void GstMediaPlayer::fail(const std::string& reason) {
 }
 
 // The hints are looked at on the pool, so that the engine's question at the end of a file
-// is answered from what is ready: their uris, and whether the files hold sound alone.
+// is answered from what is ready: their uris. Files with pictures or without, of any size
+// and rate, follow one another alike (the hand-over holds back the ends of streams).
 void GstMediaPlayer::prepareNext() {
     nextReady_.reset();
     offerNext();
@@ -189,10 +190,11 @@ void GstMediaPlayer::prepareNext() {
         pool_, next_, {},
         [names, current = name_] {
             NextFiles ready{current, names, {}};
-            bool fromSoundOnly = soundOnly(current);
             for (const std::string& name : names) {
+                // One the engine would refuse ends the current file as usual: it is
+                // then refused with its own reason.
                 std::string uri = fileUri(name);
-                if (!fromSoundOnly || uri.empty() || !soundOnly(name)) break;
+                if (uri.empty() || !refusedAtOnce(name).empty()) break;
                 ready.files.push_back({name, std::move(uri)});
             }
             return ready;

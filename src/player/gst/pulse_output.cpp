@@ -269,6 +269,27 @@ GstFlowReturn waitEvent(GstBaseSink* sink, GstEvent* event) {
     return GST_BASE_SINK_CLASS(outputParentClass)->wait_event(sink, event);
 }
 
+// While a stream is open, only its own format: the next file of a queue, handed over
+// without a stop, is converted to it by the engine. A new format would drain the stream and
+// open another, held until its buffer is full: 60-80 ms of silence between two files.
+// Stopped, the stream is let go, and the next file opens one in its own format.
+GstCaps* outputCaps(GstBaseSink* sink, GstCaps* filter) {
+    GstAudioBaseSink* base = GST_AUDIO_BASE_SINK(sink);
+    GstCaps* caps = nullptr;
+    GST_OBJECT_LOCK(sink);
+    if (GstAudioRingBuffer* ring = base->ringbuffer) {
+        GST_OBJECT_LOCK(ring);
+        if (ring->acquired && ring->spec.caps) caps = gst_caps_copy(ring->spec.caps);
+        GST_OBJECT_UNLOCK(ring);
+    }
+    GST_OBJECT_UNLOCK(sink);
+    if (!caps) caps = gst_pad_get_pad_template_caps(GST_BASE_SINK_PAD(sink));
+    if (!filter) return caps;
+    GstCaps* both = gst_caps_intersect_full(filter, caps, GST_CAPS_INTERSECT_FIRST);
+    gst_caps_unref(caps);
+    return both;
+}
+
 gboolean unlock(GstBaseSink* sink) {
     if (PulseStream* stream = streamOf(sink)) stream->interrupt(true);
     const auto parent = GST_BASE_SINK_CLASS(outputParentClass)->unlock;
@@ -306,6 +327,7 @@ void outputClassInit(gpointer klass, gpointer) {
     gst_caps_unref(caps);
     GstBaseSinkClass* base = GST_BASE_SINK_CLASS(klass);
     base->wait_event = &waitEvent;
+    base->get_caps = &outputCaps;
     base->unlock = &unlock;
     base->unlock_stop = &unlockStop;
     static_cast<GstAudioBaseSinkClass*>(klass)->create_ringbuffer = &createRingBuffer;
