@@ -125,6 +125,11 @@ void GstMediaPlayer::handleMessage(GstMessage* message, std::uint64_t generation
             g_object_get(pipeline_->playbin(), "n-video", &videoStreams, nullptr);
     }
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_TAG) takeTags(message);
+    // The engine fails on a file handed to it ahead while the one before still plays, read
+    // whole: that one has ended, and the next is opened afresh, to fail on its own.
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && state() == PlayerState::Playing &&
+        pipeline_->hooks().gapless.preparing())
+        return dispatch(event::EndOfStream{});
     if (auto event = eventOf(message, videoStreams)) dispatch(*event);
 }
 
