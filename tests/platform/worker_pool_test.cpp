@@ -242,8 +242,8 @@ TEST(WorkerPool, IsSettledOnceNothingWaitsAndEveryCallStillRunningCountsAsStuck)
     Gate slow, dead;
     platform::WorkerPool pool(asker.post(), asker.later(), limits(1, 2));
     EXPECT_TRUE(pool.settled());
-    bool slowDone = false;
-    pool.submit({"/dead", "", [&] { dead.wait(); }, [](bool) {}});
+    bool slowDone = false, deadDone = false;
+    pool.submit({"/dead", "", [&] { dead.wait(); }, [&](bool) { deadDone = true; }});
     EXPECT_FALSE(pool.settled()) << "a call just begun may yet return";
     std::this_thread::sleep_for(80ms);
     EXPECT_TRUE(pool.settled()) << "a stuck call is not waited for";
@@ -255,5 +255,7 @@ TEST(WorkerPool, IsSettledOnceNothingWaitsAndEveryCallStillRunningCountsAsStuck)
     slow.release();
     ASSERT_TRUE(asker.runUntil([&] { return slowDone; }));
     EXPECT_TRUE(pool.settled());
+    // The gates outlive the calls waiting on them.
     dead.release();
+    ASSERT_TRUE(asker.runUntil([&] { return deadDone; }));
 }
