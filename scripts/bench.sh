@@ -49,7 +49,7 @@ bash "$repo/scripts/bench/fixtures.sh" "$tmp"
 if want hover; then bash "$repo/scripts/bench/hover.sh" "$tmp"; fi
 
 echo "-- the real program beside the reference players (several minutes)" >&2
-timeout 3600 "$repo/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+timeout 3600 "$repo/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" \
   bash "$repo/scripts/bench/inner.sh" "$tmp" || echo "-- the inner part ended early" >&2
 
 bash "$repo/scripts/bench/report.sh" "$tmp"

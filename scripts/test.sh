@@ -59,16 +59,16 @@ side run-build-and-package env PLAYER_XVFB_FIRST=300 bash -c 'PLAYER_JOBS=$3 "$1
   "$1/scripts/check-package.sh" "$2"' _ "$src" "$src/build-run" "$jobs"
 
 suite=0
-"$src/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24" \
+"$src/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
   ctest --test-dir "$src/build" --output-on-failure -j "$jobs" --timeout 300 || suite=1
 # The tests that talk to the sound server once more, on PipeWire as Debian desktops run it.
-PLAYER_SOUND_SERVER=pipewire "$src/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24" \
+PLAYER_SOUND_SERVER=pipewire "$src/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
   ctest --test-dir "$src/build" --output-on-failure -j "$jobs" --timeout 300 -L sound || suite=1
 
 cmake -S "$src" -B "$src/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLAYER_TESTS=ON \
   -DPLAYER_SANITIZE=ON >/dev/null
 cmake --build "$src/build-asan" -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 "$src/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24" \
+ASAN_OPTIONS=detect_leaks=1 "$src/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
   ctest --test-dir "$src/build-asan" --output-on-failure -j "$jobs" --timeout 600 -L 'unit|real' ||
   suite=1
 
@@ -84,7 +84,7 @@ tsan_options="suppressions=$src/tests/tsan.supp ignore_noninstrumented_modules=1
 tsan_options+=" halt_on_error=1 second_deadlock_stack=1 history_size=7"
 for selection in "-R ^player\." "-L sound -E ^player\."; do
   # shellcheck disable=SC2086 # the selection is two ctest options
-  TSAN_OPTIONS=$tsan_options "$src/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24" \
+  TSAN_OPTIONS=$tsan_options "$src/scripts/with-pulse.sh" xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
     ctest --test-dir "$src/build-tsan" --output-on-failure -j "$jobs" --timeout 600 $selection ||
     suite=1
 done

@@ -6,10 +6,14 @@ source "$(dirname "${BASH_SOURCE[0]}")/shell-helpers.sh"
 xvfb_first=()
 [ -n "${PLAYER_XVFB_FIRST:-}" ] && xvfb_first=(-n "$PLAYER_XVFB_FIRST")
 
+# The server is kept from resetting when its last client leaves: a reset drops a client
+# that connects at that moment, as a program started right after another ended does.
+xvfb_args="-nolisten tcp -noreset"
+
 # with_display WxH CMD...: runs CMD with DISPLAY on a fresh Xvfb screen of that size.
 with_display() {
   local size=$1; shift
-  xvfb-run -a "${xvfb_first[@]}" -s "-screen 0 ${size}x24 -nolisten tcp" "$@"
+  xvfb-run -a "${xvfb_first[@]}" -s "-screen 0 ${size}x24 $xvfb_args" "$@"
 }
 
 # wait_window NAME [SECONDS]: prints the id of the first window whose name matches.
@@ -91,7 +95,7 @@ wait_moving() {
 on_screen() {
   local size=$1 script=$2
   shift 2
-  exec xvfb-run -a "${xvfb_first[@]}" -s "-screen 0 ${size}x24 -nolisten tcp" bash "$script" inside "$@"
+  exec xvfb-run -a "${xvfb_first[@]}" -s "-screen 0 ${size}x24 $xvfb_args" bash "$script" inside "$@"
 }
 
 # enter_work: makes a fresh working folder $work and goes there. At exit the program
@@ -147,19 +151,9 @@ title_shown() {
 open_program() {
   start_program "$@"
   if ! wait_window '^Form1$' 20 >/dev/null; then
-    # Qt's first connection to a fresh Xvfb has been refused once under load while the
-    # server itself answered; that says nothing of the program, so it is started again.
-    if ! kill -0 "$pid" 2>/dev/null && grep -q "could not open the display" "$work/out.log" &&
-      xdpyinfo >/dev/null 2>&1; then
-      echo "the program could not reach $DISPLAY, which answers now: started again" >&2
-      cat "$work/out.log" >&2
-      start_program
-      wait_window '^Form1$' 20 >/dev/null || fail "the window did not open"
-    else
-      kill -0 "$pid" 2>/dev/null || echo "the program ended before its window opened" >&2
-      xdpyinfo >/dev/null 2>&1 || echo "the X server $DISPLAY does not answer" >&2
-      fail "the window did not open"
-    fi
+    kill -0 "$pid" 2>/dev/null || echo "the program ended before its window opened" >&2
+    xdpyinfo >/dev/null 2>&1 || echo "the X server $DISPLAY does not answer" >&2
+    fail "the window did not open"
   fi
   wait_for 10 title_shown || fail "the window did not paint its title"
 }
