@@ -4,13 +4,16 @@
 # DIR/s1.mpg, s2.mov, s3.mpg. Clip C carries its frame numbers 64 * C + N in its top half
 # (eight blocks from the left, bit k light for 1) and a tone of 200 + 200 * C Hz, half as
 # loud from frame 24 on (the clip's own mark of picture and sound together). Read a
-# recording of them with seams.py. Needs ffmpeg.
+# recording of them with seams.py. Needs ffmpeg. With seam_rate=50 set before, the clips
+# run at 50 frames a second (0.96 s each, whole frames of both sounds too).
 seam_frames=48
+seam_rate=${seam_rate:-25}
 seam_clip() {  # seam_clip C FILE CODECS...
-  local c=$1 file=$2
+  local c=$1 file=$2 secs
   shift 2
-  ffmpeg -hide_banner -loglevel error -y -f lavfi -i "color=c=black:size=320x240:rate=25:duration=1.92" \
-    -f lavfi -i "aevalsrc='if(lt(t,0.96),0.25,0.125)*sin(2*PI*$((200 + 200 * c))*t)':s=48000:d=1.92" \
+  secs=$(awk -v f="$seam_frames" -v r="$seam_rate" 'BEGIN { printf "%.2f", f / r }')
+  ffmpeg -hide_banner -loglevel error -y -f lavfi -i "color=c=black:size=320x240:rate=$seam_rate:duration=$secs" \
+    -f lavfi -i "aevalsrc='if(lt(t,$secs/2),0.25,0.125)*sin(2*PI*$((200 + 200 * c))*t)':s=48000:d=$secs" \
     -vf "format=gray,geq=lum='if(lt(Y,H/2),if(mod(floor((N+64*$c)/pow(2,floor(X*8/W))),2),235,64),128)',format=yuv420p" \
     "$@" "$file"
 }

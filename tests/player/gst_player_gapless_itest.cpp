@@ -160,6 +160,40 @@ TEST_F(GaplessTest, AHintChangedBeforeTheSwitchIsHonoured) {
     EXPECT_TRUE(queue.errors.empty());
 }
 
+// The pool's answers on one file come late, as from a file system slow to answer.
+class LaggingPool : public platform::BlockingPool {
+  public:
+    void submit(Request request) override {
+        if (request.what == slow) {
+            request.done = [done = std::move(request.done), lag = lagMs](bool ran) {
+                QTimer::singleShot(lag, [done, ran] { done(ran); });
+            };
+        }
+        fakes::testPool().submit(std::move(request));
+    }
+    std::string slow;
+    int lagMs = 0;
+};
+
+// A file shorter than what the engine reads ahead is read whole as it starts, before the
+// pool has looked at the next one: the engine still goes on to it without a stop.
+TEST_F(GaplessTest, AShortFileGoesOnBeforeThePoolHasLookedAtTheNext) {
+    const auto files = tones({0.5, 0.7});
+    if (files.empty()) GTEST_SKIP() << "ffmpeg cannot make the tones";
+    static LaggingPool pool;  // outlives the fixture's player
+    pool.slow = files[1];
+    pool.lagMs = 1500;
+    player = std::make_unique<GstMediaPlayer>(*widget, pool, "fakesink sync=true");
+    queue.player = queue.engine = player.get();
+    player->setListener(&queue);
+    queue.entries = files;
+    queue.start(0);
+    ASSERT_TRUE(waitForEnds(2, 6000)) << queue.ends << " ends";
+    EXPECT_TRUE(queue.errors.empty());
+    EXPECT_EQ(queue.endStates,
+              (std::vector<PlayerState>{PlayerState::Playing, PlayerState::Ended}));
+}
+
 TEST_F(GaplessTest, WithoutAHintTheFileEndsAsBefore) {
     const auto files = tones({0.6, 0.9});
     if (files.empty()) GTEST_SKIP() << "ffmpeg cannot make the tones";

@@ -14,6 +14,7 @@
 
 #include "platform/blocking_pool.h"
 #include "platform/media_player.h"
+#include "player/file_kinds.h"
 #include "player/frame_mailbox.h"
 #include "player/gapless_hand_over.h"
 #include "player/gst/engine_setup.h"
@@ -114,6 +115,7 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     };
     void checked(const std::optional<Check>& answer);
     void prepareNext();
+    void warmAhead(const std::string& name);
     void offerNext();
     void halt(const effect::Halt& halt);
     void release();
@@ -169,6 +171,9 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
         std::vector<GaplessHandOver::File> files;
     };
     std::optional<NextFiles> nextReady_;
+    std::string hintsFor_;  // the file the hints were given for
+    // Kinds of file whose decoders the engine has loaded, or is loading ahead.
+    FileKinds warmedKinds_;
     platform::Newest nextChecks_;
 
     // A halt met the pipeline busy or opening: the next file goes to a fresh one.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/qt/post.h"
+#include "player/gst/decoder_warmup.h"
 #include "player/gst/gst_media_player.h"
 #include "player/gst/media_probe.h"
 #include "player/gst/pipeline.h"
@@ -181,11 +182,15 @@ void GstMediaPlayer::fail(const std::string& reason) {
 // and rate, follow one another alike (the hand-over holds back the ends of streams).
 void GstMediaPlayer::prepareNext() {
     nextReady_.reset();
+    hintsFor_ = name_;
     offerNext();
     const platform::Newest::Ticket ticket = nextChecks_.next();
     if (next_.empty()) return;
     std::vector<std::string> names{next_};
     if (!afterNext_.empty()) names.push_back(afterNext_);
+    warmedKinds_.firstOfKind(name_);  // opened by the engine already
+    for (const std::string& name : names)
+        if (warmedKinds_.firstOfKind(name)) warmAhead(name);
     platform::ask<NextFiles>(
         pool_, next_, {},
         [names, current = name_] {
@@ -199,21 +204,43 @@ void GstMediaPlayer::prepareNext() {
             }
             return ready;
         },
-        [this, ticket](std::optional<NextFiles> answer) {
-            if (!ticket.current() || !answer) return;
-            nextReady_ = std::move(answer);
+        [this, ticket, names, current = name_](std::optional<NextFiles> answer) {
+            if (!ticket.current()) return;
+            // Refused, the pool's files are not answering: none is offered.
+            nextReady_ = answer ? std::move(*answer) : NextFiles{current, names, {}};
             offerNext();
         });
 }
 
-// What the engine may go on to from the file it runs now: the hints, once looked at for
-// the file set now.
+// Its answer is the engine's: nothing comes back.
+void GstMediaPlayer::warmAhead(const std::string& name) {
+    if (!pipeline_->playbin()) return;
+    pool_.submit({name, "decoders ahead",
+                  [name] {
+                      if (!refusedAtOnce(name).empty()) return;
+                      if (const std::string uri = fileUri(name); !uri.empty()) warmDecoders(uri);
+                  },
+                  [](bool) {}});
+}
+
+// What the engine may go on to from the file it runs now: the hints given for it, as the
+// pool found them; until its answer, as named. A short file is read whole at once and the
+// engine may ask before the answer: one it then fails on ends the file before and is
+// opened afresh, to fail with its own message.
 void GstMediaPlayer::offerNext() {
     std::vector<GaplessHandOver::File> files;
     std::vector<std::string> names{next_};
     if (!afterNext_.empty()) names.push_back(afterNext_);
-    if (nextReady_ && nextReady_->after == name_ && nextReady_->names == names)
+    if (nextReady_ && nextReady_->after == name_ && nextReady_->names == names) {
         files = nextReady_->files;
+    } else if (!nextReady_ && hintsFor_ == name_) {
+        // A uri is made from an absolute name without reaching the file.
+        for (const std::string& name : names) {
+            std::string uri = name.starts_with('/') ? fileUri(name) : std::string();
+            if (uri.empty()) break;
+            files.push_back({name, std::move(uri)});
+        }
+    }
     pipeline_->hooks().gapless.offer(files, generation_);
 }
 
