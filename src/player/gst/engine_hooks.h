@@ -37,7 +37,12 @@ struct Hooks {
     std::atomic<std::int64_t> lastReadMs{0};
     // What the sound output's pad has seen, in order with its samples (onSound).
     struct SoundJoin {
-        SoundJoin() { gst_segment_init(&segment, GST_FORMAT_TIME); }
+        // Set under its lock: the engine's threads, which may be threads of an earlier
+        // pipeline handed on through GLib's queues, see the first values through it.
+        SoundJoin() {
+            std::lock_guard lock(mutex);
+            gst_segment_init(&segment, GST_FORMAT_TIME);
+        }
         std::mutex mutex;
         GstSegment segment;
         GstClockTime end = GST_CLOCK_TIME_NONE;  // running time after the last samples
