@@ -32,11 +32,11 @@ struct CapsUnref {
 void loadDecoderFor(const GstCaps* caps) {
     const FeatureList decoders(
         gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODER, GST_RANK_MARGINAL));
-    FeatureList fitting(gst_element_factory_list_filter(decoders.get(), caps, GST_PAD_SINK, FALSE));
+    const FeatureList fitting(
+        g_list_sort(gst_element_factory_list_filter(decoders.get(), caps, GST_PAD_SINK, FALSE),
+                    gst_plugin_feature_rank_compare_func));
     if (!fitting) return;
-    GList* sorted = g_list_sort(fitting.release(), gst_plugin_feature_rank_compare_func);
-    fitting.reset(sorted);
-    auto* factory = GST_ELEMENT_FACTORY(sorted->data);
+    auto* factory = GST_ELEMENT_FACTORY(fitting->data);
     // Made once, so that its class is set up too.
     if (GstElement* decoder = gst_element_factory_create(factory, nullptr))
         gst_object_unref(gst_object_ref_sink(decoder));

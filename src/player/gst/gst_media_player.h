@@ -115,7 +115,9 @@ class GstMediaPlayer : public QObject, public platform::MediaPlayer {
     };
     void checked(const std::optional<Check>& answer);
     void prepareNext();
-    void warmAhead(const std::string& name);
+    // The hints, the next file first.
+    std::vector<std::string> hintedNames() const;
+    void warmAhead(const GaplessHandOver::File& file);
     void offerNext();
     void halt(const effect::Halt& halt);
     void release();

@@ -186,11 +186,7 @@ void GstMediaPlayer::prepareNext() {
     offerNext();
     const platform::Newest::Ticket ticket = nextChecks_.next();
     if (next_.empty()) return;
-    std::vector<std::string> names{next_};
-    if (!afterNext_.empty()) names.push_back(afterNext_);
-    warmedKinds_.firstOfKind(name_);  // opened by the engine already
-    for (const std::string& name : names)
-        if (warmedKinds_.firstOfKind(name)) warmAhead(name);
+    const std::vector<std::string> names = hintedNames();
     platform::ask<NextFiles>(
         pool_, next_, {},
         [names, current = name_] {
@@ -209,18 +205,23 @@ void GstMediaPlayer::prepareNext() {
             // Refused, the pool's files are not answering: none is offered.
             nextReady_ = answer ? std::move(*answer) : NextFiles{current, names, {}};
             offerNext();
+            warmedKinds_.firstOfKind(current);  // opened by the engine already
+            for (const GaplessHandOver::File& file : nextReady_->files)
+                if (warmedKinds_.firstOfKind(file.name)) warmAhead(file);
         });
 }
 
-// Its answer is the engine's: nothing comes back.
-void GstMediaPlayer::warmAhead(const std::string& name) {
+std::vector<std::string> GstMediaPlayer::hintedNames() const {
+    std::vector<std::string> names{next_};
+    if (!afterNext_.empty()) names.push_back(afterNext_);
+    return names;
+}
+
+// A file the pool has looked at already. Its answer is the engine's: nothing comes back.
+void GstMediaPlayer::warmAhead(const GaplessHandOver::File& file) {
     if (!pipeline_->playbin()) return;
-    pool_.submit({name, "decoders ahead",
-                  [name] {
-                      if (!refusedAtOnce(name).empty()) return;
-                      if (const std::string uri = fileUri(name); !uri.empty()) warmDecoders(uri);
-                  },
-                  [](bool) {}});
+    pool_.submit(
+        {file.name, "decoders ahead", [uri = file.uri] { warmDecoders(uri); }, [](bool) {}});
 }
 
 // What the engine may go on to from the file it runs now: the hints given for it, as the
@@ -229,8 +230,7 @@ void GstMediaPlayer::warmAhead(const std::string& name) {
 // opened afresh, to fail with its own message.
 void GstMediaPlayer::offerNext() {
     std::vector<GaplessHandOver::File> files;
-    std::vector<std::string> names{next_};
-    if (!afterNext_.empty()) names.push_back(afterNext_);
+    const std::vector<std::string> names = hintedNames();
     if (nextReady_ && nextReady_->after == name_ && nextReady_->names == names) {
         files = nextReady_->files;
     } else if (!nextReady_ && hintsFor_ == name_) {
